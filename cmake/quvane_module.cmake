@@ -1,0 +1,37 @@
+# quvane_module(<name> [DEPS libs...] [TEST_DEPS libs...] [TSAN] [NO_TESTS])
+#
+# One static library per subsystem folder, from every .cpp/.c file directly in the folder,
+# and one GoogleTest executable <name>_tests from every .cpp file in its tests/ folder.
+# Files are picked up by glob so that adding a source needs no edit here.
+# TSAN marks the folder's tests as the ones the ThreadSanitizer run executes (label "tsan").
+function(quvane_module name)
+  cmake_parse_arguments(M "TSAN;NO_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${M_DEPS} Threads::Threads)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${M_DEPS} Threads::Threads)
+  endif()
+
+  if(M_NO_TESTS)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest_main GTest::gmock)
+    set(labels ${name})
+    if(M_TSAN)
+      list(APPEND labels tsan)
+    endif()
+    gtest_discover_tests(${name}_tests
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${labels}" TIMEOUT 120)
+  endif()
+endfunction()

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs, idempotently, everything the host needs to build, run and test on Debian.
+# Debian packages through apt (as root, or through sudo); the TypeScript compiler through npm,
+# pinned in game/package.json and installed into game/node_modules.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  duktape-dev libwebp-dev liblzma-dev libcurl4-openssl-dev libfreetype-dev
+  nlohmann-json3-dev libssl-dev libcpp-httplib-dev libsdl2-dev libzxing-dev
+  libstb-dev libpng-dev libjpeg-dev fonts-wqy-microhei
+  clang libclang-rt-14-dev
+)
+# Node.js with npm may come from elsewhere than Debian's packages; only add them when absent.
+if ! command -v npm >/dev/null 2>&1; then packages+=(nodejs npm); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The TypeScript compiler, pinned by game/package-lock.json.
+if [ -f "$here/game/package.json" ]; then
+  if [ ! -x "$here/game/node_modules/.bin/tsc" ]; then
+    echo "setup: installing the TypeScript compiler"
+    (cd "$here/game" && npm ci --no-audit --no-fund --silent 2>/dev/null || npm install --no-audit --no-fund --silent)
+  fi
+fi
