@@ -1,0 +1,80 @@
+#pragma once
+// Cache writes: an `AssetWriter` stores one downloaded file under the data folder, decoding the
+// compressed container when asked; `AssetWriterThread` runs queued writers one by one on a single
+// background thread.
+//
+// A writer's `_error` is written before `end`, which is published with release order and read
+// with acquire order, so the main thread sees the error of every finished writer.
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "resources/asset_priority.h"
+
+namespace game {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class AssetDecompressType : std::int32_t {
+    None = 0,  // store the fetched bytes as they are
+    Lzma = 1,  // the bytes are a compressed container; store them decoded
+};
+
+class AssetWriter : public std::enable_shared_from_this<AssetWriter> {
+public:
+    // The target is data folder + "/" + `targetPath`. With `async` the writer is queued on the
+    // writer thread, else it runs at once on the caller's thread. A target path that is not a
+    // safe key fails the writer at once with an error (nothing is written).
+    static std::shared_ptr<AssetWriter> Create(AssetDecompressType uncompressType, Bytes bytes,
+                                               const std::string& targetPath, bool async,
+                                               AssetPriority priority = AssetPriority::Low1);
+    AssetWriter(const AssetWriter&) = delete;
+    AssetWriter& operator=(const AssetWriter&) = delete;
+
+    bool isDone() const { return end.load(std::memory_order_acquire); }
+    // The error once the work is finished; empty before that and on success.
+    std::string error() const;
+    // Takes the writer off the queue if it has not started.
+    void Close();
+    const std::string& targetPath() const { return url; }
+
+    // Does the work on the calling thread (the writer thread calls this).
+    void Run();
+
+private:
+    AssetWriter(AssetDecompressType uncompressType, Bytes bytes, std::string url);
+
+    std::string _error;  // written before `end`
+    AssetDecompressType uncompressType;
+    Bytes bytes;         // released after the work
+    std::string url;     // full target path
+    std::atomic<bool> end{false};
+};
+
+class AssetWriterThread {
+public:
+    // Starts the thread if none runs.
+    static void Init();
+    static void AddWriter(std::shared_ptr<AssetWriter> writer);
+    // Removes the writer if it is still queued; returns whether it was.
+    static bool RemoveWriter(const AssetWriter* writer);
+    // Stops the thread after the writer it is running; queued writers are dropped unrun.
+    static void Destroy();
+    static bool IsRunning();
+    static std::size_t PendingCount();
+
+private:
+    static void Loop();
+
+    static std::mutex locker;
+    static std::list<std::shared_ptr<AssetWriter>> writerList;  // guarded by `locker`
+    static std::thread thread;                                  // main thread only
+    static std::atomic<bool> stopRequested;
+};
+
+} // namespace game
