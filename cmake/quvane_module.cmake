@@ -28,6 +28,7 @@ function(quvane_module name)
     set(labels ${name})
     if(M_TSAN)
       list(APPEND labels tsan)
+      set_property(GLOBAL APPEND PROPERTY QUVANE_TSAN_TESTS ${name}_tests)
     endif()
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
