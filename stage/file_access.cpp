@@ -1,0 +1,120 @@
+#include "stage/file_access.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace stage {
+
+namespace {
+const std::vector<std::uint8_t> NO_BYTES;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+} // namespace
+
+FileReadRequest::FileReadRequest(std::string path, LoadPriority priority)
+    : LoadOperation(priority), filePath(std::move(path))
+{
+}
+
+const std::vector<std::uint8_t>& FileReadRequest::bytes() const
+{
+    return isDone() && error().empty() ? content : NO_BYTES;
+}
+
+void FileReadRequest::Run()
+{
+    std::string failure;
+    if (!FileAccess::ReadAll(filePath, content, failure))
+        content.clear();
+    Complete(std::move(failure));
+}
+
+Ref<FileReadRequest> FileAccess::ReadAsync(const std::string& path, LoadPriority priority)
+{
+    Ref<FileReadRequest> request = MakeRef<FileReadRequest>(path, priority);
+    BackgroundLoader::Instance().Post(priority, [request] { request->Run(); });
+    return request;
+}
+
+bool FileAccess::ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "Couldn't read file: " + path + " (is a folder)";
+        return false;
+    }
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = "Couldn't read file: " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    out.clear();
+    std::uint8_t buffer[64 * 1024];
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        out.insert(out.end(), buffer, buffer + n);
+        if (n < sizeof buffer) {
+            if (std::ferror(file.get())) {
+                error = "Couldn't read file: " + path + " (read error)";
+                return false;
+            }
+            return true;
+        }
+    }
+}
+
+bool FileAccess::WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                          std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path);
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+        if (ec) {
+            error = "Couldn't create folder " + target.parent_path().string() + ": " + ec.message();
+            return false;
+        }
+    }
+    const std::string temp = path + ".tmp";
+    {
+        FilePtr file(std::fopen(temp.c_str(), "wb"));
+        if (!file) {
+            error = "Couldn't write file: " + temp + " (" + std::strerror(errno) + ")";
+            return false;
+        }
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+            error = "Couldn't write file: " + temp + " (" + std::strerror(errno) + ")";
+            file.reset();
+            fs::remove(temp, ec);
+            return false;
+        }
+        if (std::fflush(file.get()) != 0) {
+            error = "Couldn't write file: " + temp + " (" + std::strerror(errno) + ")";
+            file.reset();
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        error = "Couldn't replace " + path + ": " + ec.message();
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool FileAccess::Exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace stage

@@ -1,0 +1,263 @@
+#include "stage/texture.h"
+
+#include <png.h>
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+namespace stage {
+
+namespace {
+constexpr int MAX_SIDE = 16384;
+
+bool IsPng(std::span<const std::uint8_t> b)
+{
+    static const std::uint8_t SIG[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return b.size() >= 8 && std::memcmp(b.data(), SIG, 8) == 0;
+}
+
+bool IsJpeg(std::span<const std::uint8_t> b)
+{
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+bool DecodePng(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("corrupt PNG: ") + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > MAX_SIDE || image.height > MAX_SIDE) {
+        error = "PNG of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                " pixels is outside 1 ... " + std::to_string(MAX_SIDE) + " a side";
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        error = std::string("corrupt PNG: ") + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.format = TextureFormat::RGBA32;
+    out.pixels = std::move(pixels);
+    return true;
+}
+
+struct JpegError {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr info)
+{
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr, int) {}
+
+// Kept free of C++ objects with destructors between setjmp and longjmp.
+bool DecodeJpegInto(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error)
+{
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = OnJpegError;
+    err.base.emit_message = OnJpegMessage;
+    err.message[0] = '\0';
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        error = std::string("corrupt JPEG: ") + err.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > MAX_SIDE ||
+        info.output_height > MAX_SIDE || info.output_components != 3) {
+        jpeg_destroy_decompress(&info);
+        error = "JPEG size or colour layout not supported";
+        return false;
+    }
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.format = TextureFormat::RGB24;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.pixels.data() + static_cast<std::size_t>(info.output_scanline) * out.width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool EncodeJpegInto(const DecodedImage& image, int quality, unsigned char** buffer,
+                    unsigned long* size, std::string& error)
+{
+    jpeg_compress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.base);
+    err.base.error_exit = OnJpegError;
+    err.base.emit_message = OnJpegMessage;
+    err.message[0] = '\0';
+    // Allocated before setjmp so that a jump back never skips its destructor.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 3);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        error = std::string("JPEG encoding failed: ") + err.message;
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, buffer, size);
+    info.image_width = static_cast<JDIMENSION>(image.width);
+    info.image_height = static_cast<JDIMENSION>(image.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    const int bpp = BytesPerPixel(image.format);
+    while (info.next_scanline < info.image_height) {
+        const std::uint8_t* src = image.pixels.data() + static_cast<std::size_t>(info.next_scanline) * image.width * bpp;
+        for (int x = 0; x < image.width; ++x)
+            std::memcpy(&row[static_cast<std::size_t>(x) * 3], src + static_cast<std::size_t>(x) * bpp, 3);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+} // namespace
+
+int BytesPerPixel(TextureFormat format)
+{
+    return format == TextureFormat::RGB24 ? 3 : 4;
+}
+
+bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error)
+{
+    if (IsPng(bytes))
+        return DecodePng(bytes, out, error);
+    if (IsJpeg(bytes))
+        return DecodeJpegInto(bytes, out, error);
+    error = "not a PNG or JPEG image";
+    return false;
+}
+
+bool EncodePng(const DecodedImage& image, std::vector<std::uint8_t>& out, std::string& error)
+{
+    const std::size_t expected = static_cast<std::size_t>(image.width) * image.height * BytesPerPixel(image.format);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected) {
+        error = "pixel count does not match the image size";
+        return false;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = image.format == TextureFormat::RGB24 ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
+        error = std::string("PNG encoding failed: ") + png.message;
+        return false;
+    }
+    out.resize(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+        error = std::string("PNG encoding failed: ") + png.message;
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
+bool EncodeJpeg(const DecodedImage& image, int quality, std::vector<std::uint8_t>& out, std::string& error)
+{
+    const std::size_t expected = static_cast<std::size_t>(image.width) * image.height * BytesPerPixel(image.format);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected) {
+        error = "pixel count does not match the image size";
+        return false;
+    }
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const bool ok = EncodeJpegInto(image, quality, &buffer, &size, error);
+    if (ok)
+        out.assign(buffer, buffer + size);
+    std::free(buffer);
+    return ok;
+}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format)
+    : w(std::max(width, 0)), h(std::max(height, 0)), fmt(format),
+      data(static_cast<std::size_t>(w) * h * BytesPerPixel(format), 0)
+{
+}
+
+Texture2D::Texture2D(DecodedImage image)
+    : w(image.width), h(image.height), fmt(image.format), data(std::move(image.pixels))
+{
+}
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* error)
+{
+    DecodedImage image;
+    std::string why;
+    if (!DecodeImage(bytes, image, why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    w = image.width;
+    h = image.height;
+    fmt = image.format;
+    data = std::move(image.pixels);
+    return true;
+}
+
+bool Texture2D::SetPixels(std::span<const std::uint8_t> pixels)
+{
+    if (pixels.size() != data.size())
+        return false;
+    std::copy(pixels.begin(), pixels.end(), data.begin());
+    return true;
+}
+
+void Texture2D::Reinitialize(int width, int height, TextureFormat format)
+{
+    w = std::max(width, 0);
+    h = std::max(height, 0);
+    fmt = format;
+    data.assign(static_cast<std::size_t>(w) * h * BytesPerPixel(format), 0);
+}
+
+std::uint32_t Texture2D::GetPixelRGBA(int x, int y) const
+{
+    if (w == 0 || h == 0)
+        return 0;
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    const int bpp = BytesPerPixel(fmt);
+    const std::uint8_t* p = data.data() + (static_cast<std::size_t>(y) * w + x) * bpp;
+    const std::uint32_t a = bpp == 4 ? p[3] : 255u;
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | a;
+}
+
+} // namespace stage
