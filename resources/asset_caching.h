@@ -12,6 +12,7 @@
 // row's file under its key. Main thread only, except the read-only path helpers.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -69,12 +69,8 @@ public:
     static std::size_t PendingCount();
 
 private:
+    // The thread, its lock `locker` and the pending `writerList` live in asset_writer.cpp.
     static void Loop();
-
-    static std::mutex locker;
-    static std::list<std::shared_ptr<AssetWriter>> writerList;  // guarded by `locker`
-    static std::thread thread;                                  // main thread only
-    static std::atomic<bool> stopRequested;
 };
 
 } // namespace game

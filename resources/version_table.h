@@ -36,6 +36,8 @@ public:
     VersionTable() { index.reserve(4096); }
     VersionTable(const VersionTable&) = delete;
     VersionTable& operator=(const VersionTable&) = delete;
+    VersionTable(VersionTable&&) = default;
+    VersionTable& operator=(VersionTable&&) = default;
 
     // The row under `url`, or null.
     ResInfo* Find(const std::string& url) const;

@@ -1,0 +1,267 @@
+#include "resources/asset_caching.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "resources/res_log.h"
+#include "resources/version_file.h"
+#include "util/host_error.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> AssetCaching::buildinKey;
+std::string AssetCaching::platformStr = "android";
+bool AssetCaching::verifyDownloads = true;
+std::unique_ptr<FileStream> AssetCaching::abFileStream;
+
+namespace {
+
+struct Paths {
+    std::string persistent;
+    std::string streaming;
+    bool persistentSet = false;
+    bool streamingSet = false;
+    // Loopback by default: the development server. Deployments set their own.
+    std::string remoteResUrl = "http://127.0.0.1:8000/";
+    std::string root;
+};
+
+Paths& State()
+{
+    static Paths p;
+    return p;
+}
+
+// The smallest valid tag offset: format version, row count, two empty strings and the size.
+constexpr std::int64_t MIN_TAG_OFFSET = 4 + 4 + 2 + 2 + 4;
+
+} // namespace
+
+const std::string& AssetCaching::persistentDataPath()
+{
+    auto& s = State();
+    if (!s.persistentSet) {
+        s.persistent = (fs::current_path() / "persistent").string();
+        s.persistentSet = true;
+    }
+    return s.persistent;
+}
+
+const std::string& AssetCaching::streamingAssetsPath()
+{
+    auto& s = State();
+    if (!s.streamingSet) {
+        s.streaming = (fs::current_path() / "streaming").string();
+        s.streamingSet = true;
+    }
+    return s.streaming;
+}
+
+void AssetCaching::SetPersistentDataPath(std::string path)
+{
+    State().persistent = std::move(path);
+    State().persistentSet = true;
+}
+
+void AssetCaching::SetStreamingAssetsPath(std::string path)
+{
+    State().streaming = std::move(path);
+    State().streamingSet = true;
+}
+
+void AssetCaching::SetRemoteResUrl(std::string url)
+{
+    State().remoteResUrl = std::move(url);
+    State().root.clear();
+}
+
+const std::string& AssetCaching::remoteAssetBundleRoot()
+{
+    auto& s = State();
+    if (s.root.empty())
+        s.root = s.remoteResUrl + "assets/" + platformStr;
+    return s.root;
+}
+
+std::string AssetCaching::AppendHash(const std::string& url, const std::string& hash)
+{
+    std::string stem = url.size() >= 3 ? url.substr(0, url.size() - 3) : std::string();
+    return stem + "_" + hash + ".ab";
+}
+
+std::string AssetCaching::GetUrl(const std::string& url, const std::string& hashCode)
+{
+    return remoteAssetBundleRoot() + "/" + (hashCode.empty() ? url : AppendHash(url, hashCode));
+}
+
+std::string AssetCaching::TimeStamp()
+{
+    // Ticks from 0001-01-01 to 1970-01-01.
+    constexpr std::int64_t EPOCH_TICKS = 621355968000000000LL;
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    std::int64_t offsetSeconds = local.tm_gmtoff;
+    auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() / 100;
+    return std::to_string(EPOCH_TICKS + sinceEpoch + offsetSeconds * 10000000LL);
+}
+
+bool AssetCaching::IsSafeKey(std::string_view key)
+{
+    if (key.empty() || key.front() == '/')
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t slash = key.find('/', start);
+        std::string_view seg = key.substr(start, slash == key.npos ? key.npos : slash - start);
+        if (seg.empty() || seg == "." || seg == "..")
+            return false;
+        for (unsigned char c : seg) {
+            // Backslashes and colons are separators or drive names elsewhere; "?", "#" and "%"
+            // would change what the download URL asks for.
+            if (c < 0x20 || c == 0x7F || c == '\\' || c == ':' || c == '?' || c == '#' || c == '%')
+                return false;
+        }
+        if (slash == key.npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
+std::string AssetCaching::CachePath(std::string_view key)
+{
+    if (!IsSafeKey(key))
+        throw HostError("key \"" + std::string(key) + "\" is not a safe relative path");
+    return persistentDataPath() + "/" + std::string(key);
+}
+
+std::string AssetCaching::BuildinPath(std::string_view key)
+{
+    if (!IsSafeKey(key))
+        throw HostError("key \"" + std::string(key) + "\" is not a safe relative path");
+    return streamingAssetsPath() + "/" + std::string(key);
+}
+
+bool AssetCaching::IsCached(const std::string& url)
+{
+    if (!IsSafeKey(url))
+        return false;
+    std::error_code ec;
+    return fs::is_regular_file(persistentDataPath() + "/" + url, ec);
+}
+
+void AssetCaching::DeleteFromCache(const std::string& url)
+{
+    if (!IsSafeKey(url))
+        return;
+    std::error_code ec;
+    fs::path p = persistentDataPath() + "/" + url;
+    if (fs::is_regular_file(p, ec))
+        fs::remove(p, ec);
+}
+
+void AssetCaching::CleanCache(bool inEditor)
+{
+    std::error_code ec;
+    fs::path root = persistentDataPath();
+    if (!fs::is_directory(root, ec))
+        return;
+    std::vector<fs::path> victims;
+    for (const auto& entry : fs::directory_iterator(root, ec)) {
+        if (entry.is_directory(ec) || inEditor)
+            victims.push_back(entry.path());
+    }
+    if (inEditor)
+        OnDestroy();
+    for (const auto& p : victims)
+        fs::remove_all(p, ec);
+}
+
+std::int32_t AssetCaching::GetVersion()
+{
+    std::string path = persistentDataPath() + "/" + VERSION_FILE_NAME;
+    try {
+        FileStream in(path, "rb");
+        std::int64_t len = in.Length();
+        if (len > 64)
+            throw HostError("version file " + path + " is " + std::to_string(len) + " bytes long");
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(len));
+        bytes.resize(in.Read(bytes.data(), bytes.size()));
+        return VersionFile::ParseLocal(bytes);
+    } catch (const std::exception& e) {
+        res_log::Warning(std::string("首次启动或者版本文件被删除") + e.what());
+        return 0;
+    }
+}
+
+void AssetCaching::SetVersion(std::int32_t value)
+{
+    try {
+        std::error_code ec;
+        fs::create_directories(persistentDataPath(), ec);
+        FileStream out(persistentDataPath() + "/" + VERSION_FILE_NAME, "wb");
+        Bytes bytes = VersionFile::WriteLocal(value);
+        out.Write(bytes.data(), bytes.size());
+        out.Close();
+    } catch (const std::exception& e) {
+        res_log::Warning(e.what());
+    }
+}
+
+void AssetCaching::OnInit()
+{
+    if (abFileStream)
+        return;
+    abFileStream = std::make_unique<FileStream>(persistentDataPath() + "/" + TABLE_FILE_NAME, "r+b");
+}
+
+void AssetCaching::OnDestroy()
+{
+    if (abFileStream) {
+        abFileStream->Close();
+        abFileStream.reset();
+    }
+}
+
+void AssetCaching::SetFileDownloaded(std::int32_t offset, std::uint8_t value)
+{
+    try {
+        OnInit();
+        // A tag byte always lies past the file header and inside the file; anything else would
+        // overwrite the header or grow the file.
+        if (offset < MIN_TAG_OFFSET || offset >= abFileStream->Length())
+            throw HostError("tag offset " + std::to_string(offset) + " is outside the table file");
+        abFileStream->SetPosition(offset);
+        abFileStream->Write(&value, 1);
+        abFileStream->Flush();
+    } catch (const std::exception& e) {
+        res_log::Warning(std::string("SetFileDownloaded:") + e.what());
+    }
+}
+
+void AssetCaching::WriteTableFile(std::span<const std::uint8_t> bytes)
+{
+    OnDestroy();
+    std::error_code ec;
+    fs::create_directories(persistentDataPath(), ec);
+    std::string path = persistentDataPath() + "/" + TABLE_FILE_NAME;
+    // Written beside and renamed over, so an interrupted write never leaves half a table.
+    std::string temp = path + ".tmp";
+    {
+        FileStream out(temp, "wb");
+        out.Write(bytes.data(), bytes.size());
+        out.Close();
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw HostError("cannot replace " + path + ": " + ec.message());
+    }
+}
+
+} // namespace game
