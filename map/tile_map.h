@@ -1,0 +1,183 @@
+#pragma once
+// The walkability grid of the map currently shown, and its path finding.
+//
+// Sections: constants and fields · builders · per-tile and bulk setters · queries · conversions ·
+// teleports · path finding (tile_map_path.cpp).
+//
+// Three coordinate systems meet here: map-image pixels (x right, y down, a tile is 20 × 20
+// pixels for every pixel-based operation), tiles (column, row; row 0 at the top of the image)
+// and world positions (the map object's position is the map's bottom-left corner; world tiles
+// count rows from the bottom). Pixel to tile is integer division truncating toward zero, so
+// pixels −19 … −1 fall into tile 0.
+//
+// The path search keeps its state in the cells and in scratch lists owned by the grid, so the
+// search operations are not reentrant (main thread only). Cells are reset lazily: each search
+// takes a new generation number and a cell whose stamp differs is read as freshly reset, which
+// gives the same results as clearing every cell before each search without touching the whole
+// grid.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "map/cell.h"
+#include "map/map_component.h"
+#include "util/byte_array.h"
+#include "util/math.h"
+
+namespace game {
+
+class TileMap : public MapComponent {
+    STAGE_OBJECT(TileMap, MapComponent)
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    using Bools = std::vector<bool>;
+
+    static constexpr std::uint16_t MAX_TMP_PATH_NUM = 1024;
+    static constexpr std::uint16_t MIN_SCENE_BLOCK_SZIE = 20;
+    static constexpr stage::Vector2 INVALID_VEC2{-1.0f, -1.0f};
+    // The error logged for a grid without rows or columns.
+    static constexpr const char* SIZE_ERROR = "错误的大小定义!";
+
+    TileMap();
+
+    // Script-visible bounds of the grid. Writing them changes the bounds every check uses but
+    // does not resize the cells; a cell outside the stored grid then raises an error.
+    std::int32_t Rows = 0;
+    std::int32_t Columns = 0;
+    float TileWidth = 1.0f;  // world units per tile along the map object's right axis
+    float TileHeight = 1.0f; // world units per tile along its forward axis
+    std::int32_t meterScale = 0;     // map pixels per world unit (horizontal)
+    std::int32_t mapHeightPixel = 0; // height of the map image in pixels
+    // Raw path of the last search; created by the first builder call, grown, never shrunk.
+    std::optional<std::vector<stage::Vector2>> m_astTmpPathPostions;
+    std::optional<std::vector<TeleportInfo>> tpInfos;
+    std::int32_t teleportValidDistance = 70; // map pixels
+    stage::Vector2 lastForwardDesc{};
+
+    float Width() const { return TileWidth * static_cast<float>(Columns); }
+    float Height() const { return TileHeight * static_cast<float>(Rows); }
+
+    // --- Builders (each replaces the whole grid) ---
+    void Init(std::int32_t rows, std::int32_t columns);
+    void InitByPixel(std::int32_t mapWidth, std::int32_t mapHeight, float cellWidth, float cellHeight,
+                     std::int32_t meterSize);
+    // Reads the tile data: cell width and height (16-bit), then one 2-byte record per tile, rows
+    // from the top. Short data raises EndOfDataError and leaves the previous grid in place.
+    void SetTileData(std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t meterSize, ByteArray& byteArray);
+    // Marks aligned all-walkable square blocks (`firstTile`), doubling the block size while more
+    // than three blocks of a size merge.
+    void MergeTiles(std::uint16_t usMaxBlockIdx);
+
+    // --- Per-tile setters (x = column, y = row); outside the stored grid raises HostError ---
+    void SetTileCollision(std::int32_t x, std::int32_t y, std::uint8_t walkable);
+    // Stores the index; true when it agrees with walkability.
+    bool SetTileIslandIdx(std::int32_t x, std::int32_t y, std::uint8_t islandIdx);
+    void setTileTransparent(std::int32_t x, std::int32_t y, bool value);
+    void setTileTerrain(std::int32_t x, std::int32_t y, std::uint8_t value);
+    void setTileSafty(std::int32_t x, std::int32_t y, bool value);
+
+    // --- Bulk setters: row-major arrays; absent skips, short fills a prefix, extra is ignored ---
+    void SetTileCollisionInfo(const std::optional<Bytes>& walkableArray);
+    // Stops at the first index that disagrees with walkability and returns false.
+    bool SetTileIslandIdxInfo(const std::optional<Bytes>& islandIdxArray);
+    void SetTileTransparentInfo(const std::optional<Bools>& transparentArray);
+    void SetTileTerrainInfo(const std::optional<Bytes>& terrainArray);
+    void SetTileSaftyInfo(const std::optional<Bools>& saftyArray);
+    bool SetTileInfo(const std::optional<Bytes>& walkableArray, const std::optional<Bytes>& islandIdxArray,
+                     const std::optional<Bools>& transparentArray, const std::optional<Bytes>& terrainArray,
+                     const std::optional<Bools>& saftyArray);
+
+    // --- Queries ---
+    bool CheckPointInMap(std::int16_t x, std::int16_t y) const;
+    // Inside the grid, walkable and not dynamically blocked: what every search calls "valid".
+    bool IsValidGrid(std::int32_t x, std::int32_t y) const;
+    bool IsWalkablePositionPixel(std::int32_t pixelX, std::int32_t pixelY) const;
+    bool IsTransparentGrid(std::int32_t x, std::int32_t y) const;
+    bool IsSaftyGrid(std::int32_t x, std::int32_t y) const;
+    bool IsWorldPosTransparent(const stage::Vector3& vec) const;
+    bool IsWorldPosSafty(const stage::Vector3& vec) const;
+    std::uint8_t getTerrainType(const stage::Vector3& vec) const;
+
+    // The cell at column x, row y of the stored grid, with its search fields as the last search
+    // left them. Raises HostError outside the stored grid.
+    Cell& GetCell(std::int32_t x, std::int32_t y);
+
+    // --- Conversions ---
+    stage::Vector3 Tile2World(float x, float y) const;
+    stage::Vector2 World2Tile(const stage::Vector3& vec, bool setToInt) const;
+    static std::int32_t PixelX2TileX(std::int32_t pixelX) { return pixelX / MIN_SCENE_BLOCK_SZIE; }
+    static std::int32_t PixelY2TileY(std::int32_t pixelY) { return pixelY / MIN_SCENE_BLOCK_SZIE; }
+    static stage::Vector2 Pixel2Tile(std::int32_t pixelX, std::int32_t pixelY);
+    static std::int32_t TileX2PixelX(std::int32_t tileX, bool center);
+    static std::int32_t TileY2PixelY(std::int32_t tileY, bool center);
+    static stage::Vector2 Tile2Pixel(std::int32_t tileX, std::int32_t tileY, bool center);
+
+    // --- Teleports ---
+    // The id list must have at least as many entries as the position list (HostError otherwise).
+    void SetTeleportInfos(std::int32_t validDistance, const std::vector<stage::Vector2>& teleportPosList,
+                          const std::vector<std::int32_t>& teleportIdList);
+    // Id of the first teleport (in list order) strictly nearer than `teleportValidDistance`
+    // pixels to the position, 0 for none.
+    std::int32_t CheckTeleport(const stage::Vector3& posWorld) const;
+
+    // Angle in degrees of the vector from (px1, py1) to (px2, py2).
+    static float GetAngle(float px1, float py1, float px2, float py2);
+
+    // --- Path finding (map pixels) ---
+    bool TestWalkStraight(std::int32_t startX, std::int32_t startY, std::int32_t endX, std::int32_t endY) const;
+    bool IsConnectedPixel(std::int32_t startX, std::int32_t startY, std::int32_t endX, std::int32_t endY);
+    // Walking path without the start; the last point is the exact end. None when there is none.
+    std::optional<std::vector<stage::Vector2>> GetPathInPixel(std::int32_t startX, std::int32_t startY,
+                                                              std::int32_t endX, std::int32_t endY);
+    // Shortens the raw path held in the first `tmpPathNum` scratch points.
+    std::vector<stage::Vector2> OptimizePath(std::int32_t startX, std::int32_t startY, std::uint16_t tmpPathNum);
+    stage::Vector2 SearchValidGrid(std::int32_t startX, std::int32_t startY, std::int32_t endX, std::int32_t endY,
+                                   bool checkBlock, bool checkConnected);
+    stage::Vector3 SearchValidGridInternal(std::int32_t startX, std::int32_t startY, std::int32_t endPosX,
+                                           std::int32_t endPosY, stage::Vector2 checkBlockPos) const;
+    stage::Vector2 SearchValidGridForJoystick(std::int32_t startX, std::int32_t startY, std::int32_t endX,
+                                              std::int32_t endY);
+    stage::Vector2 SearchValidNabor(stage::Vector2 curPosPixel, stage::Vector2 toPosPixel) const;
+
+    // One neighbour step of the search: considers the cell at (x, y) reached from `cell`.
+    void CheckCellCanAdd(std::vector<Cell*>& openList, std::vector<Cell*>& closeList, std::int32_t x,
+                         std::int32_t y, Cell& cell, Cell& endCell, std::int32_t walkSize);
+    // Takes the cheapest open cell (none when the heap is empty) and closes it.
+    static Cell* popHeap(std::vector<Cell*>& openList, std::vector<Cell*>& closeList);
+    // Places `cell` at `position` (appending past the end) and sifts it up.
+    static void InsertHeap(std::vector<Cell*>& openList, Cell* cell, std::size_t position);
+
+private:
+    bool InGrid(std::int64_t x, std::int64_t y) const { return x >= 0 && x < Columns && y >= 0 && y < Rows; }
+    // The stored cell; raises HostError outside the stored grid.
+    Cell& At(std::int64_t x, std::int64_t y);
+    const Cell& At(std::int64_t x, std::int64_t y) const;
+    // Brings a cell's search fields up to the current search (see the file comment).
+    void TouchCell(Cell& cell) const
+    {
+        if (cell.searchStamp != searchGeneration) {
+            cell.reset();
+            cell.searchStamp = searchGeneration;
+        }
+    }
+    // Starts a search: a new generation, so every cell reads as reset.
+    void BeginSearch();
+    void EnsureScratch();
+    bool SizeOk(std::int64_t rows, std::int64_t columns) const;
+    void ReplaceGrid(std::vector<Cell>&& cells, std::int32_t rows, std::int32_t columns);
+    template <typename F>
+    void ForEachTileIndex(std::size_t arraySize, F&& f);
+
+    std::vector<Cell> tiles; // row-major, tileRows × tileColumns
+    std::int32_t tileRows = 0;
+    std::int32_t tileColumns = 0;
+    // Generation of the running (or last) search; the cells' stamps are compared with it.
+    std::uint32_t searchGeneration = 1;
+    // Search scratch, reused by every query.
+    std::vector<Cell*> openList;
+    std::vector<Cell*> closeList;
+    std::vector<std::uint8_t> dropped;
+};
+
+} // namespace game
