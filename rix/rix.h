@@ -135,7 +135,7 @@ void ustrcat(rix_state* ctx, int n);        // replaces the top n values by thei
 // ---- Calls and code -------------------------------------------------------------------------
 // [.. f a1 .. an] -> [.. result] or [.. error]; 0 = success. `this` is undefined.
 int pcall(rix_state* ctx, int nargs);
-// [.. chunkName] -> [.. function] or [.. error]; flags 0 = program code; 0 = success.
+// [.. chunkName] -> [.. function] or [.. error]; flags must be 0 (program code); 0 = success.
 int compilelstr(rix_state* ctx, const char* src, size_t len, int flags);
 // [.. buffer] -> [.. function] or [.. error]; the buffer must hold a dump made by `dumpfun`
 // (first byte 255, then a checked header). 0 = success.
