@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <strings.h>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -109,6 +111,15 @@ private:
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
                 line.pop_back();
             t->statusLine = line;
+        } else if (line.size() > 15 && strncasecmp(line.c_str(), "content-length:", 15) == 0) {
+            // Room for the announced body up front: growing by doubling would hold the old and
+            // the new buffer at once, half again the body's size. Capped against lying servers.
+            const long long announced = std::atoll(line.c_str() + 15);
+            long long cap = 256LL << 20;
+            if (t->options.maxBytes > 0)
+                cap = std::min<long long>(cap, t->options.maxBytes);
+            if (announced > 0 && announced <= cap)
+                t->received.reserve(static_cast<std::size_t>(announced));
         }
         return n;
     }
@@ -377,6 +388,13 @@ const std::vector<std::uint8_t>& WebRequest::bytes() const
     if (aborted || !transfer->done.load(std::memory_order_acquire))
         return NO_BYTES;
     return transfer->received;
+}
+
+std::vector<std::uint8_t> WebRequest::TakeBytes()
+{
+    if (aborted || !transfer->done.load(std::memory_order_acquire))
+        return {};
+    return std::move(transfer->received);
 }
 
 std::string WebRequest::text() const

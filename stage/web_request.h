@@ -71,6 +71,9 @@ public:
     const std::vector<std::uint8_t>& bytes() const;
     // The received bytes as UTF-8 text (a leading byte-order mark is dropped).
     std::string text() const;
+    // Moves the received bytes out (empty until done, and after an abort); `bytes()` is empty
+    // afterwards. Lets a large download change hands without a second copy.
+    std::vector<std::uint8_t> TakeBytes();
 
     // Stops the transfer; the request is done at once with the error "aborted". Idempotent.
     void Abort();
