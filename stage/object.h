@@ -89,6 +89,11 @@ public:
         return GetType().IsA(T::StaticType());
     }
 
+    // Destroys the object on the engine side now: engine types run their teardown and release
+    // what they hold, then the object compares equal to none. Prefer `stage::Destroy` (end of
+    // frame) or `stage::DestroyImmediate`, which call this. Calling it twice does nothing.
+    virtual void DestroyNow() { MarkDestroyed(); }
+
 protected:
     virtual ~Object() = default;
     // Engine objects call this when they are destroyed on the engine side.
