@@ -83,6 +83,16 @@ public:
     // the type has no registered factory.
     Ref<Component> Clone() const;
 
+    // Sets one field from an object template (object_template.h), the value as the template's
+    // text. Returns false for a field the component does not know or a value it cannot read;
+    // components that can be authored in templates override it. The base knows no fields.
+    virtual bool SetTemplateField(const std::string& field, const std::string& value)
+    {
+        (void)field;
+        (void)value;
+        return false;
+    }
+
     // Engine-side destruction (see `Object::DestroyNow`): detaches from the owner, running the
     // behaviour teardown hooks. Transforms cannot be destroyed on their own.
     void DestroyNow() override;
