@@ -42,6 +42,13 @@ public:
     // request never runs.
     std::string noAssetError;
 
+    // Records `failure` as the load error unless one is recorded already.
+    void RecordError(const std::string& failure)
+    {
+        if (_error.empty())
+            _error = failure;
+    }
+
 protected:
     int _loadCount = 0;
     std::string _error;

@@ -1,0 +1,56 @@
+#pragma once
+// A request to download a set of table rows into the cache, without loading them.
+//
+// `requestList` holds the rows to fetch, dependencies first. With `containDownloaded`, rows that
+// are cached already count as done bytes, so that progress covers the whole set.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "resources/request_base.h"
+#include "resources/res_info.h"
+
+namespace game {
+
+class WWWCaching;
+
+class DownloadRequest : public RequestBase {
+    STAGE_OBJECT(DownloadRequest, RequestBase)
+public:
+    using Callback = std::function<void(DownloadRequest&)>;
+    using Row = std::shared_ptr<ResInfo>;
+
+    DownloadRequest(AssetPriority priority, bool containDownloaded);
+    ~DownloadRequest() override;
+
+    Callback callback;
+    std::vector<Row> requestList;
+    // Rows already placed in `requestList`.
+    std::unordered_set<const ResInfo*> allRequestList;
+    stage::Ref<WWWCaching> _currentLoadWWW;
+    bool containDownloaded = false;
+    // Cached rows already counted.
+    std::unordered_set<const ResInfo*> allDownloaded;
+
+    int maxCount() const override { return static_cast<int>(requestList.size()); }
+    std::int64_t loadSize() const override;
+    bool hasCallback() const { return static_cast<bool>(callback); }
+
+    void AddNewRequest(const Row& info);
+    void BeginLoad(Callback onDone);
+    void LoadNextBegin(stage::Ref<WWWCaching> load);
+    // The current row ended; without error it counts as done. The error replaces any earlier one.
+    void LoadNextOver(const std::string& error);
+    // Ends the request (only while loading); the callback sees `isLoading` false.
+    void EndLoad();
+
+    void Abort() override { callback = nullptr; }
+    void Dispose() override;
+
+    // Every row's url followed by one blank.
+    std::string ToString() const;
+};
+
+} // namespace game

@@ -1,0 +1,289 @@
+// Request scheduling and loading: twelve load queues and slots, one download queue and slot, and
+// twelve download-request queues and slots, and the four routines that download and load.
+//
+// A slot is freed only by the end of its routine, which then starts the next request of the same
+// kind and priority. A routine that outlives its request (the cleaning pass disposed it) winds
+// down without calling anybody and frees its slot only if the slot still holds its request.
+#include <string>
+
+#include "resources/asset_caching.h"
+#include "resources/res_loader.h"
+#include "resources/res_log.h"
+#include "resources/www_caching.h"
+#include "stage/bundle.h"
+
+namespace game {
+
+namespace {
+
+// Marks a row busy for the life of one download or read, and releases the operation. Routines
+// can be stopped at any wait; the guard still clears the mark then, so no other request waits
+// on it forever.
+class BusyRow {
+public:
+    explicit BusyRow(std::shared_ptr<ResInfo> row) : row(std::move(row)) { this->row->isDownloadOrLoad = true; }
+    ~BusyRow()
+    {
+        if (operation)
+            operation->Dispose();
+        row->isDownloadOrLoad = false;
+    }
+    BusyRow(const BusyRow&) = delete;
+    BusyRow& operator=(const BusyRow&) = delete;
+
+    stage::Ref<WWWCaching> operation;
+
+private:
+    std::shared_ptr<ResInfo> row;
+};
+
+// Writes a row's downloaded bit into the cached table file, when the row still belongs to the
+// current table and has a place in its file (rows of a diff get one when the table is re-read).
+void WriteTag(const std::shared_ptr<ResInfo>& row)
+{
+    if (row->tagPos <= 0 || ResLoader::FindRow(row->url) != row)
+        return;
+    AssetCaching::SetFileDownloaded(row->tagPos, row->GetNewTag());
+}
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+} // namespace
+
+// ---- queue checks ----
+
+void ResLoader::LoadNewAssetCheck(AssetPriority priority)
+{
+    const int p = PriorityIndex(priority);
+    if (loadingRequestList[p])
+        return;
+    auto& queue = loadQueueList[p];
+    while (!queue.empty()) {
+        stage::Ref<AssetRequest> request = queue.front();
+        queue.pop_front();
+        if (!request->hasCallback()) {
+            // Aborted while waiting: dropped, but its assets are released from the request.
+            request->EndLoad();
+            continue;
+        }
+        loadingRequestList[p] = request;
+        if (!Run(LoadAssetsRoutine(request))) {
+            loadingRequestList[p] = nullptr;
+            queue.push_front(request);
+        }
+        return;
+    }
+}
+
+void ResLoader::DownloadNewAssetCheck()
+{
+    if (downloadingRequest)
+        return;
+    while (!downloadQueue.empty()) {
+        stage::Ref<AssetRequest> request = downloadQueue.front();
+        downloadQueue.pop_front();
+        if (!request->hasCallback()) {
+            request->EndLoad();
+            continue;
+        }
+        downloadingRequest = request;
+        if (!Run(DownloadAssetsRoutine(request))) {
+            downloadingRequest = nullptr;
+            downloadQueue.push_front(request);
+        }
+        return;
+    }
+}
+
+void ResLoader::DownloadNewCheck(AssetPriority priority)
+{
+    const int p = PriorityIndex(priority);
+    if (downloadRequestList[p])
+        return;
+    auto& queue = downloadList[p];
+    while (!queue.empty()) {
+        stage::Ref<DownloadRequest> request = queue.front();
+        queue.pop_front();
+        if (!request->hasCallback()) {
+            request->EndLoad();
+            continue;
+        }
+        downloadRequestList[p] = request;
+        if (!Run(DownloadRequestRoutine(request))) {
+            downloadRequestList[p] = nullptr;
+            queue.push_front(request);
+        }
+        return;
+    }
+}
+
+// ---- routines ----
+
+stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request)
+{
+    for (int i = request->loadCount(); i < request->maxCount(); ++i) {
+        stage::Ref<Asset> asset = request->requestList[static_cast<std::size_t>(i)];
+        std::shared_ptr<ResInfo> row = asset->info();
+        if (row->isBuildin() || row->downloaded)
+            continue;
+        if (row->isDownloadOrLoad) {
+            // Another routine fetches or reads it: wait for its outcome.
+            while (row->isDownloadOrLoad)
+                co_await stage::NextFrame();
+            if (!row->downloaded) {
+                request->LoadNextOver(i, "download failed");
+                break;
+            }
+            continue;
+        }
+        {
+            BusyRow busy(row);
+            busy.operation = WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
+                                                  row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
+            while (busy.operation->keepWaiting())
+                co_await stage::NextFrame();
+            if (!busy.operation->error().empty()) {
+                request->LoadNextOver(i, busy.operation->error());
+            } else {
+                row->downloaded = true;
+                WriteTag(row);
+            }
+        }
+        if (!request->error().empty() || !request->hasCallback())
+            break;
+    }
+
+    const AssetPriority p = request->priority;
+    if (!request->error().empty() || !request->hasCallback()) {
+        request->EndLoad();
+    } else if (request->isLoading()) {
+        loadQueueList[PriorityIndex(p)].push_back(request);
+    }
+    if (downloadingRequest == request)
+        downloadingRequest = nullptr;
+    DownloadNewAssetCheck();
+    LoadNewAssetCheck(p);
+}
+
+stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> request)
+{
+    while (request->loadCount() < request->maxCount()) {
+        std::shared_ptr<ResInfo> row = request->requestList[static_cast<std::size_t>(request->loadCount())];
+        if (row->isBuildin() || row->downloaded) {
+            request->LoadNextOver({});
+        } else if (row->isDownloadOrLoad) {
+            while (row->isDownloadOrLoad)
+                co_await stage::NextFrame();
+            request->LoadNextOver(row->downloaded ? std::string() : std::string("download failed"));
+        } else {
+            BusyRow busy(row);
+            busy.operation = WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
+                                                  row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
+            request->LoadNextBegin(busy.operation);
+            while (busy.operation->keepWaiting())
+                co_await stage::NextFrame();
+            std::string error = busy.operation->error();
+            if (error.empty()) {
+                row->downloaded = true;
+                WriteTag(row);
+            }
+            if (request->isLoading())
+                request->LoadNextOver(error);
+        }
+        if (!request->error().empty() || !request->hasCallback())
+            break;
+    }
+    request->EndLoad();
+    const AssetPriority p = request->priority;
+    if (downloadRequestList[PriorityIndex(p)] == request)
+        downloadRequestList[PriorityIndex(p)] = nullptr;
+    DownloadNewCheck(p);
+}
+
+stage::Routine ResLoader::LoadAssetsRoutine(stage::Ref<AssetRequest> request)
+{
+    if (request->multiLoad) {
+        for (int i = request->loadCount(); i < request->maxCount(); ++i)
+            Run(LoadAssetRoutine(i, request, request->requestList[static_cast<std::size_t>(i)]));
+        while (request->loadCount() != request->maxCount() && request->error().empty() && request->hasCallback())
+            co_await stage::NextFrame();
+    } else {
+        for (int i = request->loadCount(); i < request->maxCount(); ++i) {
+            co_await LoadAssetRoutine(i, request, request->requestList[static_cast<std::size_t>(i)]);
+            if (!request->error().empty() || !request->hasCallback())
+                break;
+        }
+    }
+    request->EndLoad();
+    const AssetPriority p = request->priority;
+    if (loadingRequestList[PriorityIndex(p)] == request)
+        loadingRequestList[PriorityIndex(p)] = nullptr;
+    LoadNewAssetCheck(p);
+}
+
+stage::Routine ResLoader::LoadAssetRoutine(int index, stage::Ref<AssetRequest> request, stage::Ref<Asset> asset)
+{
+    std::shared_ptr<ResInfo> row = asset->info();
+    while (row->isDownloadOrLoad || !asset->isDependencyReady()) {
+        // Nobody waits for an ended request: stop instead of polling forever.
+        if (!request->isLoading())
+            co_return;
+        co_await stage::NextFrame();
+    }
+    if (asset->loaded) {
+        request->LoadNextOver(index, {});
+        co_return;
+    }
+
+    std::string error;
+    {
+        BusyRow busy(row);
+        const bool buildin = row->isBuildin();
+        busy.operation = buildin ? WWWCaching::LoadFromBuildin(request->priority, row->url, row->raw)
+                                 : WWWCaching::LoadFromCache(request->priority, row->url, row->raw);
+        stage::Ref<WWWCaching> read = busy.operation;
+        request->LoadNextBegin(index, read);
+        while (read->keepWaiting())
+            co_await stage::NextFrame();
+
+        auto forgetDownload = [&] {
+            row->downloaded = false;
+            WriteTag(row);
+        };
+        if (!read->error().empty()) {
+            error = read->error();
+            if (error.starts_with("Couldn't read")) {
+                read->Dispose();
+                res_log::Warning("asset:" + asset->path() + " Couldn't read. isRemote:" + TrueFalse(isRemote));
+                if (!buildin)
+                    forgetDownload();
+            }
+        } else if (row->raw) {
+            asset->OnLoad(read->GetWWWBytes());
+        } else if (!read->assetBundle()) {
+            read->Dispose();
+            res_log::Warning("asset:" + asset->path() + " already been deleted but still try to load from file. isRemote:" +
+                             TrueFalse(isRemote));
+            if (!buildin)
+                forgetDownload();
+            error = "file miss";
+        } else {
+            stage::Ref<stage::Bundle> bundle = read->assetBundle();
+            auto all = bundle->LoadAllAssetsAsync(ConvertEnginePriority(read->priority()));
+            while (!all->isDone())
+                co_await stage::NextFrame();
+            if (read->disposed()) {
+                // The request was disposed meanwhile; the read unloaded its bundle.
+                error = "canceled";
+            } else {
+                asset->OnLoad(bundle);
+                asset->OnLoad(all->asset());
+                asset->MarkLoaded();
+                read->DetachBundle();
+            }
+        }
+    }
+    request->LoadNextOver(index, error);
+}
+
+} // namespace game
