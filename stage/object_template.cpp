@@ -20,6 +20,8 @@ void WriteNode(const TemplateNode& node, int depth, std::string& out)
         out += pad + "  active false\n";
     if (node.layer != 0)
         out += pad + "  layer " + std::to_string(node.layer) + "\n";
+    if (node.tag != "Untagged")
+        out += pad + "  tag " + QuoteRecordWord(node.tag) + "\n";
     for (const TemplateComponent& c : node.components) {
         out += pad + "  component " + QuoteRecordWord(c.type) + "\n";
         for (const auto& [k, v] : c.fields)
@@ -117,6 +119,12 @@ Ref<ObjectTemplate> ObjectTemplate::Parse(std::string_view text, std::string& er
                 return {};
             }
             open.back()->layer = layer;
+        } else if (what == "tag") {
+            if (open.empty() || component || n != 2 || line.words[1].empty()) {
+                error = At(line, "\"tag NAME\" belongs to an object");
+                return {};
+            }
+            open.back()->tag = line.words[1];
         } else if (what == "end") {
             if (n != 1) {
                 error = At(line, "\"end\" takes nothing");

@@ -7,6 +7,7 @@
 //   object LoadingView            # opens a scene object (the first one is the root)
 //     active false                # optional, default true
 //     layer 5                     # optional, default 0
+//     tag Player                  # optional, default "Untagged"
 //     component UIRect            # opens a component, by registered type name
 //       field sizeDelta "100 40"  # a field value, handed to the component as text
 //     end                         # closes the component
@@ -16,9 +17,12 @@
 //       end
 //     end
 //   end
-// Indentation is free. Exactly one root object. A component whose type is the scene object's
-// own transform type (or one derived from it) sets the fields of the transform the object has
-// instead of adding a second one.
+// Indentation is free. Exactly one root object. A component whose type is a transform sets the
+// fields of the transform the object has instead of adding a second one (a `UIRect` makes the
+// object a UI object): localPosition, localEulerAngles, localScale ("x y z"), localRotation
+// ("x y z w"), and for a UIRect also anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition,
+// offsetMin, offsetMax ("x y"). Every behaviour takes "enabled" ("true" / "false"); other fields
+// go to `Component::SetTemplateField`.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +46,7 @@ struct TemplateNode {
     std::string name;
     bool active = true;
     int layer = 0;
+    std::string tag = "Untagged";
     std::vector<TemplateComponent> components;
     std::vector<TemplateNode> children;
 };

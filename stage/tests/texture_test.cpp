@@ -1,0 +1,137 @@
+// Texture decoding through libpng and libjpeg.
+#include <gtest/gtest.h>
+
+#include "stage/texture.h"
+
+using namespace stage;
+
+namespace {
+DecodedImage Gradient(int w, int h, TextureFormat format)
+{
+    DecodedImage img;
+    img.width = w;
+    img.height = h;
+    img.format = format;
+    const int bpp = BytesPerPixel(format);
+    img.pixels.resize(static_cast<std::size_t>(w) * h * bpp);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * w + x) * bpp];
+            p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
+            p[2] = static_cast<std::uint8_t>((x + y) & 0xFF);
+            if (bpp == 4)
+                p[3] = static_cast<std::uint8_t>((x * 7 + y * 3) & 0xFF);
+        }
+    return img;
+}
+
+DecodedImage Flat(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    DecodedImage img{w, h, TextureFormat::RGB24, {}};
+    for (int i = 0; i < w * h; ++i)
+        img.pixels.insert(img.pixels.end(), {r, g, b});
+    return img;
+}
+} // namespace
+
+TEST(Texture, DecodesPngExactlyWithAlphaTopRowFirst)
+{
+    const DecodedImage original = Gradient(33, 17, TextureFormat::RGBA32);
+    std::vector<std::uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(original, png, error)) << error;
+
+    Texture2D texture;
+    ASSERT_TRUE(texture.LoadImage(png, &error)) << error;
+    EXPECT_EQ(texture.width(), 33);
+    EXPECT_EQ(texture.height(), 17);
+    EXPECT_EQ(texture.format(), TextureFormat::RGBA32);
+    EXPECT_EQ(texture.pixels(), original.pixels);
+    // (32, 0): full red, no green, alpha 224: the top row comes first.
+    EXPECT_EQ(texture.GetPixelRGBA(32, 0), (255u << 24) | (0u << 16) | (32u << 8) | 224u);
+}
+
+TEST(Texture, DecodesRgbPngIntoRgba)
+{
+    const DecodedImage original = Gradient(8, 8, TextureFormat::RGB24);
+    std::vector<std::uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(original, png, error)) << error;
+    DecodedImage decoded;
+    ASSERT_TRUE(DecodeImage(png, decoded, error)) << error;
+    ASSERT_EQ(decoded.format, TextureFormat::RGBA32);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(decoded.pixels[i * 4 + 0], original.pixels[i * 3 + 0]);
+        EXPECT_EQ(decoded.pixels[i * 4 + 2], original.pixels[i * 3 + 2]);
+        EXPECT_EQ(decoded.pixels[i * 4 + 3], 255);
+    }
+}
+
+TEST(Texture, DecodesJpegAsRgb)
+{
+    std::vector<std::uint8_t> jpeg;
+    std::string error;
+    ASSERT_TRUE(EncodeJpeg(Flat(24, 16, 200, 40, 90), 95, jpeg, error)) << error;
+    Texture2D texture;
+    ASSERT_TRUE(texture.LoadImage(jpeg, &error)) << error;
+    EXPECT_EQ(texture.width(), 24);
+    EXPECT_EQ(texture.height(), 16);
+    EXPECT_EQ(texture.format(), TextureFormat::RGB24);
+    ASSERT_EQ(texture.pixels().size(), 24u * 16 * 3);
+    // Lossy, but a flat colour comes back within a few levels.
+    for (std::size_t i = 0; i < texture.pixels().size(); i += 3) {
+        EXPECT_NEAR(texture.pixels()[i], 200, 4);
+        EXPECT_NEAR(texture.pixels()[i + 1], 40, 4);
+        EXPECT_NEAR(texture.pixels()[i + 2], 90, 4);
+    }
+}
+
+TEST(Texture, CorruptImagesFailAndLeaveTheTextureAsItWas)
+{
+    std::vector<std::uint8_t> png, jpeg;
+    std::string error;
+    ASSERT_TRUE(EncodePng(Gradient(16, 16, TextureFormat::RGBA32), png, error));
+    ASSERT_TRUE(EncodeJpeg(Gradient(16, 16, TextureFormat::RGB24), 80, jpeg, error));
+
+    std::vector<std::uint8_t> pngHeaderOnly(png.begin(), png.begin() + 30);
+    std::vector<std::uint8_t> pngTruncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+    std::vector<std::uint8_t> pngFlipped = png;
+    pngFlipped[png.size() / 2] ^= 0x5A; // breaks a chunk checksum
+    std::vector<std::uint8_t> jpegTruncated(jpeg.begin(), jpeg.begin() + 20);
+    std::vector<std::uint8_t> garbage = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+    const std::vector<std::uint8_t> empty;
+
+    struct Case {
+        const char* what;
+        const std::vector<std::uint8_t>* bytes;
+    } cases[] = {{"png header only", &pngHeaderOnly}, {"png cut in half", &pngTruncated},
+                 {"png with a flipped byte", &pngFlipped}, {"jpeg cut short", &jpegTruncated},
+                 {"gif", &garbage}, {"nothing", &empty}};
+    for (const Case& c : cases) {
+        Texture2D texture(3, 2, TextureFormat::RGB24);
+        std::string why;
+        EXPECT_FALSE(texture.LoadImage(*c.bytes, &why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+        EXPECT_EQ(texture.width(), 3) << c.what;
+        EXPECT_EQ(texture.height(), 2) << c.what;
+        EXPECT_EQ(texture.pixels().size(), 18u) << c.what;
+    }
+}
+
+TEST(Texture, SetPixelsChecksTheSizeAndApplyCountsUploads)
+{
+    Texture2D texture(2, 2, TextureFormat::RGBA32);
+    EXPECT_FALSE(texture.SetPixels(std::vector<std::uint8_t>(15, 1)));
+    EXPECT_EQ(texture.pixels(), std::vector<std::uint8_t>(16, 0));
+    std::vector<std::uint8_t> pixels(16);
+    for (int i = 0; i < 16; ++i)
+        pixels[i] = static_cast<std::uint8_t>(i);
+    EXPECT_TRUE(texture.SetPixels(pixels));
+    EXPECT_EQ(texture.GetPixelRGBA(1, 1), 0x0C0D0E0Fu);
+    EXPECT_EQ(texture.updateCount(), 0);
+    texture.Apply();
+    EXPECT_EQ(texture.updateCount(), 1);
+    texture.Reinitialize(1, 3, TextureFormat::RGB24);
+    EXPECT_EQ(texture.pixels(), std::vector<std::uint8_t>(9, 0));
+}

@@ -1,0 +1,267 @@
+// Web requests against a real HTTP server on loopback, a port nobody listens on, a server that
+// accepts and never answers, and file:// URLs.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "stage/web_request.h"
+
+using namespace stage;
+
+namespace {
+
+// Polls like a frame loop would. The bound only turns a hang into a failure.
+bool WaitDone(const Ref<WebRequest>& r)
+{
+    for (int i = 0; i < 60000 && !r->isDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return r->isDone();
+}
+
+class LoopbackServer {
+public:
+    LoopbackServer()
+    {
+        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello, 世界", "text/plain; charset=utf-8");
+        });
+        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            std::string body(3 * 1024 * 1024 + 17, '\0');
+            for (std::size_t i = 0; i < body.size(); ++i)
+                body[i] = static_cast<char>(i * 31 + 7);
+            res.set_content(body, "application/octet-stream");
+        });
+        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such thing", "text/plain");
+        });
+        server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
+        server.Get(R"(/echo/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("n=" + req.matches[1].str(), "text/plain");
+        });
+        server.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.body + "|" +
+                                req.get_param_value("name") + "|" + req.get_param_value("sign"),
+                            "text/plain");
+        });
+        server.set_keep_alive_max_count(1); // so that stopping never waits on idle connections
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer()
+    {
+        server.stop();
+        thread.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+private:
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+// A socket that listens and never accepts: connections complete in the backlog, nothing answers.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(fd, 16);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    ~SilentListener() { ::close(fd); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/never"; }
+
+private:
+    int fd = -1;
+    int port = 0;
+};
+
+int UnusedPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+} // namespace
+
+TEST(WebRequest, GetsTextAndBytesFromLoopbackServer)
+{
+    LoopbackServer server;
+    Ref<WebRequest> r = WebRequest::Get(server.Url("/hello"));
+    ASSERT_TRUE(WaitDone(r));
+    EXPECT_EQ(r->error(), "");
+    EXPECT_EQ(r->responseCode(), 200);
+    EXPECT_EQ(r->text(), "hello, 世界");
+    EXPECT_EQ(r->bytes().size(), std::string("hello, 世界").size());
+    EXPECT_FLOAT_EQ(r->progress(), 1.0f);
+}
+
+TEST(WebRequest, LargeBodyArrivesWhole)
+{
+    LoopbackServer server;
+    Ref<WebRequest> r = WebRequest::Get(server.Url("/big"));
+    ASSERT_TRUE(WaitDone(r));
+    ASSERT_EQ(r->error(), "");
+    const auto& b = r->bytes();
+    ASSERT_EQ(b.size(), 3u * 1024 * 1024 + 17);
+    for (std::size_t i = 0; i < b.size(); i += 4099)
+        ASSERT_EQ(b[i], static_cast<std::uint8_t>(i * 31 + 7)) << i;
+    EXPECT_EQ(r->downloadedBytes(), static_cast<std::int64_t>(b.size()));
+}
+
+TEST(WebRequest, ResponseLargerThanLimitFails)
+{
+    LoopbackServer server;
+    WebRequestOptions options;
+    options.maxBytes = 1024;
+    Ref<WebRequest> r = WebRequest::Get(server.Url("/big"), options);
+    ASSERT_TRUE(WaitDone(r));
+    EXPECT_NE(r->error().find("larger than 1024"), std::string::npos) << r->error();
+    EXPECT_TRUE(r->bytes().empty() || r->bytes().size() <= 1024);
+}
+
+TEST(WebRequest, PostFormSendsEncodedFields)
+{
+    LoopbackServer server;
+    Ref<WebRequest> r = WebRequest::PostForm(server.Url("/form"), {{"name", "中 文&="}, {"sign", "a+b"}});
+    ASSERT_TRUE(WaitDone(r));
+    ASSERT_EQ(r->error(), "");
+    EXPECT_EQ(r->text(), "application/x-www-form-urlencoded|name=%E4%B8%AD%20%E6%96%87%26%3D&sign=a%2Bb|中 文&=|a+b");
+}
+
+TEST(WebRequest, HttpErrorStatusIsAnErrorWithItsStatusLine)
+{
+    LoopbackServer server;
+    Ref<WebRequest> r = WebRequest::Get(server.Url("/missing"));
+    ASSERT_TRUE(WaitDone(r));
+    EXPECT_EQ(r->error(), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(r->responseCode(), 404);
+    EXPECT_EQ(r->text(), "no such thing");
+}
+
+TEST(WebRequest, RedirectToLocalFileIsRefused)
+{
+    LoopbackServer server;
+    Ref<WebRequest> r = WebRequest::Get(server.Url("/to-file"));
+    ASSERT_TRUE(WaitDone(r));
+    EXPECT_FALSE(r->error().empty());
+    EXPECT_EQ(r->text().find("root:"), std::string::npos);
+}
+
+TEST(WebRequest, DeadPortIsAnErrorNotAHang)
+{
+    Ref<WebRequest> r = WebRequest::Get("http://127.0.0.1:" + std::to_string(UnusedPort()) + "/x");
+    ASSERT_TRUE(WaitDone(r));
+    EXPECT_NE(r->error().find("Couldn't connect"), std::string::npos) << r->error();
+    EXPECT_TRUE(r->bytes().empty());
+}
+
+TEST(WebRequest, TimeoutEndsARequestTheServerNeverAnswers)
+{
+    SilentListener silent;
+    WebRequestOptions options;
+    options.timeout = 0.5;
+    Ref<WebRequest> r = WebRequest::Get(silent.Url(), options);
+    ASSERT_TRUE(WaitDone(r));
+    EXPECT_NE(r->error().find("Timeout"), std::string::npos) << r->error();
+}
+
+TEST(WebRequest, AbortEndsTheRequestAtOnceAndFreesTheTransfer)
+{
+    SilentListener silent;
+    const int before = WebRequest::InFlightCount();
+    Ref<WebRequest> r = WebRequest::Get(silent.Url());
+    EXPECT_FALSE(r->isDone());
+    r->Abort();
+    EXPECT_TRUE(r->isDone());
+    EXPECT_EQ(r->error(), "aborted");
+    EXPECT_TRUE(r->bytes().empty());
+    r->Abort(); // idempotent
+    // The transfer thread lets go of the aborted transfer.
+    for (int i = 0; i < 60000 && WebRequest::InFlightCount() > before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(WebRequest::InFlightCount(), before);
+}
+
+TEST(WebRequest, DroppingARunningRequestCancelsIt)
+{
+    SilentListener silent;
+    const int before = WebRequest::InFlightCount();
+    WebRequest::Get(silent.Url()); // the handle goes away at once
+    for (int i = 0; i < 60000 && WebRequest::InFlightCount() > before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(WebRequest::InFlightCount(), before);
+}
+
+TEST(WebRequest, ManyRequestsRunAtOnce)
+{
+    LoopbackServer server;
+    std::vector<Ref<WebRequest>> requests;
+    for (int i = 0; i < 24; ++i)
+        requests.push_back(WebRequest::Get(server.Url("/echo/" + std::to_string(i))));
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_TRUE(WaitDone(requests[i]));
+        EXPECT_EQ(requests[i]->error(), "");
+        EXPECT_EQ(requests[i]->text(), "n=" + std::to_string(i));
+    }
+}
+
+TEST(WebRequest, ReadsFileUrlsAndReportsMissingFiles)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("web_file_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "data.bin";
+    std::ofstream(file, std::ios::binary) << std::string("\xEF\xBB\xBF" "cached", 9);
+
+    Ref<WebRequest> ok = WebRequest::Get("file://" + file.string());
+    ASSERT_TRUE(WaitDone(ok));
+    EXPECT_EQ(ok->error(), "");
+    EXPECT_EQ(ok->bytes().size(), 9u);
+    EXPECT_EQ(ok->text(), "cached"); // the byte-order mark is dropped from text
+
+    Ref<WebRequest> missing = WebRequest::Get("file://" + (dir / "absent.bin").string());
+    ASSERT_TRUE(WaitDone(missing));
+    EXPECT_EQ(missing->error().rfind("Couldn't read", 0), 0u) << missing->error();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WebRequest, UnsupportedSchemeIsAnError)
+{
+    Ref<WebRequest> r = WebRequest::Get("gopher://127.0.0.1/x");
+    ASSERT_TRUE(WaitDone(r));
+    EXPECT_FALSE(r->error().empty());
+}
+
+TEST(WebRequest, EncodeFormEscapesReservedBytes)
+{
+    EXPECT_EQ(WebRequest::EncodeForm({}), "");
+    EXPECT_EQ(WebRequest::EncodeForm({{"a b", "c/d?e"}, {"k", ""}}), "a%20b=c%2Fd%3Fe&k=");
+}
