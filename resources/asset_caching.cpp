@@ -8,6 +8,9 @@
 #include "resources/res_log.h"
 #include "resources/version_file.h"
 #include "util/host_error.h"
+#ifndef QUVANE_RESOURCES_NO_ENGINE
+#include "stage/application.h"
+#endif
 
 namespace game {
 
@@ -36,6 +39,15 @@ Paths& State()
     return p;
 }
 
+#ifdef QUVANE_RESOURCES_NO_ENGINE
+// Builds without the engine (the fuzz targets): folders under the working directory.
+std::string EnginePersistentPath() { return (fs::current_path() / "persistent").string(); }
+std::string EngineStreamingPath() { return (fs::current_path() / "streaming").string(); }
+#else
+std::string EnginePersistentPath() { return stage::Application::persistentDataPath(); }
+std::string EngineStreamingPath() { return stage::Application::streamingAssetsPath(); }
+#endif
+
 // The smallest valid tag offset: format version, row count, two empty strings and the size.
 constexpr std::int64_t MIN_TAG_OFFSET = 4 + 4 + 2 + 2 + 4;
 
@@ -45,7 +57,7 @@ const std::string& AssetCaching::persistentDataPath()
 {
     auto& s = State();
     if (!s.persistentSet) {
-        s.persistent = (fs::current_path() / "persistent").string();
+        s.persistent = EnginePersistentPath();
         s.persistentSet = true;
     }
     return s.persistent;
@@ -55,7 +67,7 @@ const std::string& AssetCaching::streamingAssetsPath()
 {
     auto& s = State();
     if (!s.streamingSet) {
-        s.streaming = (fs::current_path() / "streaming").string();
+        s.streaming = EngineStreamingPath();
         s.streamingSet = true;
     }
     return s.streaming;

@@ -38,7 +38,8 @@ public:
     // downloaded. On by default.
     static bool verifyDownloads;
 
-    // The writable data folder and the package folder: from the engine on first use, unless set.
+    // The writable data folder and the package folder: fetched from the engine on first use and
+    // kept, unless set here.
     static const std::string& persistentDataPath();
     static const std::string& streamingAssetsPath();
     static void SetPersistentDataPath(std::string path);

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "resources/asset_caching.h"
+#include "resources/content_digest.h"
 #include "resources/lzma_container.h"
 #include "util/host_error.h"
 #include "util/stream.h"
@@ -51,6 +53,10 @@ public:
 private:
     std::string path;
     std::FILE* file = nullptr;
+};
+
+struct DigestMismatch : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 void CreateFolderOf(const std::string& path)
@@ -103,7 +109,8 @@ AssetWriter::AssetWriter(AssetDecompressType uncompressType, Bytes bytes, std::s
 
 std::shared_ptr<AssetWriter> AssetWriter::Create(AssetDecompressType uncompressType, Bytes bytes,
                                                  const std::string& targetPath, bool async,
-                                                 AssetPriority /*priority*/)
+                                                 AssetPriority /*priority*/, std::string expectedDigest,
+                                                 std::string sourceUrl)
 {
     std::string full;
     std::string refused;
@@ -113,6 +120,8 @@ std::shared_ptr<AssetWriter> AssetWriter::Create(AssetDecompressType uncompressT
         refused = e.what();
     }
     std::shared_ptr<AssetWriter> writer(new AssetWriter(uncompressType, std::move(bytes), full));
+    writer->expectedDigest = std::move(expectedDigest);
+    writer->sourceUrl = std::move(sourceUrl);
     if (!refused.empty()) {
         writer->_error = "AssetWriter " + refused;
         writer->bytes = Bytes();
@@ -140,6 +149,12 @@ void AssetWriter::Close() { AssetWriterThread::RemoveWriter(this); }
 void AssetWriter::Run()
 {
     try {
+        if (!expectedDigest.empty()) {
+            std::string got = ContentDigest(bytes);
+            if (got != expectedDigest)
+                throw DigestMismatch("download check failed: content digest " + got + " does not match hashCode " +
+                                     expectedDigest + " url:" + sourceUrl);
+        }
         if (uncompressType == AssetDecompressType::Lzma) {
             ReadLzmaHeader(bytes);
             CreateFolderOf(url);
@@ -152,6 +167,8 @@ void AssetWriter::Run()
             out.Write(bytes.data(), bytes.size());
             out.Close();
         }
+    } catch (const DigestMismatch& e) {
+        _error = e.what();
     } catch (const std::exception& e) {
         _error = std::string("AssetWriter ") + e.what();
     }

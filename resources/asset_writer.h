@@ -30,9 +30,14 @@ public:
     // The target is data folder + "/" + `targetPath`. With `async` the writer is queued on the
     // writer thread, else it runs at once on the caller's thread. A target path that is not a
     // safe key fails the writer at once with an error (nothing is written).
+    //
+    // With `expectedDigest`, the bytes are first checked against it (`ContentDigest`) on the
+    // writer's thread; a mismatch is an error naming `sourceUrl` and nothing is written.
     static std::shared_ptr<AssetWriter> Create(AssetDecompressType uncompressType, Bytes bytes,
                                                const std::string& targetPath, bool async,
-                                               AssetPriority priority = AssetPriority::Low1);
+                                               AssetPriority priority = AssetPriority::Low1,
+                                               std::string expectedDigest = {},
+                                               std::string sourceUrl = {});
     AssetWriter(const AssetWriter&) = delete;
     AssetWriter& operator=(const AssetWriter&) = delete;
 
@@ -53,6 +58,8 @@ private:
     AssetDecompressType uncompressType;
     Bytes bytes;         // released after the work
     std::string url;     // full target path
+    std::string expectedDigest;
+    std::string sourceUrl;
     std::atomic<bool> end{false};
 };
 

@@ -1,7 +1,12 @@
 #include "resources/res_log.h"
 
-#include <cstdio>
 #include <mutex>
+
+#ifdef QUVANE_RESOURCES_NO_ENGINE
+#include <cstdio>
+#else
+#include "stage/engine_log.h"
+#endif
 
 namespace game::res_log {
 namespace {
@@ -20,8 +25,15 @@ std::function<void(Level, const std::string&)>& Sink()  // guarded by SinkLock()
 
 void Emit(Level level, const std::string& message)
 {
-    static const char* prefix[] = {"", "[warning] ", "[error] "};
-    std::fprintf(stderr, "%s%s\n", prefix[static_cast<int>(level)], message.c_str());
+#ifdef QUVANE_RESOURCES_NO_ENGINE
+    // Builds without the engine (the fuzz targets) print nothing: a fuzzer logs millions of lines.
+#else
+    switch (level) {
+    case Level::Info: stage::EngineLog::Log(message); break;
+    case Level::Warning: stage::EngineLog::LogWarning(message); break;
+    case Level::Error: stage::EngineLog::LogError(message); break;
+    }
+#endif
     std::lock_guard lock(SinkLock());
     if (Sink())
         Sink()(level, message);

@@ -7,7 +7,9 @@
 //
 // Downloads are checked before they are written: a raw file's size against the row's size, and,
 // when `AssetCaching::verifyDownloads` is on, the received bytes against the row's content
-// digest. Writes run on the cache writer thread. Main thread only.
+// digest (on the writer thread, before anything is written). Writes run on the cache writer
+// thread. Local reads run on the engine's background loader; their failure texts begin with
+// "Couldn't read". Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@ namespace stage {
 class WebRequest;
 class Bundle;
 class BundleCreateRequest;
+class FileReadRequest;
 } // namespace stage
 
 namespace game {
@@ -96,6 +99,10 @@ private:
 
     stage::Ref<stage::WebRequest> www;
     stage::Ref<stage::BundleCreateRequest> abRequest;
+    // A read of a local file as bytes (the cache or the package folder).
+    stage::Ref<stage::FileReadRequest> fileRead;
+    // The scrambled package bundle is read as bytes, then opened from memory.
+    bool openAfterRead = false;
     stage::Ref<stage::Bundle> _assetBundle;
     AssetDecompressType decompressType = AssetDecompressType::None;
     std::int32_t size = 0;
