@@ -1,0 +1,136 @@
+#include "script_host/engine.h"
+
+#include <utility>
+
+#include "script_host/bind_objects_mgr.h"
+#include "script_host/bug_report.h"
+#include "script_host/byte_code.h"
+#include "script_host/inner_funcs.h"
+#include "script_host/mod_searcher.h"
+
+namespace game {
+
+Engine* Engine::engine = nullptr;
+
+Engine::~Engine()
+{
+    Release();
+    if (engine == this)
+        engine = nullptr;
+}
+
+bool Engine::Create(const std::string& workSpace, const std::string& ext, deleg_readscript readScript,
+                    deleg_bug_report bugReport)
+{
+    unRefQueue = std::make_unique<SafeQueue<std::int32_t>>();
+    args = std::make_shared<CommonArgs>(CommonArgs{workSpace, ext, std::move(readScript), std::move(bugReport)});
+    ModSearcher::args = args;
+    InnerFuncs::args = args;
+
+    ctx = create();
+    if (ctx == nullptr) {
+        args->Report("Error: create rix heap failed!");
+        return false;
+    }
+    InnerFuncs::Register(ctx);
+    refsetup(ctx);
+    bindingFinalizer = &BindObjectsMgr::dtor;
+    rix_register(ctx);
+    ModSearcher::createMSearchArgsStack(ctx);
+    // The module-argument stack is per context: a new context starts at level 0.
+    ModSearcher::modLevel = 0;
+    EvalFile("rix/inner"); // the bootstrap chunk; it runs before "__msearch" exists
+    ModSearcher::Register(ctx);
+    engine = this;
+    return true;
+}
+
+bool Engine::LoadFile(const std::string& filename)
+{
+    std::string src = "require('./" + filename + "');";
+    return EvalFile_src("inner_rix", std::vector<std::uint8_t>(src.begin(), src.end()));
+}
+
+bool Engine::EvalFile(const std::string& filename)
+{
+    if (ctx == nullptr || !args)
+        return false;
+    std::string name = filename + "." + args->ext;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (args->readScript)
+        bytes = args->readScript(args->workSpace + name);
+    if (!bytes) {
+        args->Report("Error: script not found: " + args->workSpace + name);
+        return false;
+    }
+    if (ByteCode::IsByteCode(*bytes))
+        return EvalFile_byteCode(*bytes);
+    return EvalFile_src(name, *bytes);
+}
+
+bool Engine::EvalFile_src(const std::string& path, const std::vector<std::uint8_t>& src)
+{
+    if (ctx == nullptr)
+        return false;
+    pushstr(ctx, path.c_str());
+    if (compilelstr(ctx, reinterpret_cast<const char*>(src.data()), src.size(), 0) != 0 || pcall(ctx, 0) != 0) {
+        if (args)
+            args->Report(std::string("Error: ") + tostr(ctx, -1));
+        pop(ctx);
+        return false;
+    }
+    pop(ctx);
+    return true;
+}
+
+bool Engine::EvalFile_byteCode(const std::vector<std::uint8_t>& src)
+{
+    if (ctx == nullptr)
+        return false;
+    pushlstrd(ctx, src.data(), src.size());
+    bool ok = loadfun(ctx) == 0 && pcall(ctx, 0) == 0;
+    if (!ok)
+        BugReport::Report(std::string("Error: ") + tostr(ctx, -1));
+    pop(ctx);
+    return ok;
+}
+
+void Engine::Update()
+{
+    checkUnRef();
+    rix_update();
+}
+
+void Engine::unRef(std::int32_t r)
+{
+    if (unRefQueue)
+        unRefQueue->Enqueue(r);
+}
+
+void Engine::checkUnRef()
+{
+    if (ctx == nullptr || !unRefQueue)
+        return;
+    int count = unRefQueue->Count();
+    for (int i = 0; i < count; ++i)
+        unref(ctx, unRefQueue->Dequeue());
+}
+
+void Engine::OnDestroy()
+{
+    if (unRefQueue)
+        unRefQueue->Clear();
+    BindObjectsMgr::Clear();
+    Release();
+}
+
+void Engine::Release()
+{
+    if (ctx == nullptr)
+        return;
+    rix_state* dying = ctx;
+    ctx = nullptr; // finalizers running during destruction see no context
+    destroy(dying);
+}
+
+} // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// The built-in global functions every context gets: "__bugReport", "__is_cs_object",
+// "__format", "__read_alltext", "__workSpace", "__bytes2lstr", "__reg_global" and
+// "__parse_bjson" ("__msearch" belongs to ModSearcher).
+#include <memory>
+
+#include "rix/rix.h"
+#include "script_host/common_args.h"
+
+namespace game {
+
+class InnerFuncs {
+public:
+    static std::shared_ptr<CommonArgs> args;
+
+    static void Register(rix_state* ctx);
+
+    static int BugReportFn(rix_state* ctx);
+    static int IsCsObject(rix_state* ctx);
+    static int Format(rix_state* ctx);
+    static int ReadAllText(rix_state* ctx);
+    static int WorkSpace(rix_state* ctx);
+    static int Bytes2LStr(rix_state* ctx);
+    static int RegGlobal(rix_state* ctx);
+    static int ParseBJson(rix_state* ctx);
+};
+
+} // namespace game
