@@ -1,0 +1,13 @@
+# Regenerates the declarations and fails when the committed file differs.
+execute_process(COMMAND ${DTS_TOOL} OUTPUT_VARIABLE generated RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "bindings_dts failed (${rc})")
+endif()
+if(NOT EXISTS ${DTS_FILE})
+  message(FATAL_ERROR "${DTS_FILE} is missing; run: bindings_dts ${DTS_FILE}")
+endif()
+file(READ ${DTS_FILE} committed)
+if(NOT generated STREQUAL committed)
+  message(FATAL_ERROR "${DTS_FILE} is out of date with the binding tables; run: bindings_dts ${DTS_FILE}")
+endif()
+message(STATUS "host.d.ts matches the binding tables")

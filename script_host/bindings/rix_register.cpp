@@ -1,0 +1,117 @@
+// The registration list. Classes are registered block by block in this order:
+//   1. module "Stage": the engine classes;
+//   2. module "Stage.UI": the engine's UI classes;
+//   3. module "Tween": the tweens;
+//   4. module "Game": the host classes;
+//   5.-8. the enumerations of "Stage", "Stage.UI", "Tween" and "Game".
+// Within a block the order is the wrapper table's; a base class is always registered before the
+// classes that derive from it. Classes that do not exist in the host yet are absent.
+#include "script_host/bindings/rix_register.h"
+
+#include <string>
+
+#include "script_host/bind_stack_guard.h"
+#include "script_host/bindings/wraps.h"
+
+namespace game {
+
+namespace {
+
+using DefFn = const ClassDef& (*)();
+
+const DefFn CLASS_LIST[] = {
+    // Block 1: module "Stage".
+    &Vector2Wrap::Def,
+    // Block 4: module "Game".
+    &ByteArrayWrap::Def,
+    &TimerWrap::Def,
+};
+
+std::vector<std::string> SplitModule(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char ch : path) {
+        if (ch == '.') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+// Keeps the library's module nesting in step with the dotted module path of each entry.
+class ModuleCursor {
+public:
+    explicit ModuleCursor(rix_state* ctx_) : ctx(ctx_) {}
+    ~ModuleCursor() { MoveTo({}); }
+
+    void MoveTo(const std::vector<std::string>& path)
+    {
+        std::size_t common = 0;
+        while (common < open.size() && common < path.size() && open[common] == path[common])
+            ++common;
+        while (open.size() > common) {
+            reg_mod_end(ctx);
+            open.pop_back();
+        }
+        for (std::size_t i = common; i < path.size(); ++i) {
+            reg_mod_start(ctx, path[i].c_str());
+            open.push_back(path[i]);
+        }
+    }
+
+private:
+    rix_state* ctx;
+    std::vector<std::string> open;
+};
+
+} // namespace
+
+const std::vector<const ClassDef*>& RixRegister::Classes()
+{
+    static const std::vector<const ClassDef*> classes = [] {
+        std::vector<const ClassDef*> out;
+        for (DefFn fn : CLASS_LIST)
+            out.push_back(&fn());
+        return out;
+    }();
+    return classes;
+}
+
+const std::vector<const EnumDef*>& RixRegister::Enums()
+{
+    static const std::vector<const EnumDef*> enums;
+    return enums;
+}
+
+void RixScriptManager::Register(rix_state* ctx)
+{
+    RixRegister::Register(ctx);
+}
+
+void RixRegister::Register(rix_state* ctx)
+{
+    BindStackGuard guard(ctx);
+    reg_start(ctx);
+    try {
+        ModuleCursor cursor(ctx);
+        for (const ClassDef* def : Classes()) {
+            cursor.MoveTo(SplitModule(def->module));
+            RegisterClassDef(ctx, *def);
+        }
+        for (const EnumDef* e : Enums()) {
+            cursor.MoveTo(SplitModule(e->module));
+            RixScriptManager::RegisteEnum(ctx, e->def);
+        }
+    } catch (...) {
+        reg_end(ctx);
+        throw;
+    }
+    reg_end(ctx);
+}
+
+} // namespace game

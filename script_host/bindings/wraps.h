@@ -1,0 +1,59 @@
+#pragma once
+// The wrapper classes, one per bound class; each lives in its own <class>_wrap.cpp and holds the
+// class's binding table (`Def`), from which its script class and its declaration are made.
+#include "rix/rix.h"
+#include "script_host/bind_class.h"
+#include "script_host/bindings/dts_emitter.h"
+
+#define BIND_DECLARE_WRAP(Name)                                                                  \
+    class Name##Wrap {                                                                           \
+    public:                                                                                      \
+        static const ClassDef& Def();                                                            \
+        static void Register(rix_state* ctx) { RegisterClassDef(ctx, Def()); }                   \
+    };
+
+namespace game {
+
+// Module "Stage": the engine.
+BIND_DECLARE_WRAP(BaseObject)
+BIND_DECLARE_WRAP(Type)
+BIND_DECLARE_WRAP(Component)
+BIND_DECLARE_WRAP(Behaviour)
+BIND_DECLARE_WRAP(GameBehaviour)
+BIND_DECLARE_WRAP(Scenode)
+BIND_DECLARE_WRAP(Transform)
+BIND_DECLARE_WRAP(UIRect)
+BIND_DECLARE_WRAP(Application)
+BIND_DECLARE_WRAP(Screen)
+BIND_DECLARE_WRAP(Time)
+BIND_DECLARE_WRAP(SceneManager)
+BIND_DECLARE_WRAP(Color)
+BIND_DECLARE_WRAP(Color32)
+BIND_DECLARE_WRAP(Vector2)
+BIND_DECLARE_WRAP(Vector3)
+BIND_DECLARE_WRAP(Vector4)
+BIND_DECLARE_WRAP(Bounds)
+BIND_DECLARE_WRAP(Quaternion)
+BIND_DECLARE_WRAP(Rect)
+BIND_DECLARE_WRAP(RectOffset)
+
+// Module "Game": the host.
+BIND_DECLARE_WRAP(ArrayHelper)
+BIND_DECLARE_WRAP(ByteArray)
+BIND_DECLARE_WRAP(ElementsMapper)
+BIND_DECLARE_WRAP(Timer)
+BIND_DECLARE_WRAP(Invoker)
+BIND_DECLARE_WRAP(BuildDefines)
+BIND_DECLARE_WRAP(Config)
+BIND_DECLARE_WRAP(Log)
+BIND_DECLARE_WRAP(CustomBehaviour)
+BIND_DECLARE_WRAP(UIFixedList)
+BIND_DECLARE_WRAP(UIList)
+BIND_DECLARE_WRAP(UIListItem)
+BIND_DECLARE_WRAP(UIGroupList)
+BIND_DECLARE_WRAP(UIGroupListItem)
+BIND_DECLARE_WRAP(DynCaller)
+BIND_DECLARE_WRAP(MemValueRegister)
+BIND_DECLARE_WRAP(PCStreamingSetting)
+
+} // namespace game

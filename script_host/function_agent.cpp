@@ -1,0 +1,68 @@
+#include "script_host/function_agent.h"
+
+#include "script_host/bind.h"
+#include "script_host/bind_stack_guard.h"
+#include "script_host/bug_report.h"
+#include "script_host/engine.h"
+
+namespace game {
+
+FunctionAgent::FunctionAgent(rix_state* ctx, void*) : engine(Engine::engine)
+{
+    funref.store(refobj(ctx), std::memory_order_release);
+}
+
+rix_state* FunctionAgent::Begin()
+{
+    if (engine == nullptr || engine->ctx == nullptr)
+        return nullptr;
+    rix_state* ctx = engine->ctx;
+    pushref(ctx, funref.load(std::memory_order_acquire));
+    if (!isfun(ctx, -1)) {
+        pop(ctx);
+        BugReport::Report("Error: function changed");
+        return nullptr;
+    }
+    return ctx;
+}
+
+VarValue FunctionAgent::Finish(rix_state* ctx, int nargs)
+{
+    VarValue result;
+    if (pcall(ctx, nargs) == 0)
+        result = Bind::GetVarObject(ctx, -1);
+    else
+        BugReport::Report(std::string("Error: ") + tostr(ctx, -1));
+    pop(ctx);
+    return result;
+}
+
+VarValue FunctionAgent::CallArgs(const VarArray& args)
+{
+    rix_state* ctx = Begin();
+    if (ctx == nullptr)
+        return VarValue();
+    int base = gettop(ctx) - 1;
+    try {
+        FillCallArgs(ctx, args);
+    } catch (...) {
+        popn(ctx, gettop(ctx) - base);
+        throw;
+    }
+    return Finish(ctx, static_cast<int>(args.size()));
+}
+
+void FunctionAgent::FillCallArgs(rix_state* ctx, const VarArray& args)
+{
+    for (const VarValue& a : args)
+        RixScriptManager::PushVarObject(ctx, a);
+}
+
+void FunctionAgent::UnRefFunPtr()
+{
+    int r = funref.exchange(0, std::memory_order_acq_rel);
+    if (r != 0 && engine != nullptr && engine->ctx != nullptr)
+        engine->unRef(r);
+}
+
+} // namespace game
