@@ -1,0 +1,8 @@
+// Entry module of the sample: `require`s a sibling module through the bootstrap's `require`.
+import { Greeter, totalLength } from "./greeting";
+
+const greeter = new Greeter("Quvane");
+export const first = greeter.greet();
+export const second = greeter.greet();
+export const letters = totalLength(["a", "bc", "def"]);
+print(first);

@@ -1,0 +1,27 @@
+// Global functions the host gives every script context.
+
+/** Passes the message to the host's error reporter. */
+declare function __bugReport(message: string): void;
+/** True when the value is a script object bound to a host object. */
+declare function __is_cs_object(value: unknown): boolean;
+/** Composite formatting: "{0}", "{1,5}", "{2:F2}", "{{" and "}}" for braces. */
+declare function __format(format?: string, ...values: unknown[]): string | undefined;
+/** The whole text of a file (path taken as given), or undefined when it does not exist. */
+declare function __read_alltext(path: string): string | undefined;
+/** The prefix of every script path ("tsbytes/"). */
+declare function __workSpace(): string;
+/** A string holding exactly the bytes of a host byte array. */
+declare function __bytes2lstr(bytes: unknown): string | undefined;
+/** Sets the global `name` to `value` (by identity). */
+declare function __reg_global(name: string, value: unknown): void;
+/** The value a compiled data dump produces. */
+declare function __parse_bjson(data: unknown): unknown;
+/** The module search hook behind `require`. */
+declare function __msearch(id: string, require: unknown, exports: unknown, module: unknown): string | undefined;
+/** The library's own built-ins. */
+declare function print(...values: unknown[]): void;
+declare const rix: { gc(): void; readonly version: string };
+
+declare function require(id: string): any;
+declare var module: { id: string; exports: any; loaded: boolean };
+declare var exports: any;
