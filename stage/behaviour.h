@@ -53,6 +53,9 @@ protected:
     virtual void OnBecameActive() {}
     virtual void OnBecameInactive() {}
 
+    void OnHierarchyChanged() override;
+    void OnDetaching() override;
+
 private:
     friend class Scenode;
     friend struct World;
@@ -124,9 +127,11 @@ protected:
     void OnBecameInactive() override;
     void OnAttached() override;
     void OnDetaching() override;
+    void OnHierarchyChanged() override;
 
 private:
     friend struct World;
+    bool ScheduleCall(std::string_view name, float delaySeconds, double rateSeconds);
 
     std::unordered_map<std::string, std::function<void(const std::string&)>> calls;
     bool awoken = false;

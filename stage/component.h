@@ -107,6 +107,11 @@ protected:
     virtual void OnAttached() {}
     // Called when the component is being destroyed, before it is detached.
     virtual void OnDetaching() {}
+    // Called when the owner's `activeInHierarchy()` may have changed (and right after
+    // attachment); read the current state from the owner.
+    virtual void OnHierarchyChanged() {}
+    // True from the start of destruction on.
+    bool isTearingDown() const noexcept { return tearingDown; }
 
 private:
     friend class Scenode;
@@ -118,6 +123,7 @@ private:
     Scenode* node = nullptr; // owner; kept alive by `ownerRef` while this component lives
     Ref<Object> ownerRef;    // holds the owner so `scenode()` never dangles
     std::uint32_t hooks = HOOK_ALL;
+    bool tearingDown = false;
 };
 
 template <typename Signature>

@@ -24,7 +24,8 @@
 // - A routine ends when its body returns, when `StopRoutine` / `StopAllRoutines` is called, when
 //   its behaviour is destroyed, or when the behaviour's object becomes inactive. Disabling the
 //   behaviour alone (`SetEnabled(false)`) does not stop it. Stopping destroys the coroutine frame
-//   at once (locals are destroyed; nested routines with it), also from inside the routine itself.
+//   at once (locals are destroyed; nested routines with it); a routine stopped from inside its
+//   own body ends at its next wait.
 // - An exception escaping a routine's body is logged with `EngineLog::LogException` and ends that
 //   routine; a nested routine's exception propagates to the routine awaiting it first.
 // - Capture `this` freely: a routine never outlives its behaviour. Lambdas that are coroutines
@@ -59,15 +60,12 @@ public:
     struct promise_type {
         Routine get_return_object() noexcept;
         std::suspend_always initial_suspend() noexcept { return {}; }
-        auto final_suspend() noexcept
-        {
-            struct FinalAwaiter {
-                bool await_ready() noexcept { return false; }
-                std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
-                void await_resume() noexcept {}
-            };
-            return FinalAwaiter{};
-        }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
 

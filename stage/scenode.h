@@ -157,6 +157,7 @@ private:
     friend class Component;
     friend struct World;
     friend Ref<Scenode> Instantiate(const Scenode&, Transform*, bool);
+    friend void DontDestroyOnLoad(Scenode*);
 
     explicit Scenode(std::string name);
     ~Scenode() override;
@@ -173,8 +174,6 @@ private:
     void RemoveComponent(Component* component);
     // Recomputes `hierarchyActive` below here and runs the enable/disable hooks.
     void UpdateHierarchyActive(bool parentActive);
-    void ActivateComponents();
-    void DeactivateComponents();
 
     template <typename T>
     static std::vector<Ref<T>> CastAll(std::vector<Ref<Component>>&& all)
@@ -213,7 +212,8 @@ void DestroyImmediate(Object* object);
 // `parent` (nullptr: a scene root). With `worldPositionStays`, the copy keeps the original's
 // world placement; otherwise the original's local placement is used under the new parent.
 // Awake/OnEnable of the copy's behaviours run after the whole copy is built. The copy's name is
-// the original's with " (Clone)" appended, as engines do.
+// the original's with "(Clone)" appended. Components without a factory are not copied (a
+// warning is logged).
 Ref<Scenode> Instantiate(const Scenode& original, Transform* parent = nullptr,
                          bool worldPositionStays = true);
 // Marks the root of `object` to survive scene loads. Logs a warning and does nothing for an

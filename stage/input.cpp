@@ -1,0 +1,192 @@
+#include "stage/input.h"
+
+#include "util/host_error.h"
+
+#include <algorithm>
+#include <string>
+
+namespace stage {
+
+namespace {
+
+struct InputState {
+    std::shared_ptr<InputBackend> backend;
+    InputSnapshot now;
+    std::set<KeyCode> previousKeys;
+    bool previousButtons[3] = {false, false, false};
+};
+
+InputState& State()
+{
+    static InputState state;
+    return state;
+}
+
+int ButtonOf(KeyCode key)
+{
+    int k = static_cast<int>(key);
+    int first = static_cast<int>(KeyCode::Mouse0);
+    return k >= first && k < first + 3 ? k - first : -1;
+}
+
+bool Held(const InputState& s, KeyCode key)
+{
+    int button = ButtonOf(key);
+    if (button >= 0)
+        return s.now.mouseButtons[button];
+    return s.now.keysHeld.count(key) != 0;
+}
+
+bool HeldBefore(const InputState& s, KeyCode key)
+{
+    int button = ButtonOf(key);
+    if (button >= 0)
+        return s.previousButtons[button];
+    return s.previousKeys.count(key) != 0;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------ ScriptedInput
+
+void ScriptedInput::PressKey(int frame, KeyCode key) { events[frame].pressed.push_back(key); }
+void ScriptedInput::ReleaseKey(int frame, KeyCode key) { events[frame].released.push_back(key); }
+void ScriptedInput::TapKey(int frame, KeyCode key)
+{
+    PressKey(frame, key);
+    ReleaseKey(frame + 1, key);
+}
+void ScriptedInput::SetTouches(int frame, std::vector<Touch> touches)
+{
+    auto& e = events[frame];
+    e.hasTouches = true;
+    e.touches = std::move(touches);
+}
+void ScriptedInput::MoveMouse(int frame, Vector2 position)
+{
+    auto& e = events[frame];
+    e.hasMouse = true;
+    e.mouse = position;
+}
+void ScriptedInput::PressMouseButton(int frame, int button)
+{
+    events[frame].buttonsDown.push_back(button);
+}
+void ScriptedInput::ReleaseMouseButton(int frame, int button)
+{
+    events[frame].buttonsUp.push_back(button);
+}
+void ScriptedInput::Scroll(int frame, Vector2 delta) { events[frame].scroll += delta; }
+
+void ScriptedInput::Poll(int frame, InputSnapshot& snapshot)
+{
+    snapshot.touches.clear();
+    snapshot.mouseScrollDelta = {};
+    // Apply every frame's changes up to this one, in frame order (frames may be skipped).
+    for (auto it = events.upper_bound(lastPolled); it != events.end() && it->first <= frame; ++it) {
+        const FrameEvents& e = it->second;
+        for (KeyCode k : e.released)
+            snapshot.keysHeld.erase(k);
+        for (KeyCode k : e.pressed)
+            snapshot.keysHeld.insert(k);
+        for (int b : e.buttonsUp)
+            if (b >= 0 && b < 3)
+                snapshot.mouseButtons[b] = false;
+        for (int b : e.buttonsDown)
+            if (b >= 0 && b < 3)
+                snapshot.mouseButtons[b] = true;
+        if (e.hasMouse)
+            snapshot.mousePosition = e.mouse;
+        if (it->first == frame) {
+            if (e.hasTouches)
+                snapshot.touches = e.touches;
+            snapshot.mouseScrollDelta = e.scroll;
+        }
+    }
+    lastPolled = std::max(lastPolled, frame);
+}
+
+// ------------------------------------------------------------------------------------- Input
+
+bool Input::GetKey(KeyCode key) { return Held(State(), key); }
+bool Input::GetKeyDown(KeyCode key)
+{
+    const auto& s = State();
+    return Held(s, key) && !HeldBefore(s, key);
+}
+bool Input::GetKeyUp(KeyCode key)
+{
+    const auto& s = State();
+    return !Held(s, key) && HeldBefore(s, key);
+}
+
+bool Input::anyKey()
+{
+    const auto& s = State();
+    return !s.now.keysHeld.empty() || s.now.mouseButtons[0] || s.now.mouseButtons[1] ||
+           s.now.mouseButtons[2];
+}
+
+bool Input::anyKeyDown()
+{
+    const auto& s = State();
+    for (KeyCode k : s.now.keysHeld)
+        if (!s.previousKeys.count(k))
+            return true;
+    for (int b = 0; b < 3; ++b)
+        if (s.now.mouseButtons[b] && !s.previousButtons[b])
+            return true;
+    return false;
+}
+
+int Input::touchCount() { return static_cast<int>(State().now.touches.size()); }
+
+Touch Input::GetTouch(int index)
+{
+    const auto& t = State().now.touches;
+    if (index < 0 || static_cast<std::size_t>(index) >= t.size())
+        throw game::HostError("Input.GetTouch: index " + std::to_string(index) +
+                              " out of range (touchCount " + std::to_string(t.size()) + ")");
+    return t[static_cast<std::size_t>(index)];
+}
+
+const std::vector<Touch>& Input::touches() { return State().now.touches; }
+bool Input::touchSupported() { return true; }
+Vector2 Input::mousePosition() { return State().now.mousePosition; }
+Vector2 Input::mouseScrollDelta() { return State().now.mouseScrollDelta; }
+
+bool Input::GetMouseButton(int button)
+{
+    return button >= 0 && button < 3 && State().now.mouseButtons[button];
+}
+bool Input::GetMouseButtonDown(int button)
+{
+    const auto& s = State();
+    return button >= 0 && button < 3 && s.now.mouseButtons[button] && !s.previousButtons[button];
+}
+bool Input::GetMouseButtonUp(int button)
+{
+    const auto& s = State();
+    return button >= 0 && button < 3 && !s.now.mouseButtons[button] && s.previousButtons[button];
+}
+
+void Input::SetBackend(std::shared_ptr<InputBackend> backend)
+{
+    State().backend = std::move(backend);
+}
+
+void Input::Update(int frame)
+{
+    auto& s = State();
+    s.previousKeys = s.now.keysHeld;
+    std::copy(std::begin(s.now.mouseButtons), std::end(s.now.mouseButtons), s.previousButtons);
+    if (s.backend)
+        s.backend->Poll(frame, s.now);
+}
+
+void Input::Reset()
+{
+    State() = InputState();
+}
+
+} // namespace stage
