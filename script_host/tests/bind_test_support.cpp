@@ -70,6 +70,9 @@ void ScriptTest::SetUp()
     RegisterClassDef(ctx, DogDef());
     RegisterClassDef(ctx, PlainDef());
     RixScriptManager::RegisteEnum(ctx, MoodDef());
+    RegisterClassDef(ctx, ClassBinding<stage::TypeInfo>("Test", "Type")
+                              .Getter<[](const stage::TypeInfo& t) { return std::string(t.Name()); }>("Name")
+                              .Build());
     // The struct class the tests box values with.
     RegisterClassDef(ctx, ClassBinding<stage::Vector2>("Test", "Vector2")
                               .Ctor<CtorArgs<float, float>>()
