@@ -1,0 +1,166 @@
+#include "tools/dev_server/dev_server.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+struct DevServer::Impl {
+    httplib::Server server;
+    fs::path root;
+};
+
+DevServer::DevServer() = default;
+
+DevServer::~DevServer()
+{
+    Stop();
+}
+
+std::string DevServer::baseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(boundPort) + "/";
+}
+
+const char* DevServer::ContentTypeOf(const fs::path& file)
+{
+    const std::string ext = file.extension().string();
+    if (ext == ".txt")
+        return "text/plain; charset=utf-8";
+    if (ext == ".json")
+        return "application/json";
+    if (ext == ".png")
+        return "image/png";
+    if (ext == ".jpg" || ext == ".jpeg")
+        return "image/jpeg";
+    return "application/octet-stream";
+}
+
+std::optional<fs::path> DevServer::MapPath(const fs::path& root, std::string_view requestPath, bool& forbidden)
+{
+    forbidden = false;
+    // The query is not part of the file name, even if a caller hands it in.
+    const std::size_t query = requestPath.find_first_of("?#");
+    if (query != std::string_view::npos)
+        requestPath = requestPath.substr(0, query);
+    while (!requestPath.empty() && requestPath.front() == '/')
+        requestPath.remove_prefix(1);
+    if (requestPath.empty())
+        return std::nullopt;
+    // Segment checks first: nothing that walks up, names a drive or hides a separator.
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = requestPath.find('/', start);
+        const std::string_view seg = requestPath.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (seg.empty() || seg == "." || seg == "..") {
+            forbidden = true;
+            return std::nullopt;
+        }
+        for (unsigned char c : seg)
+            if (c < 0x20 || c == '\\' || c == ':') {
+                forbidden = true;
+                return std::nullopt;
+            }
+        if (slash == std::string_view::npos)
+            break;
+        start = slash + 1;
+    }
+    std::error_code ec;
+    const fs::path canonicalRoot = fs::canonical(root, ec);
+    if (ec)
+        return std::nullopt;
+    const fs::path candidate = fs::weakly_canonical(canonicalRoot / fs::path(std::string(requestPath)), ec);
+    if (ec)
+        return std::nullopt;
+    // Symbolic links may still point elsewhere: the resolved path must stay below the root.
+    auto rootIt = canonicalRoot.begin();
+    auto it = candidate.begin();
+    for (; rootIt != canonicalRoot.end(); ++rootIt, ++it)
+        if (it == candidate.end() || *it != *rootIt) {
+            forbidden = true;
+            return std::nullopt;
+        }
+    if (!fs::is_regular_file(candidate, ec))
+        return std::nullopt;
+    return candidate;
+}
+
+bool DevServer::Start(const std::string& root, int port, std::string& error)
+{
+    if (isRunning()) {
+        error = "the dev server is already running on port " + std::to_string(boundPort);
+        return false;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        error = "no folder to serve at " + root;
+        return false;
+    }
+    impl = std::make_unique<Impl>();
+    impl->root = root;
+    impl->server.set_keep_alive_max_count(1);
+    // Address reuse only: sharing the port with another listener (SO_REUSEPORT) would let a
+    // second server on the same port answer half the requests.
+    impl->server.set_socket_options([](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    impl->server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        requests.fetch_add(1, std::memory_order_relaxed);
+        bool forbidden = false;
+        const auto file = MapPath(impl->root, req.path, forbidden);
+        if (!file) {
+            res.status = forbidden ? 403 : 404;
+            res.set_content(forbidden ? "forbidden\n" : "not found\n", "text/plain");
+            return;
+        }
+        std::ifstream in(*file, std::ios::binary);
+        std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            res.status = 500;
+            res.set_content("read error\n", "text/plain");
+            return;
+        }
+        res.set_header("Cache-Control", "no-cache");
+        res.set_content(std::move(body), ContentTypeOf(*file));
+    });
+    if (port == 0) {
+        boundPort = impl->server.bind_to_any_port("127.0.0.1");
+        if (boundPort <= 0) {
+            error = "cannot bind a port on 127.0.0.1";
+            impl.reset();
+            return false;
+        }
+    } else {
+        if (!impl->server.bind_to_port("127.0.0.1", port)) {
+            error = "cannot bind 127.0.0.1:" + std::to_string(port) + " (in use?)";
+            impl.reset();
+            return false;
+        }
+        boundPort = port;
+    }
+    Impl* self = impl.get();
+    thread = std::thread([self] { self->server.listen_after_bind(); });
+    while (!impl->server.is_running())
+        std::this_thread::yield();
+    running.store(true, std::memory_order_release);
+    return true;
+}
+
+void DevServer::Stop()
+{
+    if (!impl)
+        return;
+    impl->server.stop();
+    if (thread.joinable())
+        thread.join();
+    running.store(false, std::memory_order_release);
+    impl.reset();
+}
+
+} // namespace game

@@ -1,0 +1,131 @@
+// The development resource server, fetched with the engine's web requests over loopback.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "stage/web_request.h"
+#include "tools/dev_server/dev_server.h"
+
+using namespace game;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() /
+                    ("dev_server_test_" + std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+void WriteText(const fs::path& p, const std::string& text)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+stage::Ref<stage::WebRequest> Fetch(const std::string& url)
+{
+    auto r = stage::WebRequest::Get(url);
+    for (int i = 0; i < 60000 && !r->isDone(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return r;
+}
+
+} // namespace
+
+TEST(DevServer, ServesFilesWhateverTheQueryString)
+{
+    TempDir dir;
+    WriteText(dir.path / "root" / "assets" / "android" / "version.txt", "\xEF\xBB\xBF" "42");
+    WriteText(dir.path / "root" / "assets" / "android" / "ui" / "main_abc.ab", std::string("\0\x01\x02", 3));
+    DevServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start((dir.path / "root").string(), 0, error)) << error;
+    EXPECT_TRUE(server.isRunning());
+
+    auto version = Fetch(server.baseUrl() + "assets/android/version.txt?v=638712345678901234");
+    ASSERT_TRUE(version->isDone());
+    EXPECT_EQ(version->error(), "");
+    EXPECT_EQ(version->text(), "42");
+
+    auto binary = Fetch(server.baseUrl() + "assets/android/ui/main_abc.ab");
+    EXPECT_EQ(binary->error(), "");
+    EXPECT_EQ(binary->bytes(), (std::vector<std::uint8_t>{0, 1, 2}));
+    EXPECT_GE(server.requestCount(), 2);
+}
+
+TEST(DevServer, MissingFilesAndFoldersAre404)
+{
+    TempDir dir;
+    WriteText(dir.path / "a" / "b.txt", "x");
+    DevServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(dir.path.string(), 0, error)) << error;
+    EXPECT_EQ(Fetch(server.baseUrl() + "a/none.txt")->responseCode(), 404);
+    EXPECT_EQ(Fetch(server.baseUrl() + "a")->responseCode(), 404);
+    EXPECT_EQ(Fetch(server.baseUrl())->responseCode(), 404);
+}
+
+TEST(DevServer, RefusesPathsThatLeaveTheFolder)
+{
+    TempDir dir;
+    WriteText(dir.path / "secret.txt", "secret");
+    WriteText(dir.path / "root" / "ok.txt", "ok");
+    fs::create_directory_symlink(dir.path, dir.path / "root" / "up");
+    DevServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start((dir.path / "root").string(), 0, error)) << error;
+
+    // Encoded dots reach the server as they are; the server decodes them and refuses.
+    auto dots = Fetch(server.baseUrl() + "%2e%2e/secret.txt");
+    EXPECT_EQ(dots->responseCode(), 403);
+    EXPECT_EQ(dots->text().find("secret\n"), std::string::npos);
+    auto link = Fetch(server.baseUrl() + "up/secret.txt");
+    EXPECT_EQ(link->responseCode(), 403);
+    EXPECT_EQ(Fetch(server.baseUrl() + "ok.txt")->text(), "ok");
+
+    bool forbidden = false;
+    const fs::path root = dir.path / "root";
+    struct Case {
+        const char* path;
+        bool found;
+        bool forbidden;
+    } cases[] = {
+        {"/ok.txt", true, false},        {"ok.txt?v=1", true, false},  {"/../secret.txt", false, true},
+        {"/./ok.txt", false, true},      {"a//b", false, true},        {"/up/secret.txt", false, true},
+        {"/c:/windows", false, true},    {"/a\\..\\b", false, true},   {"/none.txt", false, false},
+    };
+    for (const Case& c : cases) {
+        const auto mapped = DevServer::MapPath(root, c.path, forbidden);
+        EXPECT_EQ(mapped.has_value(), c.found) << c.path;
+        EXPECT_EQ(forbidden, c.forbidden) << c.path;
+    }
+}
+
+TEST(DevServer, ABusyPortOrMissingFolderFailsToStartAndAStoppedServerIsDead)
+{
+    TempDir dir;
+    DevServer first;
+    std::string error;
+    ASSERT_TRUE(first.Start(dir.path.string(), 0, error)) << error;
+    DevServer second;
+    EXPECT_FALSE(second.Start(dir.path.string(), first.port(), error));
+    EXPECT_NE(error.find("cannot bind"), std::string::npos) << error;
+    EXPECT_FALSE(second.Start((dir.path / "absent").string(), 0, error));
+    EXPECT_NE(error.find("no folder"), std::string::npos);
+
+    const std::string url = first.baseUrl() + "x.txt";
+    first.Stop();
+    first.Stop(); // idempotent
+    EXPECT_FALSE(first.isRunning());
+    auto dead = Fetch(url);
+    ASSERT_TRUE(dead->isDone());
+    EXPECT_FALSE(dead->error().empty());
+}
