@@ -158,6 +158,15 @@ bool Guarded(rix_state* s, int nargs, int nrets, F&& f)
 
 // ---- host-function trampoline ----------------------------------------------------------
 
+[[noreturn]] void RaisePending(duk_context* d, rix_state* s)
+{
+    s->hasPending = false;
+    std::string msg = std::move(s->pending);
+    duk_push_error_object(d, DUK_ERR_ERROR, "%s", msg.c_str());
+    (void)duk_throw(d);
+    std::abort();
+}
+
 duk_ret_t Trampoline(duk_context* d)
 {
     rix_state* s = StateOf(d);
@@ -175,35 +184,35 @@ duk_ret_t Trampoline(duk_context* d)
     }
 
     // A coroutine runs on its own Duktape thread: entry points must use that one meanwhile.
-    duk_context* outer = s->duk;
-    s->duk = d;
+    struct Scope {
+        rix_state* s;
+        duk_context* outer;
+        Scope(rix_state* s, duk_context* d) : s(s), outer(s->duk)
+        {
+            s->duk = d;
+            ++s->depth;
+            s->hasPending = false;
+        }
+        ~Scope()
+        {
+            --s->depth;
+            s->duk = outer;
+        }
+    };
     int r;
-    bool threw = false;
-    std::string what;
     {
-        DepthScope scope(s);
-        struct Restore {
-            rix_state* s;
-            duk_context* d;
-            ~Restore() { s->duk = d; }
-        } restore{s, outer};
-        s->hasPending = false;
+        Scope scope(s, d);
         try {
             r = fn(s);
         } catch (const std::exception& e) {
-            threw = true;
-            what = e.what();
-            r = 0;
+            // Raised after leaving the host frame's scope, below.
+            s->pending = e.what();
+            s->hasPending = true;
+            r = RIX_THROW;
         }
     }
-    if (threw)
-        return duk_error(d, DUK_ERR_ERROR, "%s", what.c_str());
-    if (s->hasPending) {
-        s->hasPending = false;
-        std::string msg = std::move(s->pending);
-        duk_push_error_object(d, DUK_ERR_ERROR, "%s", msg.c_str());
-        return duk_throw(d);
-    }
+    if (s->hasPending)
+        RaisePending(d, s);
     return r > 0 ? 1 : 0;
 }
 
@@ -234,12 +243,12 @@ void PushHostFunction(rix_state* s, rix_cfunction fn, int nargs)
     }
 }
 
-bool Reserve(rix_state* s, int n)
+// Inside a script call an overflow raises a RangeError in the calling script by itself; at host
+// level there is no catch point, so room is checked first.
+inline bool Reserve(rix_state* s, int n)
 {
-    if (duk_check_stack(s->duk, n))
+    if (s->depth > 0 || duk_check_stack(s->duk, n))
         return true;
-    if (s->depth > 0)
-        duk_require_stack(s->duk, n); // raises a RangeError in the calling script
     s->lastError = "value stack full";
     return false;
 }
