@@ -71,7 +71,12 @@ Scenode* FindActiveInScene(const std::function<bool(Scenode*)>& match)
 } // namespace
 
 Scenode::Scenode(std::string name) : objectName(std::move(name)) {}
-Scenode::~Scenode() = default;
+Scenode::~Scenode()
+{
+    // A transform handle may outlive its object: it then has no owner.
+    if (transformRef)
+        transformRef->node = nullptr;
+}
 
 Ref<Scenode> Scenode::Create(std::string name, Transform* parent)
 {
@@ -90,6 +95,7 @@ Ref<Scenode> Scenode::CreateWith(std::string name, Transform* parent, bool ui, b
     t->node = node.Get();
     t->ownerRef = Ref<Object>(node.Get());
     node->components.push_back(Ref<Component>(t));
+    node->transformRef = t;
     if (parent && IsNone(parent)) {
         EngineLog::LogWarning("Creating '" + node->name() +
                               "' under a destroyed parent: it becomes a root");
@@ -104,11 +110,6 @@ Ref<Scenode> Scenode::CreateWith(std::string name, Transform* parent, bool ui, b
     if (activate)
         node->UpdateHierarchyActive(parent ? parent->scenode()->activeInHierarchy() : true);
     return node;
-}
-
-Transform* Scenode::transform() const noexcept
-{
-    return components.empty() ? nullptr : static_cast<Transform*>(components.front().Get());
 }
 
 Scenode* Scenode::parent() const noexcept
@@ -273,6 +274,7 @@ UIRect* Scenode::UpgradeToUIRect()
                 c = Ref<Transform>(ui.Get());
     old->parentTransform = nullptr;
     components.front() = Ref<Component>(ui.Get());
+    transformRef = Ref<Transform>(ui.Get());
     ui->SetLocalPosition(oldLocal);
     old->tearingDown = true;
     old->MarkDestroyed();
@@ -393,6 +395,8 @@ void Scenode::DestroyNow()
     for (auto& c : components)
         w.Bury(Ref<Object>(c.Get()));
     components.clear(); // breaks the owner <-> component cycle
+    if (t)
+        t->ownerRef = nullptr; // and the owner <-> transform one
     MarkDestroyed();
 }
 

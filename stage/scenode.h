@@ -55,8 +55,9 @@ public:
     void SetTag(std::string tag) { objectTag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return objectTag == tag; }
 
-    // Always set while the object lives (a `UIRect` for UI objects).
-    Transform* transform() const noexcept;
+    // Always set (a `UIRect` for UI objects); after destruction it is the destroyed transform,
+    // on which operations do nothing harmful.
+    Transform* transform() const noexcept { return transformRef.Get(); }
     // The parent object, or nullptr for a root.
     Scenode* parent() const noexcept;
     // True when marked to survive scene loads (set on the root).
@@ -193,6 +194,7 @@ private:
     bool keepOnLoad = false;
     bool destroying = false;
     std::vector<Ref<Component>> components; // components[0] is the transform
+    Ref<Transform> transformRef;            // kept after destruction
 };
 
 // -- engine operations on objects
