@@ -1,5 +1,7 @@
 #include "script_host/bind_class.h"
 
+#include <unordered_map>
+
 namespace game {
 
 const BindMember* ClassDef::FindMethod(const std::string& methodName) const
@@ -10,10 +12,34 @@ const BindMember* ClassDef::FindMethod(const std::string& methodName) const
     return nullptr;
 }
 
+namespace {
+
+std::unordered_map<const stage::TypeInfo*, std::vector<BindMember>>& MemberRegistry()
+{
+    static std::unordered_map<const stage::TypeInfo*, std::vector<BindMember>> registry;
+    return registry;
+}
+
+} // namespace
+
 void RegisterClassDef(rix_state* ctx, const ClassDef& def)
 {
     RixScriptManager::RegisteClass(ctx, def.module, def.name, *def.type, def.base, def.ctor, def.fields, def.methods,
                                    def.staticMethods);
+    // Host-only generic methods first: by-name lookup takes the first match in this order.
+    std::vector<BindMember> members;
+    for (const BindMember& m : def.members)
+        if (m.kind == BindMember::Kind::Method)
+            members.push_back(m);
+    for (const BindMember& m : def.hostOnly)
+        members.push_back(m);
+    MemberRegistry()[def.type] = std::move(members);
+}
+
+const std::vector<BindMember>* FindBoundMembers(const stage::TypeInfo* type)
+{
+    auto it = MemberRegistry().find(type);
+    return it == MemberRegistry().end() ? nullptr : &it->second;
 }
 
 HostObject TypeObject(const stage::TypeInfo* type)

@@ -62,6 +62,8 @@ struct BindMember {
     // Methods: each overload in table order.
     std::vector<BindSignature> overloads;
     std::vector<DynInvoke> invokers;
+    // Generic methods take their type arguments first, as type objects (by-name calls only).
+    int genericCount = 0;
 };
 
 struct ClassDef {
@@ -76,14 +78,19 @@ struct ClassDef {
     std::vector<RixMethod> methods;
     std::vector<RixMethod> staticMethods;
     std::vector<BindMember> members; // declaration order
+    std::vector<BindMember> hostOnly; // generic methods, reached by name only
 
     std::string FullName() const { return module + "." + name; }
     // The first method of this class named `name`, or nullptr.
     const BindMember* FindMethod(const std::string& methodName) const;
 };
 
-// Registers a described class in the module that is open.
+// Registers a described class in the module that is open, and records its members for calls by
+// name (`DynCaller`).
 void RegisterClassDef(rix_state* ctx, const ClassDef& def);
+
+// The members registered for a host type, or nullptr.
+const std::vector<BindMember>* FindBoundMembers(const stage::TypeInfo* type);
 
 // The host object of a type record, which scripts see as a "Type" object.
 HostObject TypeObject(const stage::TypeInfo* type);
@@ -561,6 +568,23 @@ public:
         return AddMethod<false, bind_detail::Overload<T, Fs, false>...>(std::move(name));
     }
 
+    // A host-only generic method: its first `typeArgs` parameters are the type arguments
+    // (`const stage::TypeInfo*`); it is reached only through `DynCaller`, not registered.
+    template <auto F>
+    ClassBinding& Generic(std::string name, int typeArgs = 1)
+    {
+        using Ov = bind_detail::Overload<T, F, bind_detail::FnTraits<decltype(F)>::MEMBER>;
+        BindMember m;
+        m.kind = BindMember::Kind::Method;
+        m.name = std::move(name);
+        m.isStatic = !bind_detail::FnTraits<decltype(F)>::MEMBER;
+        m.overloads.push_back(Ov::Signature());
+        m.invokers.push_back(&Ov::Invoke);
+        m.genericCount = typeArgs;
+        hostOnly.push_back(std::move(m));
+        return *this;
+    }
+
     // Adds "GetType" and returns the finished table.
     ClassDef Build()
     {
@@ -571,12 +595,19 @@ public:
         m.isStatic = true;
         static constexpr ParamType TYPE_PARAM{.kind = ParamType::Kind::Class, .type = &HostType<stage::TypeInfo>::Get};
         m.overloads.push_back(BindSignature{{}, &TYPE_PARAM});
-        m.invokers.push_back(nullptr);
+        m.invokers.push_back(&GetTypeInvoke);
         def.members.push_back(std::move(m));
+        for (BindMember& h : hostOnly)
+            def.hostOnly.push_back(std::move(h));
         return std::move(def);
     }
 
 private:
+    static VarValue GetTypeInvoke(const HostObject*, const VarArray&)
+    {
+        return VarValue(TypeObject(&HostType<Bound>::Get()));
+    }
+
     void AddField(std::string name, rix_cfunction getter, rix_cfunction setter, bool isStatic, const ParamType* type)
     {
         def.fields.push_back(RixField{name, getter, setter});
@@ -606,6 +637,7 @@ private:
     }
 
     ClassDef def;
+    std::vector<BindMember> hostOnly;
 };
 
 // An enumeration's table: its name and fields in declaration order.

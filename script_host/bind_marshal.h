@@ -360,7 +360,8 @@ namespace marshal_detail {
 template <typename T>
 T ElementFromVar(const VarValue& v, std::size_t k)
 {
-    if (v.IsNone())
+    // Elements of value types must be present; class-typed elements (and generic ones) may be none.
+    if (v.IsNone() && !Marshal<T>::PARAM.IsClass())
         throw HostError("array element " + std::to_string(k) + " is none");
     return Marshal<T>::FromVar(v);
 }

@@ -1,5 +1,7 @@
 #include "bind_test_support.h"
 
+#include "script_host/dyn_caller.h"
+
 namespace bindtest {
 
 using namespace game;
@@ -30,6 +32,7 @@ const ClassDef& AnimalDef()
             .Static<&Animal::Make>("Make")
             .Static<&Animal::Join>("Join")
             .Static<&Animal::Echo>("Echo")
+            .Generic<&Animal::KindOf>("KindOf")
             .Build();
     return def;
 }
@@ -72,6 +75,11 @@ void ScriptTest::SetUp()
     RixScriptManager::RegisteEnum(ctx, MoodDef());
     RegisterClassDef(ctx, ClassBinding<stage::TypeInfo>("Test", "Type")
                               .Getter<[](const stage::TypeInfo& t) { return std::string(t.Name()); }>("Name")
+                              .Build());
+    RegisterClassDef(ctx, ClassBinding<DynCaller>("Test", "DynCaller")
+                              .Static<static_cast<VarValue (*)(const HostObject&, const VarValue&, const std::string&,
+                                                                const HostObject&, const VarArray&)>(&DynCaller::Invoke)>(
+                                  "Invoke")
                               .Build());
     // The struct class the tests box values with.
     RegisterClassDef(ctx, ClassBinding<stage::Vector2>("Test", "Vector2")

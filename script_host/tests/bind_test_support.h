@@ -56,6 +56,11 @@ public:
         return s;
     }
     static std::string Echo(game::VarValue v) { return std::to_string(v.v.index()); }
+    // A generic method: its type argument comes first.
+    std::string KindOf(std::shared_ptr<stage::TypeInfo> t, const std::string& suffix) const
+    {
+        return std::string(t ? t->Name() : "none") + suffix;
+    }
 
     stage::Vector2 where{1, 2};
 };
@@ -70,6 +75,7 @@ public:
 // A host object that is not an engine object.
 struct Plain {
     int value = 7;
+    static const stage::TypeInfo& TypeRecord();
 };
 
 } // namespace bindtest
@@ -78,6 +84,8 @@ BIND_HOST_TYPE(bindtest::Mood, "Mood", nullptr)
 BIND_HOST_TYPE(bindtest::Plain, "Plain", nullptr)
 
 namespace bindtest {
+
+inline const stage::TypeInfo& Plain::TypeRecord() { return game::HostType<Plain>::Get(); }
 
 const game::ClassDef& AnimalDef();
 const game::ClassDef& DogDef();

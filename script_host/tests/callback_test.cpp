@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "script_host/delegate_binder.h"
+#include "script_host/dyn_caller.h"
 
 namespace bindtest {
 namespace {
@@ -207,6 +208,47 @@ TEST_F(CallbackTest, AgentCallsWithBoxedArgumentsAndReadsResultsGenerically)
     EXPECT_EQ(engine.unRefQueue->Count(), 1);
     agent.Release(); // once only
     EXPECT_EQ(engine.unRefQueue->Count(), 1);
+}
+
+} // namespace
+} // namespace bindtest
+
+namespace bindtest {
+namespace {
+
+using namespace game;
+
+TEST_F(ScriptTest, DynCallerCallsBoundMethodsByName)
+{
+    auto dog = stage::MakeRef<Dog>();
+    HostObject h = HostObject::From(dog);
+    // Own and inherited methods of the run-time type.
+    EXPECT_EQ(DynCaller::Invoke(nullptr, h, "Bark", {}, {}).String(), "woof");
+    EXPECT_EQ(DynCaller::Invoke(nullptr, h, "Add", {}, {VarValue(2.0), VarValue(3.0)}).Number(), 5);
+    // Statics by declared type; the argument array converts element by element.
+    EXPECT_EQ(DynCaller::Invoke(&Animal::StaticType(), HostObject(), "Join", {},
+                                {VarValue(VarArray{VarValue(1.0), VarValue("2")})})
+                  .String(),
+              "1,2,");
+    // Overloads are not told apart: the first "Feed" (the enumeration one) is taken.
+    EXPECT_EQ(DynCaller::Invoke(nullptr, h, "Feed", {}, {VarValue(3.0)}).String(), "mood 3");
+    EXPECT_THROW(DynCaller::Invoke(nullptr, h, "Feed", {}, {VarValue("fish")}), HostError);
+    // A generic method needs type arguments, a plain one none.
+    EXPECT_EQ(DynCaller::Invoke(nullptr, h, "KindOf", {&Plain::TypeRecord()}, {VarValue("!")}).String(), "Plain!");
+    EXPECT_THROW(DynCaller::Invoke(nullptr, h, "KindOf", {}, {VarValue("!")}), HostError);
+    EXPECT_THROW(DynCaller::Invoke(nullptr, h, "Bark", {&Plain::TypeRecord()}, {}), HostError);
+    EXPECT_THROW(DynCaller::Invoke(nullptr, h, "NoSuchMethod", {}, {}), HostError);
+    EXPECT_THROW(DynCaller::Invoke(nullptr, h, "Add", {}, {VarValue(1.0)}), HostError);
+}
+
+TEST_F(ScriptTest, DynCallerFromScripts)
+{
+    EXPECT_EQ(Run("Test.DynCaller.Invoke(null, new Test.Dog(), 'Bark', null, [])"), "woof");
+    EXPECT_EQ(Run("Test.DynCaller.Invoke(null, new Test.Animal('ant'), 'KindOf', Test.Dog.GetType(), ['?'])"), "Dog?");
+    EXPECT_EQ(Run("Test.DynCaller.Invoke(Test.Animal.GetType(), null, 'Make', null, ['bee']).Speak()"), "bee speaks");
+    EXPECT_EQ(Run("Test.DynCaller.Invoke(null, new Test.Animal(), 'Pet', null, [null])"), "pet none");
+    EXPECT_EQ(ErrorOf("Test.DynCaller.Invoke(null, new Test.Dog(), 'Fly', null, [])"),
+              "throwgame::HostError: MissingMethodException: Dog.Fly");
 }
 
 } // namespace
