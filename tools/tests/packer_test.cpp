@@ -1,0 +1,362 @@
+// The content packer end to end on a temporary content folder: what it writes is read back with
+// the host's own readers (table, container, diff, built-in index, bundles).
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "resources/asset_caching.h"
+#include "resources/buildin_index.h"
+#include "resources/content_digest.h"
+#include "resources/lzma_container.h"
+#include "resources/table_diff.h"
+#include "resources/version_file.h"
+#include "resources/version_table.h"
+#include "stage/bundle.h"
+#include "stage/file_access.h"
+#include "stage/object_template.h"
+#include "stage/text_asset.h"
+#include "stage/texture.h"
+#include "stage/web_request.h"
+#include "tools/dev_server/dev_server.h"
+#include "tools/packer/packer.h"
+
+using namespace game;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() /
+                    ("packer_test_" + std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+void Write(const fs::path& p, const std::string& text)
+{
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+Bytes Read(const fs::path& p)
+{
+    Bytes out;
+    std::string error;
+    EXPECT_TRUE(stage::FileAccess::ReadAll(p.string(), out, error)) << error;
+    return out;
+}
+
+std::string Png(int w, int h, std::uint8_t shade)
+{
+    stage::DecodedImage img{w, h, stage::TextureFormat::RGBA32, {}};
+    for (int i = 0; i < w * h; ++i)
+        img.pixels.insert(img.pixels.end(), {shade, static_cast<std::uint8_t>(i), 0, 255});
+    Bytes png;
+    std::string error;
+    EXPECT_TRUE(stage::EncodePng(img, png, error)) << error;
+    return std::string(png.begin(), png.end());
+}
+
+// A small game: a loading view depending on its picture, scripts, a raw tile, a config file.
+void MakeContent(const fs::path& content, const fs::path& scripts)
+{
+    Write(content / "ui" / "LoadingView.prefab",
+          "template 1\nobject LoadingView\n  component UIRect\n    field sizeDelta \"100 40\"\n  end\n"
+          "  object text\n  end\nend\n");
+    Write(content / "images" / "loadingPage" / "0.png", Png(4, 4, 200));
+    Write(content / "raw" / "tiles" / "1" / "0_0.bytes", std::string("\x52\x49\x46\x46tile", 8));
+    Write(content / "data" / "config.json", "{\"a\":1}");
+    Write(content / "packer.txt", "builtin ui/\nbuiltin tsbytes/\ndepend ui/loadingview.ab images/loadingPage/0.png\n");
+    Write(scripts / "root.js", "require('ui/main');");
+    Write(scripts / "ui" / "main.js", "export const main = 1;");
+    Write(scripts / "ui" / "login.js", "export const login = 2;");
+}
+
+PackOptions Options(const TempDir& dir, std::int32_t version)
+{
+    PackOptions o;
+    o.contentDir = (dir.path / "content").string();
+    o.scriptsDir = (dir.path / "scripts").string();
+    o.outDir = (dir.path / "out").string();
+    o.version = version;
+    o.lzmaPreset = 1;
+    return o;
+}
+
+std::unique_ptr<VersionTable> ReadTable(const fs::path& compressed)
+{
+    Bytes bytes = Read(compressed);
+    std::string error;
+    auto plain = DecodeLzmaContainer(bytes, error);
+    EXPECT_TRUE(plain) << error;
+    if (!plain)
+        return nullptr;
+    return ReadABConfigData(*plain, nullptr);
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+} // namespace
+
+TEST(Packer, KeysFollowTheHostsPathRules)
+{
+    EXPECT_EQ(ContentKey("ui/LoadingView.prefab"), "ui/loadingview.ab");
+    EXPECT_EQ(ContentKey("UI/Main.Panel.png"), "ui/main.ab");
+    EXPECT_EQ(ContentKey("raw/tiles/1/0_0.bytes"), "raw/tiles/1/0_0.ab");
+    EXPECT_EQ(ContentKey("tsbytes/root.bytes"), "tsbytes/root.ab");
+    EXPECT_EQ(ContentKey("tsbytes/ui/main.bytes"), "tsbytes/ui.ab");
+    EXPECT_EQ(ContentKey("tsbytes/ui/sub/x.bytes"), "tsbytes/ui/sub.ab");
+}
+
+TEST(Packer, WritesAServerTreeAndPackageTheHostReads)
+{
+    TempDir dir;
+    MakeContent(dir.path / "content", dir.path / "scripts");
+    PackOptions options = Options(dir, 7);
+    std::vector<std::string> progress;
+    options.onProgress = [&](int done, int total, const std::string& key, bool rebuilt) {
+        progress.push_back(std::to_string(done) + "/" + std::to_string(total) + " " + key + (rebuilt ? " built" : ""));
+    };
+    const PackResult result = Pack(options);
+    ASSERT_TRUE(result.ok) << Joined(result.errors);
+    const fs::path server = result.serverRoot;
+    EXPECT_EQ(server, dir.path / "out" / "server" / "assets" / "android");
+
+    // version.txt carries the byte-order mark and reads back both ways.
+    const Bytes versionText = Read(server / "version.txt");
+    ASSERT_GE(versionText.size(), 3u);
+    EXPECT_EQ(versionText[0], 0xEF);
+    EXPECT_EQ(VersionFile::ParseLocal(versionText), 7);
+    EXPECT_TRUE(fs::exists(server / "tishen.txt"));
+
+    auto table = ReadTable(server / "assetbundleconfiglist_7.ab");
+    ASSERT_TRUE(table);
+    std::vector<std::string> keys;
+    for (const auto& row : *table)
+        keys.push_back(row->url);
+    EXPECT_EQ(keys, (std::vector<std::string>{"data/config.ab", "images/loadingpage/0.ab", "raw/tiles/1/0_0.ab",
+                                              "tsbytes/root.ab", "tsbytes/ui.ab", "ui/loadingview.ab"}));
+    EXPECT_EQ(progress.size(), 6u);
+    EXPECT_EQ(progress.back(), "6/6 ui/loadingview.ab built");
+
+    for (const auto& row : *table) {
+        const fs::path file = server / AssetCaching::AppendHash(row->url, row->hashCode);
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const Bytes served = Read(file);
+        EXPECT_EQ(static_cast<std::int32_t>(served.size()), row->size) << row->url;
+        EXPECT_EQ(ContentDigest(served), row->hashCode) << row->url;
+        EXPECT_FALSE(row->downloaded);
+        EXPECT_EQ(row->raw, row->url == "raw/tiles/1/0_0.ab") << row->url;
+    }
+    const ResInfo* view = table->Find("ui/loadingview.ab");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->dependencies, (std::vector<std::string>{"images/loadingpage/0.ab"}));
+    const ResInfo* tile = table->Find("raw/tiles/1/0_0.ab");
+    EXPECT_EQ(Read(server / AssetCaching::AppendHash(tile->url, tile->hashCode)),
+              Read(dir.path / "content" / "raw" / "tiles" / "1" / "0_0.bytes"));
+
+    // Bundles open with the engine and hold their objects under assets/assetsources/<path>.
+    auto openServed = [&](const std::string& key) {
+        const ResInfo* row = table->Find(key);
+        std::string error;
+        auto plain = DecodeLzmaContainer(Read(server / AssetCaching::AppendHash(key, row->hashCode)), error);
+        EXPECT_TRUE(plain) << error;
+        auto bundle = stage::Bundle::LoadFromMemory(*plain, error);
+        EXPECT_TRUE(bundle) << error;
+        return bundle;
+    };
+    auto viewBundle = openServed("ui/loadingview.ab");
+    auto tmpl = viewBundle->LoadAsset<stage::ObjectTemplate>("assets/assetsources/ui/LoadingView.prefab");
+    ASSERT_TRUE(tmpl);
+    EXPECT_EQ(tmpl->root.name, "LoadingView");
+    auto scripts = openServed("tsbytes/ui.ab");
+    ASSERT_TRUE(scripts->LoadAsset<stage::TextAsset>("assets/assetsources/tsbytes/ui/main.bytes"));
+    EXPECT_EQ(scripts->LoadAsset<stage::TextAsset>("assets/assetsources/tsbytes/ui/login.bytes")->text(),
+              "export const login = 2;");
+    auto picture = openServed("images/loadingpage/0.ab")->LoadAsset<stage::Texture2D>("assets/assetsources/images/loadingPage/0.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 4);
+
+    // The package: the index, the table as built, and the built-in rows (with the picture the
+    // loading view depends on) decompressed under their keys.
+    const fs::path package = result.packageRoot;
+    EXPECT_EQ(Read(package / "assetbundleconfiglist.ab"), Read(server / "assetbundleconfiglist_7.ab"));
+    const BuildinIndex::Entries index = BuildinIndex::Read(Read(package / "buildin.bytes"));
+    std::map<std::string, std::string> listed(index.begin(), index.end());
+    EXPECT_EQ(listed["assetbundleconfiglist.ab"], "7");
+    for (const std::string key : {"ui/loadingview.ab", "images/loadingpage/0.ab", "tsbytes/root.ab", "tsbytes/ui.ab"}) {
+        EXPECT_EQ(listed[key], table->Find(key)->hashCode) << key;
+        std::string error;
+        auto plain = DecodeLzmaContainer(Read(server / AssetCaching::AppendHash(key, listed[key])), error);
+        EXPECT_EQ(Read(package / key), *plain) << key;
+    }
+    EXPECT_FALSE(listed.count("data/config.ab"));
+    EXPECT_FALSE(fs::exists(package / "data" / "config.ab"));
+}
+
+TEST(Packer, IncrementalRunsRewriteNothingUnchangedAndDiffFromEveryEarlierVersion)
+{
+    TempDir dir;
+    MakeContent(dir.path / "content", dir.path / "scripts");
+    ASSERT_TRUE(Pack(Options(dir, 1)).ok);
+    const fs::path server = dir.path / "out" / "server" / "assets" / "android";
+    auto v1 = ReadTable(server / "assetbundleconfiglist_1.ab");
+
+    // The same content and version again: every row is taken over, nothing is written.
+    PackResult again = Pack(Options(dir, 1));
+    ASSERT_TRUE(again.ok) << Joined(again.errors);
+    EXPECT_EQ(again.rowsReused, again.rowCount);
+    EXPECT_TRUE(again.written.empty()) << Joined(again.written);
+
+    // One changed file: only its row file, the new table, the diff, version.txt and the state.
+    Write(dir.path / "content" / "data" / "config.json", "{\"a\":2}");
+    PackResult second = Pack(Options(dir, 2));
+    ASSERT_TRUE(second.ok) << Joined(second.errors);
+    EXPECT_EQ(second.rowsRebuilt, 1);
+    auto v2 = ReadTable(server / "assetbundleconfiglist_2.ab");
+    const std::string configFile = "server/assets/android/" + AssetCaching::AppendHash("data/config.ab", v2->Find("data/config.ab")->hashCode);
+    std::vector<std::string> written = second.written;
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{
+                           "package/assetbundleconfiglist.ab", "package/buildin.bytes", "packer-state.txt",
+                           "server/assets/android/assetbundleconfiglist_2.ab", configFile,
+                           "server/assets/android/version.txt", "server/assets/android/vupdates/2/1.ab"}));
+    for (const auto& row : *v1) {
+        if (row->url != "data/config.ab") {
+            EXPECT_EQ(v2->Find(row->url)->hashCode, row->hashCode) << row->url;
+        }
+    }
+
+    std::string error;
+    auto diff = DecodeLzmaContainer(Read(server / "vupdates" / "2" / "1.ab"), error);
+    ASSERT_TRUE(diff) << error;
+    TableDiff d = TableDiff::Read(*diff);
+    EXPECT_TRUE(d.added.empty());
+    ASSERT_EQ(d.changed.size(), 1u);
+    EXPECT_EQ(d.changed[0].url, "data/config.ab");
+    EXPECT_TRUE(d.removed.empty());
+
+    // A removed file and a new one: version 3 diffs from 1 and 2.
+    fs::remove(dir.path / "content" / "raw" / "tiles" / "1" / "0_0.bytes");
+    Write(dir.path / "content" / "images" / "icon.png", Png(2, 2, 9));
+    PackResult third = Pack(Options(dir, 3));
+    ASSERT_TRUE(third.ok) << Joined(third.errors);
+    for (const char* from : {"1", "2"}) {
+        auto bytes = DecodeLzmaContainer(Read(server / "vupdates" / "3" / (std::string(from) + ".ab")), error);
+        ASSERT_TRUE(bytes) << error;
+        TableDiff d3 = TableDiff::Read(*bytes);
+        ASSERT_EQ(d3.added.size(), 1u) << from;
+        EXPECT_EQ(d3.added[0].url, "images/icon.ab");
+        EXPECT_EQ(d3.removed, (std::vector<std::string>{"raw/tiles/1/0_0.ab"})) << from;
+    }
+    // Applying the 1 -> 3 diff to table 1 gives table 3.
+    auto v3 = ReadTable(server / "assetbundleconfiglist_3.ab");
+    auto d13 = TableDiff::Read(*DecodeLzmaContainer(Read(server / "vupdates" / "3" / "1.ab"), error));
+    VersionTable merged;
+    for (const auto& row : *v1)
+        merged.Set(*row);
+    for (const auto& r : d13.added)
+        merged.Set(r);
+    for (const auto& r : d13.changed)
+        merged.Set(r);
+    for (const auto& u : d13.removed)
+        merged.Remove(u);
+    EXPECT_EQ(merged.Count(), v3->Count());
+    for (const auto& row : *v3)
+        ASSERT_TRUE(merged.Find(row->url) && ResInfo::IsSame(*merged.Find(row->url), *row)) << row->url;
+
+    // Version numbers only go up, and a version is never rebuilt from other content.
+    PackResult older = Pack(Options(dir, 2));
+    EXPECT_FALSE(older.ok);
+    EXPECT_NE(Joined(older.errors).find("older than version 3"), std::string::npos) << Joined(older.errors);
+    Write(dir.path / "content" / "data" / "config.json", "{\"a\":3}");
+    PackResult same = Pack(Options(dir, 3));
+    EXPECT_FALSE(same.ok);
+    EXPECT_NE(Joined(same.errors).find("already built from other content"), std::string::npos);
+}
+
+TEST(Packer, BadInputIsReportedAndNothingIsWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& content)> spoil;
+        const char* says;
+    } cases[] = {
+        {"a dot in a folder name", [](const fs::path& c) { Write(c / "ui.v2" / "a.png", Png(1, 1, 0)); }, "folder name holds"},
+        {"two dots in a file name", [](const fs::path& c) { Write(c / "data" / "a.b.json", "{}"); }, "more than one"},
+        {"a blank in a key", [](const fs::path& c) { Write(c / "data" / "my file.json", "{}"); }, "blanks"},
+        {"a dependency cycle",
+         [](const fs::path& c) { Write(c / "packer.txt", "depend ui/loadingview.ab data/config.ab\ndepend data/config.ab ui/loadingview.ab\n"); },
+         "dependency cycle: data/config.ab -> ui/loadingview.ab -> data/config.ab"},
+        {"a missing dependency", [](const fs::path& c) { Write(c / "packer.txt", "depend ui/loadingview.ab images/none.png\n"); },
+         "images/none.ab, which no content file makes"},
+        {"a broken picture", [](const fs::path& c) { Write(c / "images" / "bad.png", "\x89PNG\r\n\x1a\nbroken"); }, "bad.png: corrupt PNG"},
+        {"a broken template", [](const fs::path& c) { Write(c / "ui" / "Bad.prefab", "template 1\nobject A\n  field x y\nend\n"); },
+         "Bad.prefab: line 3"},
+        {"a bad manifest line", [](const fs::path& c) { Write(c / "packer.txt", "bundle everything\n"); }, "line 1"},
+        {"two raw files on one key",
+         [](const fs::path& c) { Write(c / "raw" / "tiles" / "1" / "0_0.jpg", "x"); }, "a raw row holds one file"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        MakeContent(dir.path / "content", dir.path / "scripts");
+        c.spoil(dir.path / "content");
+        const PackResult result = Pack(Options(dir, 1));
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_NE(Joined(result.errors).find(c.says), std::string::npos) << c.what << ":\n" << Joined(result.errors);
+        EXPECT_FALSE(fs::exists(dir.path / "out")) << c.what;
+    }
+    TempDir dir;
+    PackOptions noContent = Options(dir, 0);
+    const PackResult result = Pack(noContent);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(Joined(result.errors).find("version must be 1 or more"), std::string::npos);
+    EXPECT_NE(Joined(result.errors).find("no content folder"), std::string::npos);
+}
+
+TEST(Packer, OutputServedByTheDevServerChecksOut)
+{
+    TempDir dir;
+    MakeContent(dir.path / "content", dir.path / "scripts");
+    const PackResult result = Pack(Options(dir, 5));
+    ASSERT_TRUE(result.ok) << Joined(result.errors);
+    DevServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start((dir.path / "out" / "server").string(), 0, error)) << error;
+    AssetCaching::SetRemoteResUrl(server.baseUrl());
+
+    auto fetch = [](const std::string& url) {
+        auto r = stage::WebRequest::Get(url);
+        for (int i = 0; i < 60000 && !r->isDone(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return r;
+    };
+    auto version = fetch(AssetCaching::remoteAssetBundleRoot() + "/version.txt?v=" + AssetCaching::TimeStamp());
+    ASSERT_EQ(version->error(), "");
+    EXPECT_EQ(VersionFile::ParseRemote(version->text()), 5);
+
+    auto tableRequest = fetch(AssetCaching::GetUrl("assetbundleconfiglist.ab", "5"));
+    ASSERT_EQ(tableRequest->error(), "");
+    auto plain = DecodeLzmaContainer(tableRequest->bytes(), error);
+    ASSERT_TRUE(plain) << error;
+    auto table = ReadABConfigData(*plain, nullptr);
+    ASSERT_TRUE(table);
+    for (const auto& row : *table) {
+        auto file = fetch(AssetCaching::GetUrl(row->url, row->hashCode));
+        ASSERT_EQ(file->error(), "") << row->url;
+        EXPECT_EQ(ContentDigest(file->bytes()), row->hashCode) << row->url;
+    }
+}
