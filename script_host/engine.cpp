@@ -22,6 +22,7 @@ Engine::~Engine()
 bool Engine::Create(const std::string& workSpace, const std::string& ext, deleg_readscript readScript,
                     deleg_bug_report bugReport)
 {
+    Release(); // a second Create replaces the previous context instead of leaking it
     unRefQueue = std::make_unique<SafeQueue<std::int32_t>>();
     args = std::make_shared<CommonArgs>(CommonArgs{workSpace, ext, std::move(readScript), std::move(bugReport)});
     ModSearcher::args = args;

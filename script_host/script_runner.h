@@ -1,0 +1,45 @@
+#pragma once
+// Runs one script file as the root module of a fresh engine instance, outside the boot chain:
+// for the host's command line, tools and end-to-end tests.
+//
+// The file (source text or a compiled dump) is loaded through the scripts' `require`; frames then
+// run through the stage player, the engine updating at each fixed step, until the script asks to
+// quit (Application.Quit, or the runner's global `__quit(code)`) or the time limit passes. The
+// engine log goes to the terminal (errors to the error stream), and so do script errors.
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "rix/rix.h"
+
+namespace game {
+
+struct ScriptRunOptions {
+    // The script to run; its extension (without the dot) is the extension of every module.
+    std::string file;
+    // Folder holding the modules on disk ("<id>.<ext>" files, the bootstrap "rix/inner" among
+    // them). Empty: the file's own folder.
+    std::string scriptDir;
+    // The workspace prefix the engine puts before every module path.
+    std::string workSpace = "tsbytes/";
+    // Registers the bound classes into the new context (the binding layer's registration).
+    std::function<void(rix_state*)> registerClasses;
+    // Virtual time advances exactly `frameSeconds` per frame (fast, deterministic); real time
+    // paces frames by the clock.
+    bool virtualTime = true;
+    float frameSeconds = 1.0f / 60.0f;
+    // Seconds of (virtual or real) time after which the run stops.
+    double timeLimitSeconds = 30.0;
+    // Where logs go; null means std::cout / std::cerr.
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+};
+
+// Exit status of a run that reached the time limit without being asked to quit.
+constexpr int SCRIPT_RUN_TIMEOUT = 124;
+
+// The status the script chose (0 unless it passed one to `__quit`), 1 when the root module or
+// a later script error was reported (or the engine could not start), or SCRIPT_RUN_TIMEOUT.
+int RunScriptFile(const ScriptRunOptions& options);
+
+} // namespace game
