@@ -104,7 +104,11 @@ VirtualClock& Player::UseVirtualClock()
 {
     auto clock = std::make_shared<VirtualClock>();
     VirtualClock& ref = *clock;
-    SetClock(std::move(clock));
+    World& w = World::Get();
+    w.virtualClock = clock.get();
+    w.clock = std::move(clock);
+    w.clockOrigin = 0;
+    w.lastFrameClock = 0;
     return ref;
 }
 

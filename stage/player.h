@@ -36,7 +36,7 @@ public:
     // its current value across a change.
     static void SetClock(std::shared_ptr<Clock> clock);
     static Clock& clock();
-    // Installs a new virtual clock (at the current real time) and returns it.
+    // Installs a new virtual clock and returns it; real time restarts at 0 (tests start here).
     static VirtualClock& UseVirtualClock();
 
     // Broadcasts OnApplicationPause / OnApplicationFocus when the state changes.

@@ -1,0 +1,109 @@
+#include "engine_fixture.h"
+
+#include "stage/time.h"
+
+namespace stage::testing {
+namespace {
+
+class TimeTest : public EngineTest {};
+
+struct FixedCounter : GameBehaviour {
+    STAGE_COMPONENT(FixedCounter, GameBehaviour)
+public:
+    int steps = 0;
+    float deltaSeen = 0;
+    float timeSeen = 0;
+    bool inFixedSeen = false;
+    void FixedUpdate() override
+    {
+        ++steps;
+        deltaSeen = Time::deltaTime();
+        timeSeen = Time::time();
+        inFixedSeen = Time::inFixedTimeStep();
+    }
+};
+
+TEST_F(TimeTest, TimeScaleSlowsGameTimeButNotRealOrUnscaledTime)
+{
+    Time::SetTimeScale(0.5f);
+    for (int i = 0; i < 8; ++i)
+        Player::Frame(0.125f);
+    EXPECT_FLOAT_EQ(Time::time(), 0.5f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0625f);
+    EXPECT_FLOAT_EQ(Time::unscaledTime(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.125f);
+    EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 1.0f);
+    EXPECT_EQ(Time::frameCount(), 8);
+
+    Time::SetTimeScale(-3.0f); // negative means stopped
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Player::Frame(0.125f);
+    EXPECT_FLOAT_EQ(Time::time(), 0.5f);
+    EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 1.125f);
+}
+
+TEST_F(TimeTest, RealTimeFollowsTheClockBetweenFrames)
+{
+    clock->Advance(2.5);
+    EXPECT_FLOAT_EQ(Time::realtimeSinceStartup(), 2.5f);
+    EXPECT_EQ(Time::time(), 0.0f);
+    Player::RunFrame(); // delta measured on the clock
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 2.5f);
+    // Game time is bounded per frame.
+    EXPECT_NEAR(Time::deltaTime(), Time::maximumDeltaTime(), 1e-6);
+}
+
+TEST_F(TimeTest, FixedStepsCatchUpWithinTheBoundedFrameAdvance)
+{
+    auto node = Scenode::Create("n");
+    auto f = node->AddComponent<FixedCounter>();
+    Time::SetFixedDeltaTime(0.0625f);
+    Time::SetMaximumDeltaTime(0.25f);
+
+    Player::Frame(0.125f); // exactly two steps
+    EXPECT_EQ(f->steps, 2);
+    EXPECT_FLOAT_EQ(Time::fixedTime(), 0.125f);
+    EXPECT_FLOAT_EQ(f->deltaSeen, 0.0625f);
+    EXPECT_FLOAT_EQ(f->timeSeen, 0.125f);
+    EXPECT_TRUE(f->inFixedSeen);
+    EXPECT_FALSE(Time::inFixedTimeStep());
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.125f);
+
+    Player::Frame(0.03125f); // half a step: none yet
+    EXPECT_EQ(f->steps, 2);
+    Player::Frame(0.03125f);
+    EXPECT_EQ(f->steps, 3);
+
+    // A long stall advances game time by the bound only: 0.25 / 0.0625 = 4 steps, not 160.
+    Player::Frame(10.0f);
+    EXPECT_EQ(f->steps, 7);
+    EXPECT_FLOAT_EQ(Time::time(), 0.4375f);
+    EXPECT_FLOAT_EQ(Time::unscaledTime(), 10.1875f);
+}
+
+TEST_F(TimeTest, NoFixedStepsWhileTimeIsStopped)
+{
+    auto node = Scenode::Create("n");
+    auto f = node->AddComponent<FixedCounter>();
+    Time::SetTimeScale(0.0f);
+    Frames(10, 0.1f);
+    EXPECT_EQ(f->steps, 0);
+    Time::SetTimeScale(1.0f);
+    Player::Frame(0.1f);
+    EXPECT_GT(f->steps, 0);
+}
+
+TEST_F(TimeTest, ResetStartsTimeAfresh)
+{
+    Frames(3, 0.5f);
+    Time::SetTimeScale(2.0f);
+    Player::Reset();
+    EXPECT_EQ(Time::frameCount(), 0);
+    EXPECT_EQ(Time::time(), 0.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+    EXPECT_LT(Time::realtimeSinceStartup(), 1.0f);
+}
+
+} // namespace
+} // namespace stage::testing
