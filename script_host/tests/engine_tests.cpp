@@ -122,6 +122,16 @@ TEST_F(EngineTest, LoadsSourceModulesWithRelativeIdsOnce)
     EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(EngineTest, BootstrapRunsAsStrictCompiledDump)
+{
+    // As the TypeScript build emits it ("use strict" first) and compiled to a dump.
+    WriteDump("rix/inner", "\"use strict\";\n" + BootstrapSource());
+    WriteText("root", "exports.v = 'root ran';");
+    Start();
+    EXPECT_EQ(Eval("out = require('./root').v;"), "root ran");
+    EXPECT_TRUE(reports.empty() && logged.empty());
+}
+
 TEST_F(EngineTest, EmptyModuleIsNewlineSourceAndMissingModuleIsCatchable)
 {
     WriteText("empty", "");

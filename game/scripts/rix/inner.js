@@ -68,4 +68,4 @@
     global.require = makeRequire("");
     global.exports = {};
     global.module = { id: "", exports: global.exports, loaded: true };
-})(this);
+})(Function("return this")()); // the global object, also from strict or compiled code

@@ -22,6 +22,9 @@ declare function __msearch(id: string, require: unknown, exports: unknown, modul
 declare function print(...values: unknown[]): void;
 declare const rix: { gc(): void; readonly version: string };
 
+/** Script runner only (absent in the game): ends the run with this exit status. */
+declare var __quit: ((code?: number) => void) | undefined;
+
 declare function require(id: string): any;
 declare var module: { id: string; exports: any; loaded: boolean };
 declare var exports: any;
