@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "resources/res_info.h"
+#include "stage/bundle.h"
 #include "stage/object.h"
 
 namespace stage {
-class Bundle;
 class Scenode;
 class Material;
 class Shader;

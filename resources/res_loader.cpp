@@ -574,12 +574,10 @@ void ResLoader::ClearMemoryInternal(bool unloadRes)
 
 stage::Routine ResLoader::clearMemory(bool unloadRes)
 {
-    if (unloadRes) {
-        if (unloadUnusedResourcesHook)
-            unloadUnusedResourcesHook();
-    } else {
-        co_await stage::NextFrame();
-    }
+    // The engine's unload, like a frame wait, completes in a later frame.
+    if (unloadRes && unloadUnusedResourcesHook)
+        unloadUnusedResourcesHook();
+    co_await stage::NextFrame();
     if (collectGarbageHook)
         collectGarbageHook();
 }
