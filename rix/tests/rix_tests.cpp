@@ -526,6 +526,30 @@ TEST(RixErrors, ScriptAndHostErrorsComeBackAsErrorsNotCrashes)
     EXPECT_EQ(RunJs(s, "1 + 1"), "ok:2"); // the context is still usable
 }
 
+int AddOne(rix_state* s)
+{
+    pushnum(s, reqnum(s, 0) + 1);
+    return 1;
+}
+
+TEST(RixErrors, HostFunctionsWorkInsideCoroutines)
+{
+    Ctx c;
+    rix_state* s = c.s;
+    reg_start(s);
+    reg_function(s, "addOne", AddOne, 1);
+    reg_function(s, "needsString", NeedsString, 1);
+    reg_end(s);
+    EXPECT_EQ(RunJs(s, "var t = new Duktape.Thread(function (x) {"
+                       "  var y = Duktape.Thread.yield(addOne(x)); return addOne(y); });"
+                       "var a = Duktape.Thread.resume(t, 1); var b = Duktape.Thread.resume(t, 10); a + ',' + b"),
+              "ok:2,11");
+    EXPECT_EQ(RunJs(s, "var u = new Duktape.Thread(function () { return needsString(1); });"
+                       "try { Duktape.Thread.resume(u); 'no' } catch (e) { e.name }"),
+              "ok:TypeError");
+    EXPECT_EQ(RunJs(s, "addOne(41)"), "ok:42");
+}
+
 TEST(RixErrors, MisuseFromHostCodeIsCaughtAndReported)
 {
     Ctx c;
