@@ -120,6 +120,9 @@ private:
                 cap = std::min<long long>(cap, t->options.maxBytes);
             if (announced > 0 && announced <= cap)
                 t->received.reserve(static_cast<std::size_t>(announced));
+            // Progress knows the length from here on, before curl's progress callback runs.
+            if (announced > 0)
+                t->total.store(announced, std::memory_order_relaxed);
         }
         return n;
     }

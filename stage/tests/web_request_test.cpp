@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -27,10 +29,42 @@ bool WaitDone(const Ref<WebRequest>& r)
     return r->isDone();
 }
 
+// Lets a handler hold its response half-way until the test releases it.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        open = true;
+        cv.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [this] { return open; });
+    }
+};
+
+constexpr std::size_t HALTING_SIZE = 400000;
+
 class LoopbackServer {
 public:
+    Gate gate;
+
     LoopbackServer()
     {
+        // Sends the first half, then waits for the gate before the rest.
+        server.Get("/halting", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(HALTING_SIZE, "application/octet-stream",
+                                     [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         if (offset >= HALTING_SIZE / 2)
+                                             gate.Wait();
+                                         const std::string chunk(HALTING_SIZE / 2, 'h');
+                                         return sink.write(chunk.data(), chunk.size());
+                                     });
+        });
         server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello, 世界", "text/plain; charset=utf-8");
         });
@@ -63,6 +97,7 @@ public:
     }
     ~LoopbackServer()
     {
+        gate.Open();
         server.stop();
         thread.join();
     }
@@ -122,6 +157,39 @@ TEST(WebRequest, GetsTextAndBytesFromLoopbackServer)
     EXPECT_EQ(r->text(), "hello, 世界");
     EXPECT_EQ(r->bytes().size(), std::string("hello, 世界").size());
     EXPECT_FLOAT_EQ(r->progress(), 1.0f);
+}
+
+TEST(WebRequest, ProgressFollowsTheBytesReceived)
+{
+    LoopbackServer server;
+    Ref<WebRequest> r = WebRequest::Get(server.Url("/halting"));
+    for (int i = 0; i < 60000 && r->downloadedBytes() < static_cast<std::int64_t>(HALTING_SIZE / 2); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(r->downloadedBytes(), static_cast<std::int64_t>(HALTING_SIZE / 2));
+    EXPECT_FALSE(r->isDone());
+    EXPECT_FLOAT_EQ(r->progress(), 0.5f); // the server announced the length
+    EXPECT_TRUE(r->bytes().empty());       // nothing to read before the end
+    server.gate.Open();
+    ASSERT_TRUE(WaitDone(r));
+    EXPECT_EQ(r->error(), "");
+    EXPECT_EQ(r->bytes().size(), HALTING_SIZE);
+    EXPECT_FLOAT_EQ(r->progress(), 1.0f);
+}
+
+TEST(WebRequest, AbortInTheMiddleOfABody)
+{
+    LoopbackServer server;
+    const int before = WebRequest::InFlightCount();
+    Ref<WebRequest> r = WebRequest::Get(server.Url("/halting"));
+    for (int i = 0; i < 60000 && r->downloadedBytes() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    r->Abort();
+    EXPECT_TRUE(r->isDone());
+    EXPECT_EQ(r->error(), "aborted");
+    EXPECT_TRUE(r->bytes().empty());
+    for (int i = 0; i < 60000 && WebRequest::InFlightCount() > before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(WebRequest::InFlightCount(), before);
 }
 
 TEST(WebRequest, LargeBodyArrivesWhole)
