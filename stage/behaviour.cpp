@@ -73,6 +73,10 @@ void GameBehaviour::OnHierarchyChanged()
             return;
     }
     Behaviour::OnHierarchyChanged();
+    // Routines end with their object's activity (not with the enabled flag).
+    owner = scenode();
+    if (!owner || !owner->activeInHierarchy())
+        StopAllRoutines();
 }
 
 void GameBehaviour::OnBecameActive()
@@ -95,10 +99,6 @@ void GameBehaviour::OnBecameInactive()
     } catch (const std::exception& e) {
         EngineLog::LogException(e);
     }
-    // Routines end with their object's activity (not with the enabled flag).
-    Scenode* owner = scenode();
-    if (!owner || !owner->activeInHierarchy())
-        StopAllRoutines();
 }
 
 void GameBehaviour::OnDetaching()

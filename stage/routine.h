@@ -172,7 +172,8 @@ detail::WaitAwaiter WaitRealSeconds(float seconds);
 detail::WaitAwaiter WaitUntil(std::function<bool()> condition);
 // Continues once `condition` returns false.
 detail::WaitAwaiter WaitWhile(std::function<bool()> condition);
-// Continues when the other routine has ended (at once for an empty handle).
+// Continues when the other routine has ended: in the same frame when it ends earlier in that
+// frame's routine pass, else the next; at once for an empty or finished handle.
 detail::WaitAwaiter operator co_await(const RoutineHandle& other);
 // Continues when the operation is done (at once for none).
 detail::WaitAwaiter operator co_await(const Ref<AsyncOp>& op);
