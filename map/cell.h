@@ -25,10 +25,6 @@ public:
     std::int32_t islandIdx = -1;
     Cell* father_cell = nullptr; // predecessor on the path being searched; not owned
 
-    // The path search clears the search fields lazily: a cell whose stamp is not the current
-    // search's generation is read as freshly reset. See TileMap::TouchCell.
-    std::uint32_t searchStamp = 0;
-
     // Clears the search fields and leaves the tile attributes alone.
     void reset()
     {

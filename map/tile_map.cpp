@@ -1,6 +1,7 @@
 #include "map/tile_map.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -54,8 +55,41 @@ const Cell& TileMap::At(std::int64_t x, std::int64_t y) const
 Cell& TileMap::GetCell(std::int32_t x, std::int32_t y)
 {
     Cell& c = At(x, y);
-    TouchCell(c);
+    SyncSearchFields(c);
+    walkMirrorDirty = true; // the caller may write `walkable`
     return c;
+}
+
+void TileMap::SyncSearchFields(Cell& c)
+{
+    const SearchNode& n = nodes[IndexOf(c.x, c.y)];
+    if ((n.state >> NODE_GEN_SHIFT) != searchGeneration) {
+        c.reset();
+        return;
+    }
+    c.G = n.G;
+    c.father_cell = n.father != 0 ? &tiles[n.father - 1] : nullptr;
+    c.F = n.father != 0 ? n.G + 10 * (std::abs(lastEndX - c.x) + std::abs(lastEndY - c.y)) : 0;
+    c.opened = (n.state & NODE_OPENED) != 0;
+    c.closed = (n.state & NODE_CLOSED) != 0;
+}
+
+void TileMap::RebuildMirrors()
+{
+    blockMirror.resize(tiles.size());
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        SearchNode& n = nodes[i];
+        n.state = (n.state & ~NODE_WALKABLE) | (tiles[i].walkable != 0 ? NODE_WALKABLE : 0);
+        blockMirror[i] = tiles[i].firstTile;
+    }
+    walkMirrorDirty = false;
+}
+
+void TileMap::SetWalkable(Cell& c, std::uint8_t walkable)
+{
+    c.walkable = walkable;
+    SearchNode& n = nodes[IndexOf(c.x, c.y)];
+    n.state = (n.state & ~NODE_WALKABLE) | (walkable != 0 ? NODE_WALKABLE : 0);
 }
 
 void TileMap::EnsureScratch()
@@ -75,25 +109,25 @@ bool TileMap::SizeOk(std::int64_t rows, std::int64_t columns) const
     return true;
 }
 
-void TileMap::ReplaceGrid(std::vector<Cell>&& cells, std::int32_t rows, std::int32_t columns)
+void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t columns)
 {
+    nodes.assign(cells.size(), SearchNode{}); // stamp 0: no generation, every node reads as reset
+    openHeap.SetSlots(NodeSlot{nodes.data()});
     tiles = std::move(cells);
+    RebuildMirrors();
     tileRows = rows;
     tileColumns = columns;
     Rows = rows;
     Columns = columns;
-    // The old cells' stamps are gone with them; no cell of the new grid carries search state.
-    openList.clear();
-    closeList.clear();
 }
 
 namespace {
 // A grid of rows × columns cells built by `fill`; a size that cannot be held raises HostError
 // before anything changes.
 template <typename Fill>
-std::vector<Cell> BuildCells(std::int64_t rows, std::int64_t columns, Fill&& fill)
+CellArray BuildCells(std::int64_t rows, std::int64_t columns, Fill&& fill)
 {
-    std::vector<Cell> cells;
+    CellArray cells;
     try {
         cells.reserve(static_cast<std::size_t>(rows * columns));
     } catch (const std::bad_alloc&) {
@@ -114,7 +148,7 @@ void TileMap::Init(std::int32_t rows, std::int32_t columns)
     EnsureScratch();
     if (!SizeOk(rows, columns))
         return;
-    auto cells = BuildCells(rows, columns, [columns](std::vector<Cell>& out, std::int32_t y) {
+    auto cells = BuildCells(rows, columns, [columns](CellArray& out, std::int32_t y) {
         for (std::int32_t x = 0; x < columns; ++x) {
             out.push_back(MakeCell(x, y));
             out.back().walkable = 1;
@@ -160,7 +194,7 @@ void TileMap::SetTileData(std::int32_t mapWidth, std::int32_t mapHeight, std::in
     // The records are read a row at a time; the grid is replaced only once all of them are in, so
     // short data leaves the previous grid whole.
     const auto rowBytes = static_cast<std::size_t>(columns) * 2;
-    auto cells = BuildCells(rows, columns, [&](std::vector<Cell>& out, std::int32_t y) {
+    auto cells = BuildCells(rows, columns, [&](CellArray& out, std::int32_t y) {
         std::size_t done = 0;
         std::int32_t x = 0;
         while (done < rowBytes) {
@@ -255,8 +289,10 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
                     continue; // the larger block holds these tiles
                 const std::int32_t first = by * cur.size * Columns + bx * cur.size;
                 for (std::int32_t y = by * cur.size; y < (by + 1) * cur.size; ++y)
-                    for (std::int32_t x = bx * cur.size; x < (bx + 1) * cur.size; ++x)
+                    for (std::int32_t x = bx * cur.size; x < (bx + 1) * cur.size; ++x) {
                         At(x, y).firstTile = first;
+                        blockMirror[IndexOf(x, y)] = first;
+                    }
             }
         }
     }
@@ -264,7 +300,7 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
 
 // --- Per-tile setters ---
 
-void TileMap::SetTileCollision(std::int32_t x, std::int32_t y, std::uint8_t walkable) { At(x, y).walkable = walkable; }
+void TileMap::SetTileCollision(std::int32_t x, std::int32_t y, std::uint8_t walkable) { SetWalkable(At(x, y), walkable); }
 
 bool TileMap::SetTileIslandIdx(std::int32_t x, std::int32_t y, std::uint8_t islandIdx)
 {
@@ -302,7 +338,7 @@ void TileMap::SetTileCollisionInfo(const std::optional<Bytes>& walkableArray)
     if (!walkableArray)
         return;
     ForEachTileIndex(walkableArray->size(), [&](std::int32_t x, std::int32_t y, std::size_t i) {
-        At(x, y).walkable = (*walkableArray)[i];
+        SetWalkable(At(x, y), (*walkableArray)[i]);
         return true;
     });
 }

@@ -10,22 +10,28 @@
 // count rows from the bottom). Pixel to tile is integer division truncating toward zero, so
 // pixels −19 … −1 fall into tile 0.
 //
-// The path search keeps its state in the cells and in scratch lists owned by the grid, so the
-// search operations are not reentrant (main thread only). Cells are reset lazily: each search
-// takes a new generation number and a cell whose stamp differs is read as freshly reset, which
-// gives the same results as clearing every cell before each search without touching the whole
-// grid.
+// The path search is not reentrant (main thread only). It keeps its working state in a compact
+// array beside the cells (cost so far, predecessor, open and closed flags, stamped with the
+// search's generation number) and reads walkability from a byte mirror of the cells, so a query
+// touches a few bytes per tile instead of whole cells, and no tile is cleared before a search: a
+// node whose stamp is not the current generation reads as reset. The cells' own search fields
+// show the last search's state whenever a cell is obtained through GetCell. The results are
+// those of resetting every cell before each search.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "map/cell.h"
+#include "map/huge_page_allocator.h"
+#include "map/path_heap.h"
 #include "map/map_component.h"
 #include "util/byte_array.h"
 #include "util/math.h"
 
 namespace game {
+
+using CellArray = std::vector<Cell, HugePageAllocator<Cell>>;
 
 class TileMap : public MapComponent {
     STAGE_OBJECT(TileMap, MapComponent)
@@ -140,7 +146,9 @@ public:
                                               std::int32_t endY);
     stage::Vector2 SearchValidNabor(stage::Vector2 curPosPixel, stage::Vector2 toPosPixel) const;
 
-    // One neighbour step of the search: considers the cell at (x, y) reached from `cell`.
+    // The search's steps in their cell form, for host code running a search over the cells' own
+    // fields (GetPathInPixel runs the same steps on its compact state).
+    // One neighbour step: considers the cell at (x, y) reached from `cell`.
     void CheckCellCanAdd(std::vector<Cell*>& openList, std::vector<Cell*>& closeList, std::int32_t x,
                          std::int32_t y, Cell& cell, Cell& endCell, std::int32_t walkSize);
     // Takes the cheapest open cell (none when the heap is empty) and closes it.
@@ -148,36 +156,69 @@ public:
     // Places `cell` at `position` (appending past the end) and sifts it up.
     static void InsertHeap(std::vector<Cell*>& openList, Cell* cell, std::size_t position);
 
+    // Cells the last path search closed, for measurements.
+    std::size_t LastSearchClosedCount() const { return lastClosedCount; }
+
+
 private:
     bool InGrid(std::int64_t x, std::int64_t y) const { return x >= 0 && x < Columns && y >= 0 && y < Rows; }
     // The stored cell; raises HostError outside the stored grid.
     Cell& At(std::int64_t x, std::int64_t y);
     const Cell& At(std::int64_t x, std::int64_t y) const;
-    // Brings a cell's search fields up to the current search (see the file comment).
-    void TouchCell(Cell& cell) const
+    // CheckCellCanAdd on the search's own state: the tile at (x, y) reached from tile `from`.
+    void ExpandTo(std::int32_t x, std::int32_t y, std::size_t from, std::int32_t walkSize);
+    // Search state of one tile, 16 bytes: cost from the start, predecessor (index + 1, 0 for
+    // none), place in the open heap, and `state` = generation << 3 | walkable << 2 | closed << 1
+    // | opened. F is G plus the estimate to the end. The walkable bit mirrors the cell's
+    // `walkable` and survives the lazy reset.
+    struct SearchNode {
+        std::int32_t G = 0;
+        std::uint32_t father = 0;
+        std::uint32_t slot = 0;
+        std::uint32_t state = 0;
+    };
+    static constexpr std::uint32_t NODE_OPENED = 1, NODE_CLOSED = 2, NODE_WALKABLE = 4, NODE_GEN_SHIFT = 3;
+    struct NodeSlot {
+        SearchNode* nodes = nullptr;
+        std::uint32_t& operator()(std::uint32_t cell) const { return nodes[cell].slot; }
+    };
+    SearchNode& Node(std::size_t index)
     {
-        if (cell.searchStamp != searchGeneration) {
-            cell.reset();
-            cell.searchStamp = searchGeneration;
-        }
+        SearchNode& n = nodes[index];
+        if ((n.state >> NODE_GEN_SHIFT) != searchGeneration)
+            n = {0, 0, 0, (searchGeneration << NODE_GEN_SHIFT) | (n.state & NODE_WALKABLE)};
+        return n;
     }
+    std::size_t IndexOf(std::int64_t x, std::int64_t y) const
+    {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(tileColumns) + static_cast<std::size_t>(x);
+    }
+    void SetWalkable(Cell& cell, std::uint8_t walkable);
+    void RebuildMirrors();
+    // Copies a tile's search state into its cell.
+    void SyncSearchFields(Cell& cell);
     // Starts a search: a new generation, so every cell reads as reset.
     void BeginSearch();
     void EnsureScratch();
     bool SizeOk(std::int64_t rows, std::int64_t columns) const;
-    void ReplaceGrid(std::vector<Cell>&& cells, std::int32_t rows, std::int32_t columns);
+    void ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t columns);
     template <typename F>
     void ForEachTileIndex(std::size_t arraySize, F&& f);
 
-    std::vector<Cell> tiles; // row-major, tileRows × tileColumns
+    CellArray tiles; // row-major, tileRows × tileColumns
     std::int32_t tileRows = 0;
     std::int32_t tileColumns = 0;
-    // Generation of the running (or last) search; the cells' stamps are compared with it.
+    // Search state and mirrors of walkability and merged blocks, one entry per stored tile. The
+    // mirrors are rebuilt before a search when a cell was handed out for writing (GetCell).
+    std::vector<SearchNode, HugePageAllocator<SearchNode>> nodes;
+    std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile
+    bool walkMirrorDirty = false;
+    // Generation of the running (or last) search, 29 bits; 0 is never used.
     std::uint32_t searchGeneration = 1;
-    // Search scratch, reused by every query.
-    std::vector<Cell*> openList;
-    std::vector<Cell*> closeList;
+    std::int32_t lastEndX = 0, lastEndY = 0; // end tile of the last search
+    PathHeap<NodeSlot> openHeap; // the search's open list, reused by every query
     std::vector<std::uint8_t> dropped;
+    std::size_t lastClosedCount = 0;
 };
 
 } // namespace game

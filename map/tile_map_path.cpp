@@ -28,12 +28,12 @@ void TileMap::BeginSearch()
         throw HostError("TileMap: the bounds " + std::to_string(Columns) + " x " + std::to_string(Rows) +
                         " exceed the stored grid of " + std::to_string(tileColumns) + " x " +
                         std::to_string(tileRows) + " tiles");
-    if (++searchGeneration == 0) {
-        // After 2^32 searches the stamps would repeat: reset everything once for real.
-        for (Cell& c : tiles) {
-            c.reset();
-            c.searchStamp = 0;
-        }
+    if (walkMirrorDirty)
+        RebuildMirrors();
+    if (++searchGeneration >= (1u << (32 - NODE_GEN_SHIFT))) {
+        // The stamps would repeat: clear every node once for real.
+        for (SearchNode& n : nodes)
+            n = {0, 0, 0, n.state & NODE_WALKABLE};
         searchGeneration = 1;
     }
 }
@@ -146,14 +146,41 @@ void TileMap::CheckCellCanAdd(std::vector<Cell*>& open, std::vector<Cell*>& /*cl
 {
     if (!InGrid(x, y))
         return;
-    Cell& next = tiles[static_cast<std::size_t>(y) * static_cast<std::size_t>(tileColumns) + static_cast<std::size_t>(x)];
-    TouchCell(next);
+    Cell& next = At(x, y);
     if (next.closed || next.walkable == 0 || (next.opened && next.G < cell.G + walkSize))
         return;
     next.SetF(cell, endCell, walkSize, true);
     if (!next.opened) {
         next.opened = true;
         InsertHeap(open, &next, open.size());
+    }
+}
+
+void TileMap::ExpandTo(std::int32_t x, std::int32_t y, std::size_t from, std::int32_t walkSize)
+{
+    if (!InGrid(x, y))
+        return;
+    const std::size_t index = IndexOf(x, y);
+    SearchNode& next = Node(index);
+    if ((next.state & (NODE_CLOSED | NODE_WALKABLE)) != NODE_WALKABLE)
+        return;
+    const std::int32_t g = nodes[from].G + walkSize;
+    const bool open = (next.state & NODE_OPENED) != 0;
+    if (open && next.G < g)
+        return;
+    // SetF: F = G + estimate, and the estimate is the same for both costs, so "lower F" is
+    // "lower G".
+    const bool better = next.father == 0 || g < next.G;
+    if (better) {
+        next.father = static_cast<std::uint32_t>(from + 1);
+        next.G = g;
+    }
+    const std::int32_t f = next.G + 10 * (std::abs(lastEndX - x) + std::abs(lastEndY - y));
+    if (!open) {
+        next.state |= NODE_OPENED;
+        openHeap.Insert(static_cast<std::uint32_t>(index), f, openHeap.Count());
+    } else if (better) {
+        openHeap.UpdateKey(static_cast<std::uint32_t>(index), f); // keeps its place
     }
 }
 
@@ -173,37 +200,54 @@ std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t 
     if (start.islandIdx >= 0 && start.islandIdx != end.islandIdx)
         return std::nullopt;
 
-    BeginSearch(); // CheckCellCanAdd relies on the bounds lying inside the stored grid from here on
-    openList.clear();
-    closeList.clear();
-    TouchCell(start);
-    TouchCell(end);
-    closeList.push_back(&start);
-    start.closed = true;
-    Cell* current = &start;
+    BeginSearch(); // ExpandTo relies on the bounds lying inside the stored grid from here on
+    openHeap.Clear();
+    lastEndX = ec;
+    lastEndY = er;
+    const std::size_t startIndex = IndexOf(sc, sr), endIndex = IndexOf(ec, er);
+    const auto columns = static_cast<std::size_t>(tileColumns);
+    const std::int32_t endBlock = blockMirror[endIndex];
+    Node(startIndex).state |= NODE_CLOSED;
+    std::size_t closedCount = 1;
+    std::size_t current = startIndex;
     for (;;) {
-        if (current == &end) {
-            current = end.father_cell;
+        if (current == endIndex) {
+            current = Node(endIndex).father - 1;
             break;
         }
-        if (current->firstTile >= 0 && current->firstTile == end.firstTile)
+        const std::int32_t block = blockMirror[current];
+        if (block >= 0 && block == endBlock)
             break; // inside the end's merged block: a straight walk reaches the end from here
-        const std::int32_t x = current->x, y = current->y;
-        CheckCellCanAdd(openList, closeList, x - 1, y - 1, *current, end, DIAGONAL_COST);
-        CheckCellCanAdd(openList, closeList, x + 1, y + 1, *current, end, DIAGONAL_COST);
-        CheckCellCanAdd(openList, closeList, x + 1, y - 1, *current, end, DIAGONAL_COST);
-        CheckCellCanAdd(openList, closeList, x - 1, y + 1, *current, end, DIAGONAL_COST);
-        CheckCellCanAdd(openList, closeList, x, y - 1, *current, end, STRAIGHT_COST);
-        CheckCellCanAdd(openList, closeList, x, y + 1, *current, end, STRAIGHT_COST);
-        CheckCellCanAdd(openList, closeList, x - 1, y, *current, end, STRAIGHT_COST);
-        CheckCellCanAdd(openList, closeList, x + 1, y, *current, end, STRAIGHT_COST);
-        current = popHeap(openList, closeList);
-        if (current == nullptr)
+        const auto x = static_cast<std::int32_t>(current % columns);
+        const auto y = static_cast<std::int32_t>(current / columns);
+        // The three rows of neighbours, fetched ahead of the eight tests.
+        for (std::int32_t r = y - 1; r <= y + 1; ++r) {
+            if (r < 0 || r >= tileRows)
+                continue;
+            const std::size_t rowStart = IndexOf(x > 0 ? x - 1 : 0, r);
+            __builtin_prefetch(&nodes[rowStart], 1);
+            __builtin_prefetch(&nodes[rowStart + 2], 1);
+        }
+        ExpandTo(x - 1, y - 1, current, DIAGONAL_COST);
+        ExpandTo(x + 1, y + 1, current, DIAGONAL_COST);
+        ExpandTo(x + 1, y - 1, current, DIAGONAL_COST);
+        ExpandTo(x - 1, y + 1, current, DIAGONAL_COST);
+        ExpandTo(x, y - 1, current, STRAIGHT_COST);
+        ExpandTo(x, y + 1, current, STRAIGHT_COST);
+        ExpandTo(x - 1, y, current, STRAIGHT_COST);
+        ExpandTo(x + 1, y, current, STRAIGHT_COST);
+        if (openHeap.Empty()) {
+            lastClosedCount = closedCount;
             return std::nullopt;
+        }
+        current = openHeap.Pop();
+        nodes[current].state |= NODE_CLOSED;
+        ++closedCount;
     }
+    lastClosedCount = closedCount;
 
     std::size_t n = 0;
-    for (const Cell* c = current; c != &start && c != nullptr; c = c->father_cell) {
+    for (std::size_t c = current; c != startIndex; c = nodes[c].father - 1) {
         if (++n + 1 >= MAX_TMP_PATH_NUM)
             return std::nullopt;
     }
@@ -211,9 +255,9 @@ std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t 
     if (raw.size() < n + 1)
         raw.resize(n + 1);
     raw[n] = Point(endX, endY);
-    const Cell* c = current;
-    for (std::size_t i = n; i-- > 0; c = c->father_cell)
-        raw[i] = Point(TileX2PixelX(c->x, true), TileY2PixelY(c->y, true));
+    std::size_t c = current;
+    for (std::size_t i = n; i-- > 0; c = nodes[c].father - 1)
+        raw[i] = Point(TileX2PixelX(tiles[c].x, true), TileY2PixelY(tiles[c].y, true));
     return OptimizePath(startX, startY, static_cast<std::uint16_t>(n + 1));
 }
 
