@@ -298,6 +298,15 @@ struct Marshal<T*> {
         RixScriptManager::PushObject(ctx, HostObject::From(stage::Ref<std::remove_cv_t<T>>(const_cast<std::remove_cv_t<T>*>(v))));
     }
     static VarValue ToVar(T* v) { return VarValue(HostObject::From(stage::Ref<std::remove_cv_t<T>>(const_cast<std::remove_cv_t<T>*>(v)))); }
+    // Valid while `v` holds the object.
+    static T* FromVar(const VarValue& v)
+    {
+        if (v.IsNone())
+            return nullptr;
+        if (!v.IsObject())
+            marshal_detail::ThrowConvert(v, HostType<std::remove_cv_t<T>>::Get().Name());
+        return marshal_detail::ReadClass<std::remove_cv_t<T>>(&v.Object());
+    }
 };
 
 template <HostClass T>
@@ -453,6 +462,18 @@ struct Marshal<std::optional<std::vector<T>>> {
     {
         return v ? Marshal<std::vector<T>>::ToVar(*v) : VarValue();
     }
+};
+
+} // namespace game
+
+namespace game {
+
+// A text parameter taken as a view: read as a string that lives for the call.
+template <>
+struct Marshal<std::string_view> {
+    static constexpr ParamType PARAM = Marshal<std::string>::PARAM;
+    static std::string Read(rix_state* ctx, int i) { return Marshal<std::string>::Read(ctx, i); }
+    static std::string FromVar(const VarValue& v) { return Marshal<std::string>::FromVar(v); }
 };
 
 } // namespace game

@@ -15,5 +15,16 @@ BIND_STRUCT_NAME(stage::Color32, "Color32")
 BIND_STRUCT_NAME(stage::Rect, "Rect")
 BIND_STRUCT_NAME(stage::Bounds, "Bounds")
 BIND_STRUCT_NAME(stage::Matrix4x4, "Matrix4x4")
+BIND_STRUCT_NAME(stage::RectOffset, "RectOffset")
 
 BIND_HOST_TYPE(game::ByteArray, "ByteArray", nullptr)
+
+#include "stage/application.h"
+#include "stage/scene_manager.h"
+#include "stage/time.h"
+
+BIND_HOST_TYPE(stage::Application, "Application", nullptr)
+BIND_HOST_TYPE(stage::Screen, "Screen", nullptr)
+BIND_HOST_TYPE(stage::Time, "Time", nullptr)
+BIND_HOST_TYPE(stage::SceneManager, "SceneManager", nullptr)
+BIND_HOST_TYPE(stage::RuntimePlatform, "RuntimePlatform", nullptr)

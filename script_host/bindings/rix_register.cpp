@@ -11,6 +11,7 @@
 #include <string>
 
 #include "script_host/bind_stack_guard.h"
+#include "script_host/bind_types.h"
 #include "script_host/bindings/wraps.h"
 
 namespace game {
@@ -20,12 +21,51 @@ namespace {
 using DefFn = const ClassDef& (*)();
 
 const DefFn CLASS_LIST[] = {
-    // Block 1: module "Stage".
+    // Block 1: module "Stage", the engine classes.
+    &BaseObjectWrap::Def,
+    &TypeWrap::Def,
+    &ComponentWrap::Def,
+    &BehaviourWrap::Def,
+    &GameBehaviourWrap::Def,
+    &ScenodeWrap::Def,
+    &TransformWrap::Def,
+    &UIRectWrap::Def,
+    &ApplicationWrap::Def,
+    &ScreenWrap::Def,
+    &TimeWrap::Def,
+    &SceneManagerWrap::Def,
+    &ColorWrap::Def,
+    &Color32Wrap::Def,
     &Vector2Wrap::Def,
-    // Block 4: module "Game".
+    &Vector3Wrap::Def,
+    &Vector4Wrap::Def,
+    &BoundsWrap::Def,
+    &QuaternionWrap::Def,
+    &RectWrap::Def,
+    &RectOffsetWrap::Def,
+    // Block 4: module "Game", the host classes.
+    &ArrayHelperWrap::Def,
     &ByteArrayWrap::Def,
     &TimerWrap::Def,
+    &BuildDefinesWrap::Def,
+    &ConfigWrap::Def,
+    &DynCallerWrap::Def,
+    &MemValueRegisterWrap::Def,
+    &PCStreamingSettingWrap::Def,
 };
+
+// Enumerations, block by block in the same way.
+const EnumDef* StageEnums()
+{
+    static const EnumDef def{"Stage", EnumBinding<stage::RuntimePlatform>("Stage", "RuntimePlatform")
+                                          .Value("LinuxDesktop", stage::RuntimePlatform::LinuxDesktop)
+                                          .Value("WindowsDesktop", stage::RuntimePlatform::WindowsDesktop)
+                                          .Value("MacDesktop", stage::RuntimePlatform::MacDesktop)
+                                          .Value("Android", stage::RuntimePlatform::Android)
+                                          .Value("IOS", stage::RuntimePlatform::IOS)
+                                          .Build()};
+    return &def;
+}
 
 std::vector<std::string> SplitModule(const std::string& path)
 {
@@ -84,7 +124,7 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums;
+    static const std::vector<const EnumDef*> enums = {StageEnums()};
     return enums;
 }
 

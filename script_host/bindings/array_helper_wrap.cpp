@@ -1,0 +1,18 @@
+// "Game.ArrayHelper": element access to host arrays scripts hold as objects.
+#include "script_host/array_helper.h"
+#include "script_host/bindings/wrap_helpers.h"
+#include "script_host/bindings/wraps.h"
+
+namespace game {
+
+const ClassDef& ArrayHelperWrap::Def()
+{
+    static const ClassDef def = ClassBinding<ArrayHelper>("Game", "ArrayHelper")
+                                    .Static<&ArrayHelper::GetArrayLength>("GetArrayLength")
+                                    .Static<&ArrayHelper::GetArrayValue>("GetArrayValue")
+                                    .Static<&ArrayHelper::SetArrayValue>("SetArrayValue")
+                                    .Build();
+    return def;
+}
+
+} // namespace game
