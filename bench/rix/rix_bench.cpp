@@ -183,14 +183,14 @@ void BM_DukSharedHostCall(benchmark::State& state) { RunDukHost(state, SharedApi
 void BM_DukScriptCalls(benchmark::State& state) { RunDukScript(state, &STATIC_API); }
 void BM_DukSharedScriptCalls(benchmark::State& state) { RunDukScript(state, SharedApi()); }
 
-BENCHMARK(BM_RixHostCall);
-BENCHMARK(BM_DukHostCall);
-BENCHMARK(BM_DukSharedHostCall);
-BENCHMARK(BM_RixScriptCalls);
-BENCHMARK(BM_DukScriptCalls);
-BENCHMARK(BM_DukSharedScriptCalls);
+BENCHMARK(BM_RixHostCall)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DukHostCall)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DukSharedHostCall)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RixScriptCalls)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DukScriptCalls)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DukSharedScriptCalls)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps ns per native call of every benchmark for the summary.
+// Keeps the median ns per native call of every benchmark for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nsPerCall;
@@ -198,9 +198,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration)
+            if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
                 continue;
-            std::string name = r.benchmark_name();
+            std::string name = r.run_name.function_name;
             double ns = r.GetAdjustedRealTime(); // per iteration, in the run's time unit (ns)
             if (name.find("Script") != std::string::npos)
                 ns /= SCRIPT_CALLS;
