@@ -1,0 +1,124 @@
+// The host executable: starts the engine headless and runs frames.
+//
+//   quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]
+//
+// --seconds   how long to run (default 3); --virtual runs virtual time as fast as possible;
+// --fps       frames per second (default 60); --remote-res-url the resource server's base URL
+//             (also QUVANE_REMOTE_RES_URL); --data / --package the writable data folder and the
+//             package folder.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "launcher/config.h"
+#include "launcher/host_driver.h"
+#include "launcher/root.h"
+#include "launcher/timer.h"
+#include "stage/application.h"
+#include "stage/engine_log.h"
+#include "stage/player.h"
+#include "stage/scene_manager.h"
+#include "stage/scenode.h"
+#include "stage/time.h"
+
+namespace {
+
+struct Options {
+    double seconds = 3.0;
+    bool virtualTime = false;
+    int fps = 60;
+};
+
+void Usage()
+{
+    std::fprintf(stderr,
+                 "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n");
+}
+
+bool ParseArgs(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "quvane: %s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--virtual") {
+            options.virtualTime = true;
+        } else if (arg == "--seconds" || arg == "--fps" || arg == "--remote-res-url" || arg == "--data" ||
+                   arg == "--package") {
+            const char* v = value(arg.c_str());
+            if (v == nullptr)
+                return false;
+            if (arg == "--seconds")
+                options.seconds = std::atof(v);
+            else if (arg == "--fps")
+                options.fps = std::max(1, std::atoi(v));
+            else if (arg == "--remote-res-url")
+                game::Config::SetRemoteResUrl(v);
+            else if (arg == "--data")
+                stage::Application::SetPersistentDataPath(v);
+            else
+                stage::Application::SetStreamingAssetsPath(v);
+        } else if (arg == "--help" || arg == "-h") {
+            Usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "quvane: unknown argument %s\n", arg.c_str());
+            Usage();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    game::Config::ApplyEnvironment();
+    Options options;
+    if (!ParseArgs(argc, argv, options))
+        return 2;
+
+    stage::VirtualClock* virtualClock = options.virtualTime ? &stage::Player::UseVirtualClock() : nullptr;
+
+    stage::SceneManager::RegisterScene("root", [] {
+        auto host = stage::Scenode::Create("root");
+        host->AddComponent<game::HostDriver>();
+    });
+    stage::SceneManager::LoadScene("root");
+
+    stage::EngineLog::Log("quvane: engine started, resource server " + game::Config::remoteResUrl + ", channel " +
+                          game::PCStreamingSetting::channelID());
+
+    auto heartbeat = stage::MakeRef<game::Timer>("heartbeat", 1000, 0, [](game::Timer* timer) {
+        stage::EngineLog::Log("quvane: " + std::to_string(timer->CallCount()) + " s, frame " +
+                              std::to_string(stage::Time::frameCount()));
+    });
+
+    const float frameSeconds = 1.0f / static_cast<float>(options.fps);
+    const auto frameDuration = std::chrono::duration<double>(frameSeconds);
+    auto next = std::chrono::steady_clock::now();
+    while (!stage::Application::isQuitRequested() && stage::Time::realtimeSinceStartup() < options.seconds) {
+        if (virtualClock != nullptr) {
+            stage::Player::Frame(frameSeconds);
+        } else {
+            stage::Player::RunFrame();
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameDuration);
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    stage::EngineLog::Log("quvane: stopped after " + std::to_string(stage::Time::frameCount()) + " frames, " +
+                          std::to_string(heartbeat->CallCount()) + " heartbeats");
+    heartbeat->Stop();
+    stage::Player::Shutdown();
+    return 0;
+}
