@@ -95,7 +95,8 @@ std::vector<std::uint8_t> BundleWriter::Finish() const
     for (const BundleEntry& e : entries)
         total += 7 + e.name.size() + e.payload.size();
     out.reserve(total);
-    out.insert(out.end(), BUNDLE_MAGIC, BUNDLE_MAGIC + 4);
+    for (char c : BUNDLE_MAGIC)
+        out.push_back(static_cast<std::uint8_t>(c));
     PutU16(out, BUNDLE_FORMAT_VERSION);
     PutU16(out, 0);
     PutU32(out, static_cast<std::uint32_t>(entries.size()));
