@@ -88,7 +88,7 @@ void PCStreamingSetting::Load()
 void PCStreamingSetting::ResetForTests()
 {
     init = false;
-    channel = "0";
+    channel.assign(1, '0');
 }
 
 std::unordered_map<std::string, MemValueRegister::Value> MemValueRegister::regs;

@@ -18,6 +18,9 @@ std::atomic<long> allocations{0};
 
 } // namespace
 
+// The replacement pair below is malloc/free on both sides; GCC cannot see that across the pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
