@@ -22,7 +22,9 @@
 // object a UI object): localPosition, localEulerAngles, localScale ("x y z"), localRotation
 // ("x y z w"), and for a UIRect also anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition,
 // offsetMin, offsetMax ("x y"). Every behaviour takes "enabled" ("true" / "false"); other fields
-// go to `Component::SetTemplateField`.
+// go to `Component::SetTemplateField`. The whole object tree exists before the first component
+// is added, so a field may name another object of the tree by a path relative to its own object
+// (`Scenode::Find`).
 #include <string>
 #include <string_view>
 #include <utility>

@@ -67,11 +67,24 @@ bool WantsUI(const TemplateNode& node)
     return false;
 }
 
-// Builds `node` (its object already made as `object`): components, fields, then children.
-bool Build(const TemplateNode& node, Scenode& object, const std::string& path, std::string& error)
+// Makes the objects below `object` for the children of `node`, all the way down.
+void MakeChildren(const TemplateNode& node, Scenode& object)
 {
-    object.SetLayer(node.layer);
-    object.SetTag(node.tag);
+    for (const TemplateNode& childNode : node.children) {
+        Ref<Scenode> child = WantsUI(childNode) ? Scenode::CreateUI(childNode.name, object.transform())
+                                                : Scenode::Create(childNode.name, object.transform());
+        child->SetActive(childNode.active);
+        child->SetLayer(childNode.layer);
+        child->SetTag(childNode.tag);
+        MakeChildren(childNode, *child);
+    }
+}
+
+// Adds the components of `node` to `object` and sets their fields, then does the same below.
+// Runs once the whole tree exists, so a field may name another object of the tree by a path
+// relative to its own object.
+bool AddComponents(const TemplateNode& node, Scenode& object, const std::string& path, std::string& error)
+{
     for (const TemplateComponent& c : node.components) {
         const TypeInfo* type = TypeInfo::Find(c.type);
         if (!type || !type->IsA(Component::StaticType())) {
@@ -109,11 +122,10 @@ bool Build(const TemplateNode& node, Scenode& object, const std::string& path, s
             }
         }
     }
-    for (const TemplateNode& childNode : node.children) {
-        Ref<Scenode> child = WantsUI(childNode) ? Scenode::CreateUI(childNode.name, object.transform())
-                                                : Scenode::Create(childNode.name, object.transform());
-        child->SetActive(childNode.active);
-        if (!Build(childNode, *child, path + "/" + childNode.name, error))
+    Transform* t = object.transform();
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        Scenode* child = t->GetChild(i)->scenode();
+        if (!AddComponents(node.children[i], *child, path + "/" + node.children[i].name, error))
             return false;
     }
     return true;
@@ -127,8 +139,11 @@ Ref<Scenode> ObjectTemplate::Instantiate(Transform* parent, bool worldPositionSt
     // set; it is placed as a scene root first so that its local placement is the template's.
     Ref<Scenode> object = WantsUI(root) ? Scenode::CreateUI(root.name) : Scenode::Create(root.name);
     object->SetActive(false);
+    object->SetLayer(root.layer);
+    object->SetTag(root.tag);
+    MakeChildren(root, *object);
     std::string why;
-    if (!Build(root, *object, root.name, why)) {
+    if (!AddComponents(root, *object, root.name, why)) {
         DestroyImmediate(object.Get());
         if (error)
             *error = "cannot instantiate template \"" + root.name + "\": " + why;

@@ -44,6 +44,20 @@ public:
     }
 };
 
+// A component whose field names another object of the tree.
+class TemplateLink : public GameBehaviour {
+    STAGE_COMPONENT(TemplateLink, GameBehaviour)
+public:
+    Ref<Scenode> target;
+    bool SetTemplateField(const std::string& field, const std::string& value) override
+    {
+        if (field != "target")
+            return false;
+        target = scenode()->Find(value);
+        return static_cast<bool>(target);
+    }
+};
+
 const char* VIEW = R"(template 1
 # the loading view
 object LoadingView
@@ -176,6 +190,22 @@ TEST_F(TemplateTest, InstantiatesTheTreeWithFieldsSetBeforeAwake)
     copy->Find("text")->GetComponent<TemplateLabel>()->text = "changed";
     EXPECT_EQ(label->text, "加载中 \"50%\"");
     EXPECT_EQ(canvas->transform()->childCount(), 2u);
+}
+
+TEST_F(TemplateTest, FieldsCanNameObjectsDefinedLaterInTheTree)
+{
+    Ref<ObjectTemplate> t = ParseOk("template 1\nobject Box\n  component TemplateLink\n    field target panel/button\n  end\n"
+                                    "  object panel\n    object button\n    end\n  end\nend\n");
+    std::string error;
+    Ref<Scenode> box = t->Instantiate(nullptr, false, &error);
+    ASSERT_TRUE(box) << error;
+    Ref<TemplateLink> link = box->GetComponent<TemplateLink>();
+    ASSERT_TRUE(link && link->target);
+    EXPECT_EQ(link->target, box->Find("panel/button"));
+
+    Ref<ObjectTemplate> broken = ParseOk("template 1\nobject Box\n  component TemplateLink\n    field target nowhere\n  end\nend\n");
+    EXPECT_FALSE(broken->Instantiate(nullptr, false, &error));
+    EXPECT_NE(error.find("field \"target\" cannot take \"nowhere\""), std::string::npos) << error;
 }
 
 TEST_F(TemplateTest, WorldPositionStaysKeepsTheTemplatePlacementInTheWorld)
