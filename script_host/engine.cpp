@@ -23,25 +23,26 @@ bool Engine::Create(const std::string& workSpace, const std::string& ext, deleg_
                     deleg_bug_report bugReport)
 {
     Release(); // a second Create replaces the previous context instead of leaking it
-    unRefQueue = std::make_unique<SafeQueue<std::int32_t>>();
+    unRefQueue->Clear();
     args = std::make_shared<CommonArgs>(CommonArgs{workSpace, ext, std::move(readScript), std::move(bugReport)});
     ModSearcher::args = args;
     InnerFuncs::args = args;
 
-    ctx = create();
-    if (ctx == nullptr) {
+    rix_state* s = create();
+    if (s == nullptr) {
         args->Report("Error: create rix heap failed!");
         return false;
     }
-    InnerFuncs::Register(ctx);
-    refsetup(ctx);
+    ctx = s;
+    InnerFuncs::Register(s);
+    refsetup(s);
     bindingFinalizer = &BindObjectsMgr::dtor;
-    rix_register(ctx);
-    ModSearcher::createMSearchArgsStack(ctx);
+    rix_register(s);
+    ModSearcher::createMSearchArgsStack(s);
     // The module-argument stack is per context: a new context starts at level 0.
     ModSearcher::modLevel = 0;
     EvalFile("rix/inner"); // the bootstrap chunk; it runs before "__msearch" exists
-    ModSearcher::Register(ctx);
+    ModSearcher::Register(s);
     engine = this;
     return true;
 }
@@ -71,28 +72,30 @@ bool Engine::EvalFile(const std::string& filename)
 
 bool Engine::EvalFile_src(const std::string& path, const std::vector<std::uint8_t>& src)
 {
-    if (ctx == nullptr)
+    rix_state* s = ctx;
+    if (s == nullptr)
         return false;
-    pushstr(ctx, path.c_str());
-    if (compilelstr(ctx, reinterpret_cast<const char*>(src.data()), src.size(), 0) != 0 || pcall(ctx, 0) != 0) {
+    pushstr(s, path.c_str());
+    if (compilelstr(s, reinterpret_cast<const char*>(src.data()), src.size(), 0) != 0 || pcall(s, 0) != 0) {
         if (args)
-            args->Report(std::string("Error: ") + tostr(ctx, -1));
-        pop(ctx);
+            args->Report(std::string("Error: ") + tostr(s, -1));
+        pop(s);
         return false;
     }
-    pop(ctx);
+    pop(s);
     return true;
 }
 
 bool Engine::EvalFile_byteCode(const std::vector<std::uint8_t>& src)
 {
-    if (ctx == nullptr)
+    rix_state* s = ctx;
+    if (s == nullptr)
         return false;
-    pushlstrd(ctx, src.data(), src.size());
-    bool ok = loadfun(ctx) == 0 && pcall(ctx, 0) == 0;
+    pushlstrd(s, src.data(), src.size());
+    bool ok = loadfun(s) == 0 && pcall(s, 0) == 0;
     if (!ok)
-        BugReport::Report(std::string("Error: ") + tostr(ctx, -1));
-    pop(ctx);
+        BugReport::Report(std::string("Error: ") + tostr(s, -1));
+    pop(s);
     return ok;
 }
 
@@ -102,36 +105,31 @@ void Engine::Update()
     rix_update();
 }
 
-void Engine::unRef(std::int32_t r)
-{
-    if (unRefQueue)
-        unRefQueue->Enqueue(r);
-}
+void Engine::unRef(std::int32_t r) { unRefQueue->Enqueue(r); }
 
 void Engine::checkUnRef()
 {
-    if (ctx == nullptr || !unRefQueue)
+    rix_state* s = ctx;
+    if (s == nullptr)
         return;
     int count = unRefQueue->Count();
     for (int i = 0; i < count; ++i)
-        unref(ctx, unRefQueue->Dequeue());
+        unref(s, unRefQueue->Dequeue());
 }
 
 void Engine::OnDestroy()
 {
-    if (unRefQueue)
-        unRefQueue->Clear();
+    unRefQueue->Clear();
     BindObjectsMgr::Clear();
     Release();
 }
 
 void Engine::Release()
 {
-    if (ctx == nullptr)
-        return;
-    rix_state* dying = ctx;
-    ctx = nullptr; // finalizers running during destruction see no context
-    destroy(dying);
+    // Finalizers running during destruction see no context.
+    rix_state* dying = ctx.exchange(nullptr);
+    if (dying != nullptr)
+        destroy(dying);
 }
 
 } // namespace game

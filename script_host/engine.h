@@ -2,6 +2,7 @@
 // The one script engine instance of a run: the library context, the module protocol behind the
 // scripts' `require`, and the unreference queue through which other threads give back script
 // references (they are freed on the main thread at the next fixed step).
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,9 +27,13 @@ public:
     // The current instance: set as the last step of a successful Create.
     static Engine* engine;
 
-    rix_state* ctx = nullptr;
+    // The library context; zero before Create and after Release. Atomic because host callbacks
+    // let go of their references on any thread and check it first; the context itself is used
+    // on the main thread only.
+    std::atomic<rix_state*> ctx{nullptr};
     std::shared_ptr<CommonArgs> args;
-    std::unique_ptr<SafeQueue<std::int32_t>> unRefQueue;
+    // Made once with the instance (other threads may enqueue at any time); Create empties it.
+    const std::unique_ptr<SafeQueue<std::int32_t>> unRefQueue = std::make_unique<SafeQueue<std::int32_t>>();
     // The binding finalizer, passed to every class registration.
     cs_function bindingFinalizer = nullptr;
 

@@ -379,6 +379,32 @@ TEST_F(EngineTest, UnRefQueueFilledFromOtherThreadsIsDrainedOnUpdate)
     }
 }
 
+TEST_F(EngineTest, OtherThreadsMayGiveBackReferencesWhileTheMainThreadReleases)
+{
+    Start();
+    std::atomic<bool> stop{false};
+    std::atomic<int> queued{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&] {
+            while (!stop.load()) {
+                // As a host callback does when its last copy goes: only while there is a context.
+                if (eng.ctx.load() != nullptr) {
+                    eng.unRef(999999);
+                    queued.fetch_add(1);
+                }
+                std::this_thread::yield();
+            }
+        });
+    while (queued.load() < 100)
+        eng.Update(); // unknown references are ignored
+    eng.OnDestroy();
+    stop = true;
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(eng.ctx.load(), nullptr);
+}
+
 TEST_F(EngineTest, CheckUnRefWithoutContextLeavesQueueAndReleaseIsIdempotent)
 {
     Start();
