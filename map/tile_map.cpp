@@ -5,7 +5,8 @@
 #include <new>
 #include <string>
 
-#include "map/map_log.h"
+#include "stage/engine_log.h"
+#include "stage/transform.h"
 #include "map/truncate.h"
 #include "util/host_error.h"
 
@@ -39,6 +40,38 @@ Cell MakeCell(std::int32_t x, std::int32_t y)
 } // namespace
 
 TileMap::TileMap() = default;
+
+void TileMap::CopyFrom(const stage::Component& source)
+{
+    GameBehaviour::CopyFrom(source);
+    const auto& other = static_cast<const TileMap&>(source);
+    Rows = other.Rows;
+    Columns = other.Columns;
+    TileWidth = other.TileWidth;
+    TileHeight = other.TileHeight;
+    meterScale = other.meterScale;
+    mapHeightPixel = other.mapHeightPixel;
+    teleportValidDistance = other.teleportValidDistance;
+    tpInfos = other.tpInfos;
+    if (!other.tiles.empty()) {
+        tiles = other.tiles;
+        for (Cell& c : tiles)
+            c.reset(); // predecessors would point into the other grid
+        tileRows = other.tileRows;
+        tileColumns = other.tileColumns;
+        nodes.assign(tiles.size(), SearchNode{});
+        openHeap.SetSlots(NodeSlot{nodes.data()});
+        RebuildMirrors();
+        EnsureScratch();
+    }
+}
+
+TileMap::Frame TileMap::MapFrame() const
+{
+    if (const stage::Transform* t = transform())
+        return {t->position(), t->right(), t->forward()};
+    return {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+}
 
 Cell& TileMap::At(std::int64_t x, std::int64_t y)
 {
@@ -103,7 +136,7 @@ void TileMap::EnsureScratch()
 bool TileMap::SizeOk(std::int64_t rows, std::int64_t columns) const
 {
     if (rows < 1 || columns < 1) {
-        MapLogError(SIZE_ERROR);
+        stage::EngineLog::LogError(SIZE_ERROR);
         return false;
     }
     return true;
@@ -452,9 +485,8 @@ std::uint8_t TileMap::getTerrainType(const stage::Vector3& vec) const
 
 stage::Vector3 TileMap::Tile2World(float x, float y) const
 {
-    const stage::Vector3 p = FramePosition();
-    const stage::Vector3 r = FrameRight();
-    const stage::Vector3 f = FrameForward();
+    const Frame fr = MapFrame();
+    const stage::Vector3 p = fr.position, r = fr.right, f = fr.forward;
     const float rx = x * TileWidth;
     const float fy = y * TileHeight;
     return {p.x + r.x * rx + f.x * fy, p.y + r.y * rx + f.y * fy, p.z + r.z * rx + f.z * fy};
@@ -462,9 +494,8 @@ stage::Vector3 TileMap::Tile2World(float x, float y) const
 
 stage::Vector2 TileMap::World2Tile(const stage::Vector3& vec, bool setToInt) const
 {
-    const stage::Vector3 p = FramePosition();
-    const stage::Vector3 r = FrameRight();
-    const stage::Vector3 f = FrameForward();
+    const Frame fr = MapFrame();
+    const stage::Vector3 p = fr.position, r = fr.right, f = fr.forward;
     const stage::Vector3 d{vec.x - p.x, vec.y - p.y, vec.z - p.z};
     float x = d.x / TileWidth * r.x + d.y / TileWidth * r.y + d.z / TileWidth * r.z;
     float y = d.x / TileHeight * f.x + d.y / TileHeight * f.y + d.z / TileHeight * f.z;

@@ -25,7 +25,7 @@
 #include "map/cell.h"
 #include "map/huge_page_allocator.h"
 #include "map/path_heap.h"
-#include "map/map_component.h"
+#include "stage/behaviour.h"
 #include "util/byte_array.h"
 #include "util/math.h"
 
@@ -33,8 +33,11 @@ namespace game {
 
 using CellArray = std::vector<Cell, HugePageAllocator<Cell>>;
 
-class TileMap : public MapComponent {
-    STAGE_OBJECT(TileMap, MapComponent)
+// The grid is a component of the map's scene object, whose position is the map's bottom-left
+// corner and whose right and forward axes are the map's horizontal and vertical axes. Unattached
+// (as in plain grid use) it sits at the origin with the world's axes.
+class TileMap : public stage::GameBehaviour {
+    STAGE_COMPONENT(TileMap, stage::GameBehaviour)
 public:
     using Bytes = std::vector<std::uint8_t>;
     using Bools = std::vector<bool>;
@@ -160,7 +163,13 @@ public:
     std::size_t LastSearchClosedCount() const { return lastClosedCount; }
 
 
+    void CopyFrom(const stage::Component& source) override;
+
 private:
+    struct Frame {
+        stage::Vector3 position, right, forward;
+    };
+    Frame MapFrame() const;
     bool InGrid(std::int64_t x, std::int64_t y) const { return x >= 0 && x < Columns && y >= 0 && y < Rows; }
     // The stored cell; raises HostError outside the stored grid.
     Cell& At(std::int64_t x, std::int64_t y);
