@@ -8,7 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  duktape-dev libwebp-dev liblzma-dev libcurl4-openssl-dev libfreetype-dev
+  duktape-dev zlib1g-dev libwebp-dev liblzma-dev libcurl4-openssl-dev libfreetype-dev
   nlohmann-json3-dev libssl-dev libcpp-httplib-dev libsdl2-dev libzxing-dev
   libstb-dev libpng-dev libjpeg-dev fonts-wqy-microhei
   clang libclang-rt-14-dev
