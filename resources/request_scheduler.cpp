@@ -5,6 +5,7 @@
 // kind and priority. A routine that outlives its request (the cleaning pass disposed it) winds
 // down without calling anybody and frees its slot only if the slot still holds its request.
 #include <string>
+#include <unordered_map>
 
 #include "resources/asset_caching.h"
 #include "resources/res_loader.h"
@@ -18,15 +19,24 @@ namespace {
 
 // Marks a row busy for the life of one download or read, and releases the operation. Routines
 // can be stopped at any wait; the guard still clears the mark then, so no other request waits
-// on it forever.
+// on it forever. A disposed request clears its rows' marks at once and another routine may take
+// a row up again before this one winds down: the guard then leaves the new owner's mark alone.
 class BusyRow {
 public:
-    explicit BusyRow(std::shared_ptr<ResInfo> row) : row(std::move(row)) { this->row->isDownloadOrLoad = true; }
+    explicit BusyRow(std::shared_ptr<ResInfo> row) : row(std::move(row))
+    {
+        this->row->isDownloadOrLoad = true;
+        Owners()[this->row.get()] = this;
+    }
     ~BusyRow()
     {
         if (operation)
             operation->Dispose();
-        row->isDownloadOrLoad = false;
+        auto& owners = Owners();
+        if (auto it = owners.find(row.get()); it != owners.end() && it->second == this) {
+            owners.erase(it);
+            row->isDownloadOrLoad = false;
+        }
     }
     BusyRow(const BusyRow&) = delete;
     BusyRow& operator=(const BusyRow&) = delete;
@@ -34,6 +44,11 @@ public:
     stage::Ref<WWWCaching> operation;
 
 private:
+    static std::unordered_map<const ResInfo*, const BusyRow*>& Owners()
+    {
+        static std::unordered_map<const ResInfo*, const BusyRow*> owners;  // main thread only
+        return owners;
+    }
     std::shared_ptr<ResInfo> row;
 };
 
