@@ -99,17 +99,21 @@ public:
             return std::nullopt;
         return std::string(reqstr(ctx, i), getlen(ctx, i));
     }
+    // Inside a script call the library raises the kind error itself (it unwinds through the
+    // stub); from plain host code it yields 0, told apart from a real 0 by a second look.
     static bool GetBoolean(rix_state* ctx, int i)
     {
-        if (gettype(ctx, i) != RIX_TYPE_BOOL)
+        int b = reqbool(ctx, i);
+        if (b == 0 && gettype(ctx, i) != RIX_TYPE_BOOL)
             throw ScriptError(KindError("boolean", ctx, i));
-        return reqbool(ctx, i) != 0;
+        return b != 0;
     }
     static double GetDouble(rix_state* ctx, int i)
     {
-        if (!isnum(ctx, i))
+        double d = reqnum(ctx, i);
+        if (d == 0 && !isnum(ctx, i))
             throw ScriptError(KindError("number", ctx, i));
-        return reqnum(ctx, i);
+        return d;
     }
     static std::int32_t GetInt(rix_state* ctx, int i) { return convert::Saturate<std::int32_t>(GetDouble(ctx, i)); }
     static char16_t GetChar(rix_state* ctx, int i) { return static_cast<char16_t>(GetInt(ctx, i) & 0xFFFF); }

@@ -73,7 +73,9 @@ TEST_F(ScriptTest, ReadersOfWrongKindRaiseScriptErrorsButStringAndObjectDoNot)
     EXPECT_THROW(M::GetBoolean(ctx, -1), ScriptError);
     pop(ctx);
     // Inside a script call the error reaches the script with the kind found.
-    EXPECT_EQ(ErrorOf("new Test.Animal().Add('a', 2)"), "TypeError: number required, found string (stack index 0)");
+    EXPECT_EQ(ErrorOf("new Test.Animal().Add('a', 2)").rfind("number required", 0), 0u);
+    EXPECT_EQ(ErrorOf("new Test.Animal().Feed('x', true)").rfind("number required", 0), 0u);
+    EXPECT_EQ(ErrorOf("Test.Animal.prototype.Feed.call(new Test.Animal(), 'x', 'y')").rfind("number required", 0), 0u);
     // A string holding a NUL crosses whole.
     pushlstr(ctx, "a\0b", 3);
     EXPECT_EQ(M::GetString(ctx, -1), std::string("a\0b", 3));
