@@ -362,6 +362,9 @@ PackResult Pack(const PackOptions& options)
         result.errors.push_back("the platform must be one plain folder name (got \"" + options.platform + "\")");
     if (!fs::is_directory(options.contentDir, ec))
         result.errors.push_back("no content folder at " + options.contentDir);
+    for (const std::string& extra : options.extraContentDirs)
+        if (!fs::is_directory(extra, ec))
+            result.errors.push_back("no content folder at " + extra);
     if (!options.scriptsDir.empty() && !fs::is_directory(options.scriptsDir, ec))
         result.errors.push_back("no scripts folder at " + options.scriptsDir);
     if (!result.errors.empty())
@@ -379,6 +382,8 @@ PackResult Pack(const PackOptions& options)
 
     std::vector<Source> sources;
     Collect(options.contentDir, "", false, sources, result);
+    for (const std::string& extra : options.extraContentDirs)
+        Collect(extra, "", false, sources, result);
     if (!options.scriptsDir.empty())
         Collect(options.scriptsDir, "tsbytes/", true, sources, result);
     std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.path < b.path; });

@@ -46,6 +46,9 @@ namespace game {
 
 struct PackOptions {
     std::string contentDir;
+    // Further folders merged into the content as if their files lay in `contentDir` (generated
+    // pictures, for instance); their own "packer.txt" files are not read.
+    std::vector<std::string> extraContentDirs;
     // Optional folder of compiled script modules ("*.js" or "*.bytes"); each becomes
     // "tsbytes/<path>.bytes" as if it lay in the content folder.
     std::string scriptsDir;

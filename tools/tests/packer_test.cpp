@@ -25,6 +25,7 @@
 #include "stage/web_request.h"
 #include "tools/dev_server/dev_server.h"
 #include "tools/packer/packer.h"
+#include "tools/packer/sample_pictures.h"
 
 using namespace game;
 namespace fs = std::filesystem;
@@ -359,4 +360,39 @@ TEST(Packer, OutputServedByTheDevServerChecksOut)
         ASSERT_EQ(file->error(), "") << row->url;
         EXPECT_EQ(ContentDigest(file->bytes()), row->hashCode) << row->url;
     }
+}
+
+TEST(Packer, PacksTheSampleGame)
+{
+    TempDir dir;
+    const fs::path content = fs::path(__FILE__).parent_path().parent_path().parent_path() / "game" / "content";
+    ASSERT_TRUE(fs::is_directory(content)) << content;
+    std::string error;
+    ASSERT_TRUE(WriteSamplePictures((dir.path / "pictures").string(), error)) << error;
+    PackOptions options;
+    options.contentDir = content.string();
+    options.extraContentDirs = {(dir.path / "pictures").string()};
+    options.outDir = (dir.path / "out").string();
+    options.version = 1;
+    options.lzmaPreset = 1;
+    const PackResult result = Pack(options);
+    ASSERT_TRUE(result.ok) << Joined(result.errors);
+    auto table = ReadTable(fs::path(result.serverRoot) / "assetbundleconfiglist_1.ab");
+    ASSERT_TRUE(table);
+    // The boot sequence's fixed paths all resolve to rows, and ship inside the package.
+    const BuildinIndex::Entries index = BuildinIndex::Read(Read(fs::path(result.packageRoot) / "buildin.bytes"));
+    std::map<std::string, std::string> listed(index.begin(), index.end());
+    for (const char* path : {"ui/LoadingView.prefab", "ui/FixedMessageBox.prefab", "images/loadingPage/0.png"}) {
+        const ResInfo* row = table->Find(ContentKey(path));
+        ASSERT_NE(row, nullptr) << path;
+        EXPECT_EQ(listed[row->url], row->hashCode) << path;
+    }
+    EXPECT_EQ(table->Find("ui/fixedmessagebox.ab")->dependencies,
+              (std::vector<std::string>{"images/common/btnconfirm.ab", "images/common/btncancel.ab"}));
+    std::string bundleError;
+    auto view = stage::Bundle::LoadFromFile((fs::path(result.packageRoot) / "ui" / "loadingview.ab").string(), bundleError);
+    ASSERT_TRUE(view) << bundleError;
+    auto tmpl = view->LoadAsset<stage::ObjectTemplate>("assets/assetsources/ui/LoadingView.prefab");
+    ASSERT_TRUE(tmpl);
+    EXPECT_EQ(tmpl->root.name, "LoadingView");
 }

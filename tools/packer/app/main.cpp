@@ -1,5 +1,5 @@
 // packer: builds the server tree and the package folder from a content folder.
-//   packer --content <folder> --out <folder> --version <n> [--scripts <folder>]
+//   packer --content <folder> [--content <more>]... --out <folder> --version <n> [--scripts <folder>]
 //          [--builtin <key prefix>]... [--raw <key prefix>]... [--platform <name>]
 //          [--freeze <app version,app version,...>] [--preset <0-9>] [--quiet]
 #include <cstdlib>
@@ -35,7 +35,10 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         long n = 0;
         if (arg == "--content" && hasValue) {
-            options.contentDir = argv[++i];
+            if (options.contentDir.empty())
+                options.contentDir = argv[++i];
+            else
+                options.extraContentDirs.push_back(argv[++i]);
         } else if (arg == "--out" && hasValue) {
             options.outDir = argv[++i];
         } else if (arg == "--scripts" && hasValue) {
