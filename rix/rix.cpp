@@ -158,15 +158,6 @@ bool Guarded(rix_state* s, int nargs, int nrets, F&& f)
 
 // ---- host-function trampoline ----------------------------------------------------------
 
-[[noreturn]] void RaisePending(duk_context* d, rix_state* s)
-{
-    s->hasPending = false;
-    std::string msg = std::move(s->pending);
-    duk_push_error_object(d, DUK_ERR_ERROR, "%s", msg.c_str());
-    (void)duk_throw(d);
-    std::abort();
-}
-
 duk_ret_t Trampoline(duk_context* d)
 {
     rix_state* s = StateOf(d);
@@ -184,11 +175,17 @@ duk_ret_t Trampoline(duk_context* d)
     }
 
     // A coroutine runs on its own Duktape thread: entry points must use that one meanwhile.
+    // The pending error belongs to one host call: a nested call (the host function running a
+    // script that calls another host function) neither sees nor clears the outer one's.
     struct Scope {
         rix_state* s;
         duk_context* outer;
-        Scope(rix_state* s, duk_context* d) : s(s), outer(s->duk)
+        bool outerPending;
+        std::string outerMessage;
+        Scope(rix_state* s, duk_context* d) : s(s), outer(s->duk), outerPending(s->hasPending)
         {
+            if (outerPending)
+                outerMessage = std::move(s->pending);
             s->duk = d;
             ++s->depth;
             s->hasPending = false;
@@ -197,22 +194,33 @@ duk_ret_t Trampoline(duk_context* d)
         {
             --s->depth;
             s->duk = outer;
+            s->hasPending = outerPending;
+            if (outerPending)
+                s->pending = std::move(outerMessage);
         }
     };
     int r;
+    bool raise = false;
+    std::string message;
     {
         Scope scope(s, d);
         try {
             r = fn(s);
         } catch (const std::exception& e) {
-            // Raised after leaving the host frame's scope, below.
             s->pending = e.what();
             s->hasPending = true;
             r = RIX_THROW;
         }
+        if (s->hasPending) {
+            raise = true;
+            message = std::move(s->pending);
+        }
     }
-    if (s->hasPending)
-        RaisePending(d, s);
+    // Raised only now, with no host frame left to skip.
+    if (raise) {
+        duk_push_error_object(d, DUK_ERR_ERROR, "%s", message.c_str());
+        return duk_throw(d);
+    }
     return r > 0 ? 1 : 0;
 }
 

@@ -492,6 +492,15 @@ int ReentersScript(rix_state* s)
     return 1;
 }
 
+int ThrowsThenRunsScript(rix_state* s)
+{
+    int r = throwerr(s, "outer error");
+    pushglobalobj(s);
+    getfieldstr(s, -1, "nested");
+    pcall(s, 0); // runs a host function of its own; the outer error stays pending
+    return r;
+}
+
 TEST(RixErrors, ScriptAndHostErrorsComeBackAsErrorsNotCrashes)
 {
     Ctx c;
@@ -501,6 +510,7 @@ TEST(RixErrors, ScriptAndHostErrorsComeBackAsErrorsNotCrashes)
     reg_function(s, "viaException", ThrowsException, 0);
     reg_function(s, "needsString", NeedsString, 1);
     reg_function(s, "reenters", ReentersScript, 0);
+    reg_function(s, "throwsThenRuns", ThrowsThenRunsScript, 0);
     reg_end(s);
 
     const struct {
@@ -517,6 +527,7 @@ TEST(RixErrors, ScriptAndHostErrorsComeBackAsErrorsNotCrashes)
         {"needsString('fine')", "ok:fine"},
         {"var thrower = function() { throw 1; }; reenters()", "ok:inner failed"},
         {"function f() { f(); } f()", "err:RangeError"},
+        {"var nested = function () { return needsString('x'); }; throwsThenRuns()", "err:Error: outer error"},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.src);
