@@ -2,15 +2,13 @@
 //
 //   rixc [--module] <input.js> <output.bytes> [chunk name]
 //
-// --module wraps the text as a CommonJS module body: the module's `require`, `exports` and
-// `module` (which the module search hook puts in the globals while a compiled module runs) are
-// captured as parameters, so its top-level declarations stay its own and later calls to
-// `require` resolve against the module itself. Line numbers are kept.
+// --module wraps the text as a CommonJS module body first (see rix/module_source.h).
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "rix/module_source.h"
 #include "rix/rix.h"
 
 int main(int argc, char** argv)
@@ -34,7 +32,7 @@ int main(int argc, char** argv)
     }
     std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (module)
-        src = "(function (require, exports, module) {" + src + "\n})(require, exports, module);";
+        src = rix::WrapModuleSource(src);
 
     rix_state* s = create();
     if (s == nullptr) {

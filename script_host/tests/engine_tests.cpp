@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "rix/module_source.h"
 #include "script_host/bind_marshal.h"
 #include "script_host/bind_objects_mgr.h"
 #include "script_host/bug_report.h"
@@ -168,6 +169,21 @@ TEST_F(EngineTest, NestedCompiledModulesSeeTheirOwnGlobalsAndRestoreTheOuterOnes
                            " module === level0, typeof exports].join('|');");
     EXPECT_EQ(got, "outer|outer:true|sub/inner:true|sub/leaf|true|object");
     EXPECT_EQ(ModSearcher::modLevel, 1);
+    EXPECT_TRUE(logged.empty()) << logged[0];
+}
+
+TEST_F(EngineTest, WrappedCompiledModulesKeepTheirOwnDeclarationsAndRequire)
+{
+    // What the TypeScript build gives: top-level `var`s with the same name in two modules, and a
+    // `require` made later from a function.
+    WriteDump("ui/panel", rix::WrapModuleSource("var helper = 'panel helper';"
+                                               "exports.name = function () { return helper; };"
+                                               "exports.later = function () { return require('./widget').kind; };"));
+    WriteDump("ui/widget", rix::WrapModuleSource("var helper = 'widget helper'; exports.kind = 'widget';"));
+    WriteDump("main", rix::WrapModuleSource("var helper = require('./ui/panel'); require('./ui/widget');"
+                                           "exports.result = helper.name() + '|' + helper.later();"));
+    Start();
+    EXPECT_EQ(Eval("out = require('./main').result + '|' + typeof helper;"), "panel helper|widget|undefined");
     EXPECT_TRUE(logged.empty()) << logged[0];
 }
 
