@@ -24,14 +24,16 @@ cd "$root/game"
 if [ ! -x node_modules/.bin/tsc ]; then
   npm ci --no-audit --no-fund
 fi
-rm -rf build/js
-node_modules/.bin/tsc -p tsconfig.json
+# JavaScript goes to a private folder, so that concurrent builds do not share one.
+js="$(mktemp -d)"
+trap 'rm -rf "$js"' EXIT
+node_modules/.bin/tsc -p tsconfig.json --outDir "$js"
 
 rm -rf "$out"
 mkdir -p "$out"
 count=0
 while IFS= read -r -d '' file; do
-  id="${file#build/js/}"
+  id="${file#"$js"/}"
   id="${id%.js}"
   mkdir -p "$out/$(dirname "$id")"
   if [ -n "$rixc" ]; then
@@ -43,5 +45,5 @@ while IFS= read -r -d '' file; do
     cp "$file" "$out/$id.bytes"
   fi
   count=$((count + 1))
-done < <(find build/js -name '*.js' -print0 | sort -z)
+done < <(find "$js" -name '*.js' -print0 | sort -z)
 echo "compile_scripts: $count modules in $out"
