@@ -306,9 +306,13 @@ duk_ret_t GcBuiltin(duk_context* d)
     return 0;
 }
 
+// The constructor of a class registered without one: `new` is refused, while a subclass's
+// constructor calling it on its own object (`Base.call(this)`) passes.
 duk_ret_t NoConstructor(duk_context* d)
 {
-    return duk_error(d, DUK_ERR_TYPE_ERROR, "class cannot be constructed from scripts");
+    if (duk_is_constructor_call(d))
+        return duk_error(d, DUK_ERR_TYPE_ERROR, "class cannot be constructed from scripts");
+    return 0;
 }
 
 } // namespace

@@ -433,6 +433,10 @@ TEST(RixRegistration, ClassesEnumsAndNestedModules)
     EXPECT_EQ(RunJs(s, "Eng.Base.Mode.On + ',' + Eng.Base.Mode.Off"), "ok:-3,0");
     EXPECT_EQ(RunJs(s, "typeof Eng.UI.Orphan"), "ok:undefined");
     EXPECT_EQ(RunJs(s, "try { new Eng.Base(); 'made' } catch (e) { 'refused' }"), "ok:refused");
+    EXPECT_EQ(RunJs(s, "function Own() { Eng.Base.call(this); this.mine = 1; }"
+                       "Own.prototype = Object.create(Eng.Base.prototype);"
+                       "var own = new Own(); own.mine + own.Kind()"),
+              "ok:1base kind");
     // An ES5 subclass calls the host constructor as a plain function with its own `this`.
     EXPECT_EQ(RunJs(s, "function Sub(n) { Eng.UI.Counter.call(this, n); }"
                      "Sub.prototype = Object.create(Eng.UI.Counter.prototype);"
