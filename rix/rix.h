@@ -72,7 +72,8 @@ void pushbool(rix_state* ctx, int b);
 void pushint(rix_state* ctx, int32_t v);
 void pushnum(rix_state* ctx, double v);
 void pushstr(rix_state* ctx, const char* s);                  // NULL pushes null
-void pushlstr(rix_state* ctx, const char* s, size_t len);     // bytes as a string
+void pushlstr(rix_state* ctx, const char* s, size_t len);     // bytes as a string (a first byte
+                                                              // 0x80-0x82 or 0xFF makes a symbol)
 void pushlstrd(rix_state* ctx, const void* p, size_t len);    // bytes as a buffer (copied)
 void pushobj(rix_state* ctx);                                 // new empty object
 void pusharr(rix_state* ctx);                                 // new empty array
@@ -164,7 +165,7 @@ void reg_mod_start(rix_state* ctx, const char* name);
 void reg_mod_end(rix_state* ctx);
 // Opens a class in the current module. `base` (NULL or "" for none) is a dotted path from the
 // global object or a class name visible from the current module chain. `ctor` may be NULL (the
-// class then refuses construction); `finalizer` (may be NULL) is inherited by its instances.
+// class then refuses `new`, though subclasses may call it on their own object); `finalizer` (may be NULL) is inherited by its instances.
 // Returns 0, or a negative value when the base is unknown (-1) or no module is open (-2).
 int reg_class_start(rix_state* ctx, const char* name, const char* base, rix_cfunction ctor,
                     rix_cfunction finalizer, int nargs);
