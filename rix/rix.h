@@ -165,7 +165,8 @@ void reg_mod_start(rix_state* ctx, const char* name);
 void reg_mod_end(rix_state* ctx);
 // Opens a class in the current module. `base` (NULL or "" for none) is a dotted path from the
 // global object or a class name visible from the current module chain. `ctor` may be NULL (the
-// class then refuses `new`, though subclasses may call it on their own object); `finalizer` (may be NULL) is inherited by its instances.
+// class then refuses `new`, though subclasses may call it on their own object); `finalizer`
+// (may be NULL) is inherited by its instances.
 // Returns 0, or a negative value when the base is unknown (-1) or no module is open (-2).
 int reg_class_start(rix_state* ctx, const char* name, const char* base, rix_cfunction ctor,
                     rix_cfunction finalizer, int nargs);
