@@ -54,7 +54,8 @@ public:
         std::size_t hole = 0;
         while (2 * hole + 2 < count) {
             const std::size_t left = 2 * hole + 1, right = left + 1;
-            const std::size_t child = entries[left].f < entries[right].f ? left : right;
+            // Branch-free: the right child unless the left one is strictly smaller.
+            const std::size_t child = right - static_cast<std::size_t>(entries[left].f < entries[right].f);
             entries[hole] = entries[child];
             slotOf(entries[hole].cell) = static_cast<std::uint32_t>(hole);
             hole = child;

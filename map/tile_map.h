@@ -176,6 +176,9 @@ private:
     const Cell& At(std::int64_t x, std::int64_t y) const;
     // CheckCellCanAdd on the search's own state: the tile at (x, y) reached from tile `from`.
     void ExpandTo(std::int32_t x, std::int32_t y, std::size_t from, std::int32_t walkSize);
+    // ExpandTo for a neighbour known to lie inside the grid.
+    void ExpandInside(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t fromG, std::size_t from,
+                      std::int32_t walkSize);
     // Search state of one tile, 16 bytes: cost from the start, predecessor (index + 1, 0 for
     // none), place in the open heap, and `state` = generation << 3 | walkable << 2 | closed << 1
     // | opened. F is G plus the estimate to the end. The walkable bit mirrors the cell's

@@ -160,11 +160,16 @@ void TileMap::ExpandTo(std::int32_t x, std::int32_t y, std::size_t from, std::in
 {
     if (!InGrid(x, y))
         return;
-    const std::size_t index = IndexOf(x, y);
+    ExpandInside(IndexOf(x, y), x, y, nodes[from].G, from, walkSize);
+}
+
+inline void TileMap::ExpandInside(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t fromG,
+                                  std::size_t from, std::int32_t walkSize)
+{
     SearchNode& next = Node(index);
     if ((next.state & (NODE_CLOSED | NODE_WALKABLE)) != NODE_WALKABLE)
         return;
-    const std::int32_t g = nodes[from].G + walkSize;
+    const std::int32_t g = fromG + walkSize;
     const bool open = (next.state & NODE_OPENED) != 0;
     if (open && next.G < g)
         return;
@@ -220,22 +225,28 @@ std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t 
             break; // inside the end's merged block: a straight walk reaches the end from here
         const auto x = static_cast<std::int32_t>(current % columns);
         const auto y = static_cast<std::int32_t>(current / columns);
-        // The three rows of neighbours, fetched ahead of the eight tests.
-        for (std::int32_t r = y - 1; r <= y + 1; ++r) {
-            if (r < 0 || r >= tileRows)
-                continue;
-            const std::size_t rowStart = IndexOf(x > 0 ? x - 1 : 0, r);
-            __builtin_prefetch(&nodes[rowStart], 1);
-            __builtin_prefetch(&nodes[rowStart + 2], 1);
+        if (x > 0 && y > 0 && x + 1 < Columns && y + 1 < Rows) {
+            // All eight neighbours inside: no bounds tests. Same order as below.
+            const std::size_t up = current - columns, down = current + columns;
+            const std::int32_t g = nodes[current].G;
+            ExpandInside(up - 1, x - 1, y - 1, g, current, DIAGONAL_COST);
+            ExpandInside(down + 1, x + 1, y + 1, g, current, DIAGONAL_COST);
+            ExpandInside(up + 1, x + 1, y - 1, g, current, DIAGONAL_COST);
+            ExpandInside(down - 1, x - 1, y + 1, g, current, DIAGONAL_COST);
+            ExpandInside(up, x, y - 1, g, current, STRAIGHT_COST);
+            ExpandInside(down, x, y + 1, g, current, STRAIGHT_COST);
+            ExpandInside(current - 1, x - 1, y, g, current, STRAIGHT_COST);
+            ExpandInside(current + 1, x + 1, y, g, current, STRAIGHT_COST);
+        } else {
+            ExpandTo(x - 1, y - 1, current, DIAGONAL_COST);
+            ExpandTo(x + 1, y + 1, current, DIAGONAL_COST);
+            ExpandTo(x + 1, y - 1, current, DIAGONAL_COST);
+            ExpandTo(x - 1, y + 1, current, DIAGONAL_COST);
+            ExpandTo(x, y - 1, current, STRAIGHT_COST);
+            ExpandTo(x, y + 1, current, STRAIGHT_COST);
+            ExpandTo(x - 1, y, current, STRAIGHT_COST);
+            ExpandTo(x + 1, y, current, STRAIGHT_COST);
         }
-        ExpandTo(x - 1, y - 1, current, DIAGONAL_COST);
-        ExpandTo(x + 1, y + 1, current, DIAGONAL_COST);
-        ExpandTo(x + 1, y - 1, current, DIAGONAL_COST);
-        ExpandTo(x - 1, y + 1, current, DIAGONAL_COST);
-        ExpandTo(x, y - 1, current, STRAIGHT_COST);
-        ExpandTo(x, y + 1, current, STRAIGHT_COST);
-        ExpandTo(x - 1, y, current, STRAIGHT_COST);
-        ExpandTo(x + 1, y, current, STRAIGHT_COST);
         if (openHeap.Empty()) {
             lastClosedCount = closedCount;
             return std::nullopt;
