@@ -52,6 +52,17 @@ public:
         pos += static_cast<std::size_t>(n);
         return s;
     }
+    // As ReadString, as a view into the data.
+    std::string_view ReadStringView(const char* what)
+    {
+        std::int16_t n = ReadInt16(what);
+        if (n <= 0)
+            return {};
+        Need(static_cast<std::size_t>(n), what);
+        std::string_view s(reinterpret_cast<const char*>(data.data() + pos), static_cast<std::size_t>(n));
+        pos += static_cast<std::size_t>(n);
+        return s;
+    }
     // A non-negative int32 count of items that each take at least `minItemSize` bytes; a count
     // the remaining data cannot hold is refused before anything is allocated for it.
     std::int32_t ReadCount(const char* what, std::size_t minItemSize)

@@ -1,7 +1,8 @@
 #include "resources/version_table.h"
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "resources/asset_caching.h"
 #include "resources/res_log.h"
@@ -13,45 +14,240 @@ namespace game {
 // Smallest row: two empty strings, size, tag and dependency count.
 static constexpr std::size_t MIN_ROW_SIZE = 2 + 2 + 4 + 1 + 1;
 
-ResInfo* VersionTable::Find(const std::string& url) const
+namespace {
+constexpr std::uint32_t TOMB = 0xFFFFFFFFu;
+std::uint32_t HashKey(std::string_view key)
 {
-    auto it = index.find(url);
-    return it == index.end() ? nullptr : it->second->get();
+    auto h = std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+} // namespace
+
+VersionTable::VersionTable(VersionTable&& other) noexcept
+    : source(std::move(other.source)), slots(std::move(other.slots)), ownedKeys(std::move(other.ownedKeys)),
+      buckets(std::move(other.buckets)),
+      liveCount(std::exchange(other.liveCount, 0)), usedBuckets(std::exchange(other.usedBuckets, 0))
+{
+    other.Clear();
 }
 
-VersionTable::Row VersionTable::FindRow(const std::string& url) const
+VersionTable& VersionTable::operator=(VersionTable&& other) noexcept
 {
-    auto it = index.find(url);
-    return it == index.end() ? nullptr : *it->second;
+    if (this != &other) {
+        source = std::move(other.source);
+        slots = std::move(other.slots);
+        ownedKeys = std::move(other.ownedKeys);
+        buckets = std::move(other.buckets);
+        liveCount = std::exchange(other.liveCount, 0);
+        usedBuckets = std::exchange(other.usedBuckets, 0);
+        other.Clear();
+    }
+    return *this;
+}
+
+void VersionTable::Reserve(std::size_t rows)
+{
+    slots.reserve(rows);
+    std::size_t want = 16;
+    while (want < rows * 2)
+        want *= 2;
+    if (want > buckets.size())
+        Rehash(want);
+}
+
+std::string_view VersionTable::KeyOf(const Slot& slot) const
+{
+    if (slot.fromSource)
+        return std::string_view(reinterpret_cast<const char*>(source.data()) + slot.keyOffset, slot.keyLength);
+    const std::string& key = *ownedKeys[slot.keyOffset];
+    return key;
+}
+
+std::size_t VersionTable::FindSlot(std::string_view url) const { return FindSlot(url, HashKey(url)); }
+
+std::size_t VersionTable::FindSlot(std::string_view url, std::uint32_t hash) const
+{
+    if (buckets.empty())
+        return NONE;
+    std::size_t mask = buckets.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Bucket& b = buckets[i];
+        if (b.slot == 0)
+            return NONE;
+        if (b.slot != TOMB && b.hash == hash && KeyOf(slots[b.slot - 1]) == url)
+            return b.slot - 1;
+    }
+}
+
+void VersionTable::InsertIndex(std::size_t slot)
+{
+    if ((usedBuckets + 1) * 2 > buckets.size())
+        Rehash(std::max<std::size_t>(16, buckets.size() * 2));
+    std::size_t mask = buckets.size() - 1;
+    std::uint32_t hash = slots[slot].hash;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (buckets[i].slot == 0)
+            ++usedBuckets;
+        if (buckets[i].slot == 0 || buckets[i].slot == TOMB) {
+            buckets[i] = Bucket{static_cast<std::uint32_t>(slot + 1), hash};
+            return;
+        }
+    }
+}
+
+void VersionTable::Rehash(std::size_t bucketCount)
+{
+    // Dead slots are dropped here, so their count never outgrows the live rows for long.
+    if (slots.size() > liveCount) {
+        std::vector<Slot> kept;
+        kept.reserve(std::max(slots.capacity(), liveCount));
+        for (auto& s : slots)
+            if (s.live)
+                kept.push_back(std::move(s));
+        slots = std::move(kept);
+    }
+    while (bucketCount < (liveCount + 1) * 2)
+        bucketCount *= 2;
+    buckets.assign(bucketCount, Bucket{});
+    usedBuckets = 0;
+    std::size_t mask = bucketCount - 1;
+    for (std::size_t n = 0; n < slots.size(); ++n) {
+        std::size_t i = slots[n].hash & mask;
+        while (buckets[i].slot != 0)
+            i = (i + 1) & mask;
+        buckets[i] = Bucket{static_cast<std::uint32_t>(n + 1), slots[n].hash};
+        ++usedBuckets;
+    }
+}
+
+const VersionTable::Row& VersionTable::RowAt(std::size_t index) const
+{
+    const Slot& s = slots[index];
+    if (!s.row) {
+        // The bytes were checked when the table was read, so this cannot run short.
+        std::size_t offset = s.rowOffset;
+        s.row = std::make_shared<ResInfo>(ReadTableRow(source, offset));
+    }
+    return s.row;
+}
+
+std::size_t VersionTable::NextLive(std::size_t index) const
+{
+    while (index < slots.size() && !slots[index].live)
+        ++index;
+    return index;
+}
+
+ResInfo* VersionTable::Find(std::string_view url) const
+{
+    std::size_t i = FindSlot(url);
+    return i == NONE ? nullptr : RowAt(i).get();
+}
+
+VersionTable::Row VersionTable::FindRow(std::string_view url) const
+{
+    std::size_t i = FindSlot(url);
+    return i == NONE ? nullptr : RowAt(i);
 }
 
 void VersionTable::Set(ResInfo row) { Set(std::make_shared<ResInfo>(std::move(row))); }
 
 void VersionTable::Set(Row row)
 {
-    auto [it, inserted] = index.try_emplace(row->url);
-    if (inserted) {
-        rows.push_back(std::move(row));
-        it->second = std::prev(rows.end());
-    } else {
-        *it->second = std::move(row);
+    std::uint32_t hash = HashKey(row->url);
+    std::size_t i = FindSlot(row->url, hash);
+    if (i != NONE) {
+        slots[i].row = std::move(row);
+        return;
     }
+    Slot s;
+    s.keyOffset = static_cast<std::uint32_t>(ownedKeys.size());
+    ownedKeys.push_back(std::make_unique<std::string>(row->url));
+    s.hash = hash;
+    s.row = std::move(row);
+    slots.push_back(std::move(s));
+    ++liveCount;
+    InsertIndex(slots.size() - 1);
 }
 
-bool VersionTable::Remove(const std::string& url)
+void VersionTable::SetFromSource(std::string_view key, std::uint32_t rowOffset)
 {
-    auto it = index.find(url);
-    if (it == index.end())
+    std::uint32_t hash = HashKey(key);
+    auto keyOffset = static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(key.data()) - source.data());
+    if ((usedBuckets + 1) * 2 > buckets.size())
+        Rehash(std::max<std::size_t>(16, buckets.size() * 2));
+    // One probe finds the key or the first free place for it (tables read from bytes hold no
+    // tombstones yet, so the first empty bucket is the place).
+    std::size_t mask = buckets.size() - 1;
+    std::size_t place = NONE;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Bucket& b = buckets[i];
+        if (b.slot == 0) {
+            if (place == NONE)
+                place = i;
+            break;
+        }
+        if (b.slot == TOMB) {
+            if (place == NONE)
+                place = i;
+            continue;
+        }
+        if (b.hash == hash && KeyOf(slots[b.slot - 1]) == key) {
+            // A later duplicate replaces the earlier row in its place.
+            Slot& s = slots[b.slot - 1];
+            s.row = nullptr;
+            s.rowOffset = rowOffset;
+            s.fromSource = true;
+            s.keyOffset = keyOffset;
+            s.keyLength = static_cast<std::uint32_t>(key.size());
+            return;
+        }
+    }
+    Slot& s = slots.emplace_back();
+    s.rowOffset = rowOffset;
+    s.keyOffset = keyOffset;
+    s.keyLength = static_cast<std::uint32_t>(key.size());
+    s.hash = hash;
+    s.fromSource = true;
+    ++liveCount;
+    if (buckets[place].slot == 0)
+        ++usedBuckets;
+    buckets[place] = Bucket{static_cast<std::uint32_t>(slots.size()), hash};
+}
+
+bool VersionTable::Remove(std::string_view url)
+{
+    if (buckets.empty())
         return false;
-    rows.erase(it->second);
-    index.erase(it);
-    return true;
+    std::uint32_t hash = HashKey(url);
+    std::size_t mask = buckets.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        std::uint32_t b = buckets[i].slot;
+        if (b == 0)
+            return false;
+        if (b == TOMB || buckets[i].hash != hash)
+            continue;
+        Slot& s = slots[b - 1];
+        if (KeyOf(s) == url) {
+            buckets[i].slot = TOMB;
+            s.live = false;
+            s.row = nullptr;
+            --liveCount;
+            if (slots.size() > 64 && slots.size() > liveCount * 2)
+                Rehash(buckets.size());
+            return true;
+        }
+    }
 }
 
 void VersionTable::Clear()
 {
-    rows.clear();
-    index.clear();
+    slots.clear();
+    ownedKeys.clear();
+    source.clear();
+    std::fill(buckets.begin(), buckets.end(), Bucket{});
+    liveCount = 0;
+    usedBuckets = 0;
 }
 
 std::size_t WriteTableRow(Bytes& out, const ResInfo& row)
@@ -101,7 +297,10 @@ Bytes WriteTableBytes(const VersionTable& table)
     return out;
 }
 
-std::unique_ptr<VersionTable> ReadABConfigData(std::span<std::uint8_t> bytes, const VersionTable* oldCheck)
+// Reads a table held in `bytes` (taken over). With `copyBack`, carried-over bits are also set in
+// `callerBytes`, the caller's copy of the same bytes.
+std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCheck, bool copyBack,
+                                        std::span<std::uint8_t> callerBytes)
 {
     std::int32_t formatVersion = 0;
     try {
@@ -109,24 +308,41 @@ std::unique_ptr<VersionTable> ReadABConfigData(std::span<std::uint8_t> bytes, co
         formatVersion = r.ReadInt32("format version");
         if (formatVersion != VersionTable::FORMAT_VERSION)
             return nullptr;
+        if (bytes.size() > 0xFFFFFFFFu)
+            throw HostError("table of " + std::to_string(bytes.size()) + " bytes is too large");
         std::int32_t count = r.ReadCount("row count", MIN_ROW_SIZE);
-        auto table = std::make_unique<VersionTable>();
-        std::size_t offset = r.Position();
+        std::unique_ptr<VersionTable> table(new VersionTable(VersionTable::NoReserve{}));
+        table->source = std::move(bytes);
+        table->Reserve(static_cast<std::size_t>(count));
+        // One checking pass over every row; row objects are made when first asked for.
+        r = TableReader(table->source, r.Position());
         for (std::int32_t i = 0; i < count; ++i) {
-            auto row = std::make_shared<ResInfo>(ReadTableRow(bytes, offset));
-            if (!AssetCaching::IsSafeKey(row->url)) {
-                res_log::Error("version table row refused: key \"" + row->url +
+            auto rowOffset = static_cast<std::uint32_t>(r.Position());
+            std::string_view url = r.ReadStringView("url");
+            std::string_view hash = r.ReadStringView("hashCode");
+            r.ReadInt32("size");
+            std::size_t tagPos = r.Position();
+            r.ReadByte("tag");
+            std::uint8_t depCount = r.ReadByte("dependency count");
+            if (depCount > r.Remaining() / 2)
+                throw EndOfDataError("dependency count " + std::to_string(depCount) + " of row " + std::string(url) +
+                                     " exceeds the data left");
+            for (unsigned d = 0; d < depCount; ++d)
+                r.ReadStringView("dependency");
+            if (!AssetCaching::IsSafeKey(url)) {
+                res_log::Error("version table row refused: key \"" + std::string(url) +
                                "\" is not a safe relative path");
                 continue;
             }
             if (oldCheck != nullptr) {
-                const ResInfo* old = oldCheck->Find(row->url);
-                if (old != nullptr && old->downloaded && old->hashCode == row->hashCode) {
-                    row->downloaded = true;
-                    bytes[static_cast<std::size_t>(row->tagPos)] |= ResInfo::TAG_DOWNLOADED;
+                const ResInfo* old = oldCheck->Find(url);
+                if (old != nullptr && old->downloaded && old->hashCode == hash) {
+                    table->source[tagPos] |= ResInfo::TAG_DOWNLOADED;
+                    if (copyBack)
+                        callerBytes[tagPos] |= ResInfo::TAG_DOWNLOADED;
                 }
             }
-            table->Set(std::move(row));
+            table->SetFromSource(url, rowOffset);
         }
         return table;
     } catch (const std::exception& e) {
@@ -134,6 +350,16 @@ std::unique_ptr<VersionTable> ReadABConfigData(std::span<std::uint8_t> bytes, co
                          " message:" + e.what());
         return nullptr;
     }
+}
+
+std::unique_ptr<VersionTable> ReadABConfigData(std::span<std::uint8_t> bytes, const VersionTable* oldCheck)
+{
+    return ReadTable(Bytes(bytes.begin(), bytes.end()), oldCheck, true, bytes);
+}
+
+std::unique_ptr<VersionTable> ReadABConfigData(Bytes&& bytes, const VersionTable* oldCheck)
+{
+    return ReadTable(std::move(bytes), oldCheck, false, {});
 }
 
 std::optional<Bytes> WriteMD5ConfigFile(const VersionTable& table, std::string& error)

@@ -12,12 +12,11 @@
 // row in its place. Written tables are therefore deterministic.
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "resources/res_info.h"
@@ -31,34 +30,93 @@ public:
     // The table format version written and required.
     static constexpr std::int32_t FORMAT_VERSION = 2;
     using Row = std::shared_ptr<ResInfo>;
-    using List = std::list<Row>;
 
-    VersionTable() { index.reserve(4096); }
+    VersionTable() { Reserve(4096); }
     VersionTable(const VersionTable&) = delete;
     VersionTable& operator=(const VersionTable&) = delete;
-    VersionTable(VersionTable&&) = default;
-    VersionTable& operator=(VersionTable&&) = default;
+    VersionTable(VersionTable&& other) noexcept;
+    VersionTable& operator=(VersionTable&& other) noexcept;
 
     // The row under `url`, or null.
-    ResInfo* Find(const std::string& url) const;
+    ResInfo* Find(std::string_view url) const;
     // The shared row under `url`, or null; callers that must outlive a table edit keep it.
-    Row FindRow(const std::string& url) const;
-    bool Contains(const std::string& url) const { return index.count(url) != 0; }
-    // Stores a row under its url; a row already there is replaced in its place.
+    Row FindRow(std::string_view url) const;
+    bool Contains(std::string_view url) const { return FindSlot(url) != NONE; }
+    // Stores a row under its url; a row already there is replaced in its place. A stored row's
+    // `url` is its key and must not be changed afterwards.
     void Set(ResInfo row);
     void Set(Row row);
     // Removes the row under `url`; absent keys are ignored. Returns whether one was removed.
-    bool Remove(const std::string& url);
+    bool Remove(std::string_view url);
     void Clear();
-    std::size_t Count() const { return index.size(); }
+    std::size_t Count() const { return liveCount; }
 
     // Rows in insertion order.
-    List::const_iterator begin() const { return rows.begin(); }
-    List::const_iterator end() const { return rows.end(); }
+    class Iterator {
+    public:
+        using value_type = Row;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        const Row& operator*() const { return table->RowAt(index); }
+        const Row* operator->() const { return &table->RowAt(index); }
+        Iterator& operator++()
+        {
+            index = table->NextLive(index + 1);
+            return *this;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.index == b.index; }
+
+    private:
+        friend class VersionTable;
+        Iterator(const VersionTable* t, std::size_t i) : table(t), index(i) {}
+        const VersionTable* table = nullptr;
+        std::size_t index = 0;
+    };
+    Iterator begin() const { return Iterator(this, NextLive(0)); }
+    Iterator end() const { return Iterator(this, slots.size()); }
 
 private:
-    List rows;
-    std::unordered_map<std::string, List::iterator> index;
+    friend std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCheck, bool copyBack,
+                                                   std::span<std::uint8_t> callerBytes);
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+    // Rows read from a table file stay in its bytes (already checked) until first asked for;
+    // rows stored with Set are held as objects from the start.
+    struct Slot {
+        mutable Row row;                // the row object, once made
+        std::uint32_t rowOffset = 0;    // the row in `source`, while `row` is null
+        std::uint32_t keyOffset = 0;    // the key: in `source` when fromSource, else in ownedKeys
+        std::uint32_t keyLength = 0;
+        std::uint32_t hash = 0;
+        bool fromSource = false;
+        bool live = true;
+    };
+    struct NoReserve {};
+    explicit VersionTable(NoReserve) {}
+
+    void Reserve(std::size_t rows);
+    std::string_view KeyOf(const Slot& slot) const;
+    std::size_t FindSlot(std::string_view url) const;
+    std::size_t FindSlot(std::string_view url, std::uint32_t hash) const;
+    void InsertIndex(std::size_t slot);
+    void Rehash(std::size_t bucketCount);
+    // Stores the row at `rowOffset` of `source` under `key` (a view into `source`).
+    void SetFromSource(std::string_view key, std::uint32_t rowOffset);
+    const Row& RowAt(std::size_t index) const;
+    std::size_t NextLive(std::size_t index) const;
+
+    Bytes source;                       // the table file bytes rows are read from
+    std::vector<Slot> slots;            // insertion order; removed rows stay as dead slots
+    std::vector<std::unique_ptr<std::string>> ownedKeys;  // keys of rows stored with Set
+    // Open addressing: slot 0 empty, TOMB removed, else slot index + 1; with the key's hash, so
+    // probing past other keys never touches their slots.
+    struct Bucket {
+        std::uint32_t slot = 0;
+        std::uint32_t hash = 0;
+    };
+    std::vector<Bucket> buckets;
+    std::size_t liveCount = 0;
+    std::size_t usedBuckets = 0;        // live entries and tombstones
 };
 
 // Writes `table` in the table format: version 2, the row count and every row in enumeration
@@ -79,6 +137,9 @@ ResInfo ReadTableRow(std::span<const std::uint8_t> data, std::size_t& offset);
 // other than 2 (no log) and, with a warning, for any read error or a refused key.
 std::unique_ptr<VersionTable> ReadABConfigData(std::span<std::uint8_t> bytes,
                                                const VersionTable* oldCheck);
+// The same, taking the bytes over instead of copying them (the carried-over bits are set in the
+// taken bytes).
+std::unique_ptr<VersionTable> ReadABConfigData(Bytes&& bytes, const VersionTable* oldCheck);
 
 } // namespace game
 

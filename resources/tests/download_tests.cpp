@@ -121,8 +121,9 @@ TEST_F(DownloadTest, TruncatedAndCorruptedBundlesFail)
             // Checked: the digest refuses it before decoding; unchecked: the decoder does.
             EXPECT_NE(op->error().find(verify ? "download check failed" : "AssetWriter LZMA"), std::string::npos)
                 << key << ": " << op->error();
-            if (verify)
+            if (verify) {
                 EXPECT_FALSE(std::filesystem::exists(Data(key))) << key;
+            }
         }
     }
 }

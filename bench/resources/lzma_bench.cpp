@@ -1,0 +1,127 @@
+// Decoding a 20 MiB compressed container: `DecompressLZMA` beside liblzma's raw decoder run
+// directly on the same stream into a buffer allocated once (the baseline). Goal: our throughput
+// at least 0.95 times the baseline's.
+#include <benchmark/benchmark.h>
+#include <lzma.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+
+#include "resources/lzma_container.h"
+
+namespace {
+
+using game::Bytes;
+
+constexpr std::size_t CONTENT_SIZE = 20u << 20;
+
+// Bundle-like content: runs of structured text with stretches of noise (pixel data).
+const Bytes& Content()
+{
+    static const Bytes content = [] {
+        static const char* words[] = {"assets/assetsources/", "tile_", "map ", "texture ", "role", "\x01\x02\x03\x04",
+                                      "quest ", "0123456789"};
+        std::mt19937 gen(11);
+        Bytes v;
+        v.reserve(CONTENT_SIZE);
+        while (v.size() < CONTENT_SIZE) {
+            if (gen() % 4 == 0) {
+                for (int i = 0; i < 256 && v.size() < CONTENT_SIZE; ++i)
+                    v.push_back(static_cast<std::uint8_t>(gen()));
+            } else {
+                const char* w = words[gen() % 8];
+                for (const char* p = w; *p && v.size() < CONTENT_SIZE; ++p)
+                    v.push_back(static_cast<std::uint8_t>(*p));
+            }
+        }
+        return v;
+    }();
+    return content;
+}
+
+const Bytes& Container()
+{
+    static const Bytes packed = game::CompressLZMA(Content(), 6);
+    return packed;
+}
+
+std::map<std::string, double> g_mibPerSecond;
+
+void BM_DecompressLZMA(benchmark::State& state)
+{
+    const Bytes& packed = Container();
+    for (auto _ : state) {
+        auto out = game::DecompressLZMA(packed);
+        if (!out || out->size() != CONTENT_SIZE)
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(out->data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CONTENT_SIZE));
+}
+
+void BM_RawLiblzma(benchmark::State& state)
+{
+    const Bytes& packed = Container();
+    Bytes out(CONTENT_SIZE);
+    for (auto _ : state) {
+        lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+        lzma_properties_decode(&filters[0], nullptr, packed.data(), 5);
+        lzma_stream strm = LZMA_STREAM_INIT;
+        lzma_raw_decoder(&strm, filters);
+        free(filters[0].options);
+        strm.next_in = packed.data() + 13;
+        strm.avail_in = packed.size() - 13;
+        strm.next_out = out.data();
+        strm.avail_out = out.size();
+        while (strm.avail_out > 0) {
+            lzma_ret ret = lzma_code(&strm, LZMA_FINISH);
+            if (ret != LZMA_OK)
+                break;
+        }
+        if (strm.avail_out != 0)
+            state.SkipWithError("decode failed");
+        lzma_end(&strm);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CONTENT_SIZE));
+}
+
+class Summary : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            double seconds = run.GetAdjustedRealTime() / 1e3;  // ms per iteration
+            if (seconds > 0)
+                g_mibPerSecond[run.benchmark_name()] = (CONTENT_SIZE / 1048576.0) / seconds;
+        }
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_DecompressLZMA)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawLiblzma)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Summary reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double ours = 0, base = 0;
+    for (const auto& [name, v] : g_mibPerSecond) {
+        if (name.find("DecompressLZMA") != std::string::npos)
+            ours = v;
+        if (name.find("RawLiblzma") != std::string::npos)
+            base = v;
+    }
+    std::printf("\n%-34s %12s %14s %8s %8s\n", "LZMA container, 20 MiB", "ours MiB/s", "liblzma MiB/s", "ratio", "goal");
+    std::printf("%-34s %12.1f %14.1f %8.3f %8s\n", "", ours, base, base > 0 ? ours / base : 0.0, ">=0.95");
+    std::printf("(compressed %.1f MiB)\n", Container().size() / 1048576.0);
+    benchmark::Shutdown();
+    return 0;
+}
