@@ -623,3 +623,81 @@ TEST(GetPathInPixel, ReusedGridGivesTheSameResultsAsAFreshOne)
 
 } // namespace
 } // namespace game
+
+namespace game {
+namespace {
+
+// The search's keyed heap must order exactly like the cell-pointer heap operations, including
+// keys that drop while their cell stays in place.
+struct SlotArray {
+    std::vector<std::uint32_t>* slots;
+    std::uint32_t& operator()(std::uint32_t cell) const { return (*slots)[cell]; }
+};
+
+TEST(PathHeap, KeyedHeapOrdersLikeTheCellHeapWithDroppingKeys)
+{
+    std::mt19937 rng(17);
+    for (int round = 0; round < 200; ++round) {
+        const std::size_t n = 1 + rng() % 60;
+        std::vector<Cell> cells(n);
+        std::vector<std::uint32_t> slots(n);
+        PathHeap<SlotArray> keyed(SlotArray{&slots});
+        std::vector<Cell*> heap, closed;
+        std::vector<bool> inHeap(n, false), done(n, false);
+        for (int step = 0; step < 300; ++step) {
+            const unsigned op = rng() % 3;
+            const std::uint32_t c = static_cast<std::uint32_t>(rng() % n);
+            if (op == 0 && !inHeap[c] && !done[c]) {
+                cells[c].F = static_cast<int>(rng() % 8);
+                TileMap::InsertHeap(heap, &cells[c], heap.size());
+                keyed.Insert(c, cells[c].F, keyed.Count());
+                inHeap[c] = true;
+            } else if (op == 1 && inHeap[c] && cells[c].F > 0) {
+                cells[c].F -= 1 + static_cast<int>(rng() % static_cast<unsigned>(cells[c].F)); // drops in place
+                keyed.UpdateKey(c, cells[c].F);
+            } else if (op == 2 && !heap.empty()) {
+                Cell* a = TileMap::popHeap(heap, closed);
+                const std::uint32_t b = keyed.Pop();
+                ASSERT_EQ(a, &cells[b]) << "round " << round << " step " << step;
+                inHeap[b] = false;
+                done[b] = true;
+            }
+            ASSERT_EQ(heap.size(), keyed.Count());
+        }
+    }
+}
+
+// Tile data read through the binary buffer, islands and merged blocks included; the script test
+// of the binding asks the same question and expects the same points.
+TEST(GetPathInPixel, PathOnAGridBuiltFromTileData)
+{
+    const char* rows[] = {
+        "..........",
+        "..........",
+        "..#######.",
+        "..#.....#.",
+        "..#.###.#.",
+        "....#...#.",
+        "..###.###.",
+        "..........",
+    };
+    std::vector<testing::TileRecord> records;
+    for (const char* r : rows)
+        for (const char* p = r; *p; ++p)
+            records.push_back({0, static_cast<std::uint8_t>(*p == '#' ? 0 : 1)});
+    const auto data = testing::TileData(20, 20, records);
+    ByteArray bytes(data, std::nullopt);
+    auto map = stage::MakeRef<TileMap>();
+    map->SetTileData(200, 160, 20, bytes);
+    ASSERT_EQ(map->Columns, 10);
+    ASSERT_EQ(map->Rows, 8);
+    EXPECT_EQ(map->GetCell(0, 0).firstTile, 0); // the 2 x 2 blocks of the open top-left
+    const auto path = map->GetPathInPixel(15, 15, 110, 75); // into the walled room
+    // Down the open left side, in through the gap at (3,4) and along the room's top row; the
+    // straight line from (2,5) to the end would cross (4,4), so (4,3) stays.
+    EXPECT_EQ(Str(path), "(30,90)(50,110)(90,70)(110,75)");
+    EXPECT_TRUE(map->IsConnectedPixel(15, 15, 110, 75));
+}
+
+} // namespace
+} // namespace game
