@@ -52,7 +52,15 @@ void Behaviour::OnDetaching()
 // ------------------------------------------------------------------------------ GameBehaviour
 
 GameBehaviour::GameBehaviour() = default;
-GameBehaviour::~GameBehaviour() = default;
+GameBehaviour::~GameBehaviour()
+{
+    // Normally unregistered on destruction; a behaviour freed without it must not stay listed.
+    if (allSlot != NO_SLOT) {
+        World& w = World::Get();
+        w.ForgetOwner(this);
+        w.RemoveBehaviour(this);
+    }
+}
 
 void GameBehaviour::OnAttached()
 {

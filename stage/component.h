@@ -97,6 +97,9 @@ public:
     // behaviour teardown hooks. Transforms cannot be destroyed on their own.
     void DestroyNow() override;
 
+    // True from the start of destruction on (teardown hooks are running or have run).
+    bool isTearingDown() const noexcept { return tearingDown; }
+
     // Hooks the component class overrides (`HookBits`); set by the creating call.
     std::uint32_t declaredHooks() const noexcept { return hooks; }
 
@@ -110,8 +113,6 @@ protected:
     // Called when the owner's `activeInHierarchy()` may have changed (and right after
     // attachment); read the current state from the owner.
     virtual void OnHierarchyChanged() {}
-    // True from the start of destruction on.
-    bool isTearingDown() const noexcept { return tearingDown; }
 
 private:
     friend class Scenode;

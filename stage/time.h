@@ -11,7 +11,8 @@
 //   realtimeSinceStartup()      the clock itself, read at the call; timeScale never affects it
 // All values are read from a `Clock` the player holds, so tests can run virtual time
 // (`Player::UseVirtualClock()`). Main thread, except `realtimeSinceStartup`, which any thread
-// may call.
+// may call while the main thread is not replacing the clock (SetClock/UseVirtualClock/Reset are
+// start-up and test operations).
 #include <atomic>
 
 namespace stage {

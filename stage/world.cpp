@@ -100,7 +100,9 @@ void World::ForgetOwner(GameBehaviour* b)
     for (auto& e : invokes)
         if (e.owner == b)
             e.cancelled = true;
-    for (auto& r : routines)
+    // Stopping destroys frames whose locals may start routines: walk a snapshot.
+    auto snapshot = routines;
+    for (auto& r : snapshot)
         if (r->owner == b)
             r->Stop();
     std::erase_if(pendingStart, [b](const Ref<GameBehaviour>& p) { return p.Get() == b; });

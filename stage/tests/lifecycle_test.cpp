@@ -313,3 +313,62 @@ TEST_F(LifecycleTest, ApplicationEventsReachActiveBehaviours)
 
 } // namespace
 } // namespace stage::testing
+
+namespace stage::testing {
+namespace {
+
+// Adds a sibling component from OnEnable and destroys a target from Awake.
+struct Meddler : GameBehaviour {
+    STAGE_COMPONENT(Meddler, GameBehaviour)
+public:
+    static inline Ref<Object> awakeVictim;
+    bool addedSibling = false;
+    void Awake() override
+    {
+        if (awakeVictim)
+            DestroyImmediate(awakeVictim.Get());
+        awakeVictim = nullptr;
+    }
+    void OnEnable() override
+    {
+        if (!addedSibling) {
+            addedSibling = true;
+            scenode()->AddComponent<Recorder>("sibling");
+        }
+    }
+};
+
+TEST_F(LifecycleTest, CallbacksMayChangeTheTreeWhileItIsActivated)
+{
+    auto parent = Scenode::Create("parent");
+    parent->SetActive(false);
+    auto a = Scenode::Create("a", parent->transform());
+    auto b = Scenode::Create("b", parent->transform());
+    b->AddComponent<Recorder>("b");
+    a->AddComponent<Meddler>();
+    Meddler::awakeVictim = Ref<Object>(b.Get()); // a's Awake destroys its later sibling
+    Take();
+
+    parent->SetActive(true);
+    // b never woke up (destroyed first); the sibling added from OnEnable woke once.
+    EXPECT_EQ(Take(), (Strings{"sibling:Awake", "sibling:OnEnable"}));
+    EXPECT_TRUE(b->IsDestroyed());
+    EXPECT_EQ(parent->transform()->childCount(), 1u);
+    Player::Frame(0.01f);
+    EXPECT_EQ(Take(), (Strings{"sibling:Start", "sibling:Update", "sibling:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ResetDestroysEverythingAndRunsTeardown)
+{
+    auto n = Scenode::Create("n");
+    n->AddComponent<Recorder>("a");
+    DontDestroyOnLoad(n.Get());
+    Take();
+    Player::Reset();
+    EXPECT_EQ(Take(), (Strings{"a:OnDisable", "a:OnDestroy"}));
+    EXPECT_TRUE(n->IsDestroyed());
+    EXPECT_EQ(Player::behaviourCount(), 0u);
+}
+
+} // namespace
+} // namespace stage::testing

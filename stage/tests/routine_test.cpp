@@ -245,3 +245,60 @@ TEST_F(RoutineTest, RealTimeWaitIgnoresTheTimeScale)
 
 } // namespace
 } // namespace stage::testing
+
+namespace stage::testing {
+namespace {
+
+// A local whose destructor starts another routine: stopping must cope with the list growing.
+struct StartsOnDestroy {
+    GameBehaviour* owner;
+    Routine (*make)();
+    ~StartsOnDestroy()
+    {
+        if (!owner->IsDestroyed() && !owner->isTearingDown())
+            owner->StartRoutine(make());
+    }
+};
+
+int g_started = 0;
+Routine Counted()
+{
+    ++g_started;
+    co_await NextFrame();
+}
+
+struct Chained : GameBehaviour {
+    STAGE_COMPONENT(Chained, GameBehaviour)
+public:
+    Routine Holder()
+    {
+        StartsOnDestroy s{this, &Counted};
+        for (;;)
+            co_await NextFrame();
+    }
+};
+
+TEST_F(RoutineTest, StoppingRoutinesWhoseLocalsStartRoutinesIsSafe)
+{
+    g_started = 0;
+    auto c = Scenode::Create("n")->AddComponent<Chained>();
+    for (int i = 0; i < 20; ++i)
+        c->StartRoutine(c->Holder());
+    c->StopAllRoutines(); // each destroyed frame starts one more routine
+    EXPECT_EQ(g_started, 20);
+    Frames(2);
+    DestroyImmediate(c.Get()); // the teardown path starts nothing
+    EXPECT_EQ(g_started, 20);
+}
+
+TEST_F(RoutineTest, ResetEndsPendingRoutines)
+{
+    auto r = Scenode::Create("n")->AddComponent<Runner>();
+    auto h = r->StartRoutine(r->Guarded());
+    Player::Reset();
+    EXPECT_TRUE(r->guardGone);
+    EXPECT_FALSE(h.isRunning());
+}
+
+} // namespace
+} // namespace stage::testing
