@@ -186,8 +186,9 @@ bool GameBehaviour::InvokeRepeating(std::string_view name, float delaySeconds, f
 
 bool GameBehaviour::ScheduleCall(std::string_view name, float delaySeconds, double rateSeconds)
 {
-    if (IsDestroyed() || isTearingDown()) {
-        EngineLog::LogError("Invoke on a destroyed behaviour: '" + std::string(name) + "'");
+    if (IsDestroyed() || isTearingDown() || !scenode()) {
+        EngineLog::LogError("Invoke on a destroyed or unattached behaviour: '" +
+                            std::string(name) + "'");
         return false;
     }
     if (!HasCall(name)) {

@@ -100,7 +100,7 @@ public:
     bool CallByName(std::string_view name, const std::string& argument = {});
 
     // Calls `name` once after `delaySeconds` of game time. Returns false (with an error log)
-    // when no operation of that name is registered or the behaviour is destroyed.
+    // when no operation of that name is registered or the behaviour is destroyed or not attached.
     bool Invoke(std::string_view name, float delaySeconds);
     // Calls `name` after `delaySeconds`, then every `rateSeconds` (must be > 0).
     bool InvokeRepeating(std::string_view name, float delaySeconds, float rateSeconds);

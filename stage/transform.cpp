@@ -139,8 +139,10 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
         std::erase_if(w.roots, [owner](const Ref<Scenode>& r) { return r.Get() == owner; });
     }
     parentTransform = newParent;
-    if (newParent)
+    if (newParent) {
         newParent->children.push_back(self);
+        owner->keepOnLoad = false; // it now follows its new root
+    }
     else
         w.roots.emplace_back(owner);
 

@@ -89,5 +89,17 @@ TEST_F(SceneTest, DontDestroyOnLoadOfAChildOnlyWarns)
     EXPECT_TRUE(child->IsDestroyed());
 }
 
+TEST_F(SceneTest, KeptObjectMovedUnderASceneObjectFollowsItsNewRoot)
+{
+    auto keeper = Scenode::Create("Keeper");
+    DontDestroyOnLoad(keeper.Get());
+    auto sceneRoot = Scenode::Create("Scene");
+    keeper->transform()->SetParent(sceneRoot->transform());
+    EXPECT_FALSE(keeper->dontDestroyOnLoad());
+    SceneManager::LoadScene("field");
+    Player::Frame(0.01f);
+    EXPECT_TRUE(keeper->IsDestroyed());
+}
+
 } // namespace
 } // namespace stage::testing
