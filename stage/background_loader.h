@@ -14,6 +14,7 @@
 #include <string>
 
 #include "stage/object.h"
+#include "stage/routine.h"
 
 namespace stage {
 
@@ -22,17 +23,20 @@ enum class LoadPriority : int { Low = 0, BelowNormal = 1, Normal = 2, High = 3 }
 
 const char* ToString(LoadPriority priority);
 
-// An operation that runs in the background and is polled from the main thread.
-// The worker writes the results, then publishes `done` with release order; readers check
-// `isDone()` (acquire) before they read any result.
-class LoadOperation : public Object {
-    STAGE_OBJECT(LoadOperation, Object)
+// An operation that runs in the background and is polled from the main thread (or awaited by a
+// routine: `co_await request;`). The worker writes the results, then publishes `done` with
+// release order; readers check `isDone()` (acquire) before they read any result.
+class LoadOperation : public AsyncOp {
+    STAGE_OBJECT(LoadOperation, AsyncOp)
 public:
     explicit LoadOperation(LoadPriority priority) : loadPriority(priority) {}
 
-    bool isDone() const { return done.load(std::memory_order_acquire); }
+    bool isDone() const override { return done.load(std::memory_order_acquire); }
     // 0 ... 1; 1 once done.
-    float progress() const { return isDone() ? 1.0f : progressValue.load(std::memory_order_relaxed); }
+    float progress() const override
+    {
+        return isDone() ? 1.0f : progressValue.load(std::memory_order_relaxed);
+    }
     LoadPriority priority() const { return loadPriority; }
     // Empty on success and while running; the failure text once done.
     const std::string& error() const;

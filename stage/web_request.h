@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "stage/object.h"
+#include "stage/routine.h"
 
 namespace stage {
 
@@ -34,8 +35,9 @@ struct WebRequestOptions {
     std::vector<std::string> headers;
 };
 
-class WebRequest : public Object {
-    STAGE_OBJECT(WebRequest, Object)
+// Routines can wait for a request with `co_await request;`.
+class WebRequest : public AsyncOp {
+    STAGE_OBJECT(WebRequest, AsyncOp)
 public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
     // Shared between a request and the transfer thread; defined in web_request.cpp.
@@ -57,9 +59,9 @@ public:
 
     const std::string& url() const { return requestUrl; }
     // True once the transfer ended, failed or was aborted.
-    bool isDone() const;
+    bool isDone() const override;
     // 0 ... 1 of the download; 1 once done. 0 while the server has not said the length.
-    float progress() const;
+    float progress() const override;
     // Bytes received so far (safe to read at any time).
     std::int64_t downloadedBytes() const;
     // Empty while running and on success; else the failure text. An HTTP status of 400 or more
