@@ -143,8 +143,10 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
             continue;
         if (row->isDownloadOrLoad) {
             // Another routine fetches or reads it: wait for its outcome.
-            while (row->isDownloadOrLoad)
+            while (row->isDownloadOrLoad && request->isLoading())
                 co_await stage::NextFrame();
+            if (!request->isLoading())
+                break;
             if (!row->downloaded) {
                 request->LoadNextOver(i, "download failed");
                 break;
@@ -155,9 +157,14 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
             BusyRow busy(row);
             busy.operation = WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
                                                   row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
-            while (busy.operation->keepWaiting())
+            // An aborted request goes on unobserved; a disposed one (the cleaning pass before a
+            // new table) stops its download, so that no late write of old content can land over
+            // a newer download of the same key.
+            while (request->isLoading() && busy.operation->keepWaiting())
                 co_await stage::NextFrame();
-            if (!busy.operation->error().empty()) {
+            if (!request->isLoading()) {
+                busy.operation->Dispose();
+            } else if (!busy.operation->error().empty()) {
                 request->LoadNextOver(i, busy.operation->error());
             } else {
                 row->downloaded = true;

@@ -238,5 +238,37 @@ TEST_F(ConfigUpdate, DeadServerFailsWithTheUrl)
     EXPECT_EQ(ResLoader::assetbundleVersion, 3);
 }
 
+TEST_F(ConfigUpdate, UpdateDisposesRunningRequestsBeforeTheNewTable)
+{
+    SeedCache(3, v3(), {"common/c.ab"});
+    Publish(3, v3());
+    StartManager();
+    ASSERT_EQ(LoadConfig(true), "");
+    ASSERT_EQ(LoadConfig(false), "");
+
+    // A download of ui/a is held back by the server when the newer edition appears.
+    server.CloseGate("/ui/a_");
+    bool called = false;
+    auto request = ResLoader::CreateAssetRequest(AssetPriority::Normal1, std::string("ui/a"));
+    ResLoader::BeginAssetRequest(request, [&](AssetRequest&) { called = true; });
+    auto oldRow = ResLoader::assetbundlePathDictionary->FindRow("ui/a.ab");
+    ASSERT_TRUE(Pump([&] { return oldRow->isDownloadOrLoad; }));
+    Publish(4, v4());
+    EXPECT_EQ(LoadConfig(false), "");
+    server.OpenGate();
+    Frames(10);
+    EXPECT_FALSE(called) << "the cleaning pass disposed the request";
+    EXPECT_FALSE(oldRow->isDownloadOrLoad);
+    EXPECT_FALSE(oldRow->downloaded);
+    EXPECT_EQ(ResLoader::PendingRequestCount(), 0);
+    EXPECT_TRUE(ResLoader::assets.empty());
+
+    auto again = Load({"ui/a"});
+    ASSERT_EQ(again->error(), "");
+    EXPECT_EQ(SourceText(again->mainAsset), "alpha, second edition");
+    EXPECT_TRUE(CachedTable()->Find("ui/a.ab")->downloaded);
+    EXPECT_EQ(CachedTable()->Find("ui/a.ab")->hashCode, RowOf(a2).hashCode);
+}
+
 } // namespace
 } // namespace game::testing

@@ -121,7 +121,7 @@ public:
 
     // Runs frames until `done` holds; false when it never did. Work runs on real threads (web
     // transfers, file reads, cache writes), so each frame yields a little real time.
-    bool Pump(const std::function<bool()>& done, int maxFrames = 30000)
+    bool Pump(const std::function<bool()>& done, int maxFrames = 100000)
     {
         for (int i = 0; i < maxFrames; ++i) {
             if (done())

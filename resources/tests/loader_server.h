@@ -22,7 +22,9 @@ public:
         server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(m);
             ++hits[req.path];
-            gateCv.wait(lock, [&] { return !gateClosed || stopping; });
+            gateCv.wait(lock, [&] {
+                return !gateClosed || stopping || req.path.find(gatedPart) == std::string::npos;
+            });
             auto it = files.find(req.path);
             if (it == files.end()) {
                 res.status = 404;
@@ -68,10 +70,12 @@ public:
         std::lock_guard lock(m);
         return hits[path];
     }
-    void CloseGate()
+    // Holds back the responses to every path that contains `part` (all paths by default).
+    void CloseGate(std::string part = {})
     {
         std::lock_guard lock(m);
         gateClosed = true;
+        gatedPart = std::move(part);
     }
     void OpenGate()
     {
@@ -93,6 +97,7 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> files;  // guarded by m
     std::map<std::string, int> hits;                         // guarded by m
     bool gateClosed = false;                                 // guarded by m
+    std::string gatedPart;                                   // guarded by m
     bool stopping = false;                                   // guarded by m
 };
 
