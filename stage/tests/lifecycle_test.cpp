@@ -260,8 +260,19 @@ public:
     void LateUpdate() override { ++lates; }
 };
 
+struct PrivateHook : GameBehaviour {
+    STAGE_COMPONENT(PrivateHook, GameBehaviour)
+public:
+    int fixed = 0;
+
+private:
+    void FixedUpdate() override { ++fixed; }
+};
+
 TEST_F(LifecycleTest, HooksOverriddenAnywhereInTheClassChainAreCalled)
 {
+    static_assert(DeclaredHooksOf<PrivateHook>() == HOOK_FIXED_UPDATE);
+    static_assert(DeclaredHooksOf<GameBehaviour>() == 0);
     static_assert(DeclaredHooksOf<UpdateOnly>() == HOOK_UPDATE);
     static_assert(DeclaredHooksOf<UpdateAndLate>() == (HOOK_UPDATE | HOOK_LATE_UPDATE));
     static_assert(DeclaredHooksOf<Recorder>() == HOOK_ALL);
@@ -269,7 +280,10 @@ TEST_F(LifecycleTest, HooksOverriddenAnywhereInTheClassChainAreCalled)
     auto b = node->AddComponent<UpdateAndLate>();
     auto viaType = Cast<UpdateAndLate>(node->AddComponent(UpdateAndLate::StaticType()));
     ASSERT_TRUE(viaType);
+    auto hidden = node->AddComponent<PrivateHook>();
+    Time::SetFixedDeltaTime(0.01f);
     Frames(2, 0.01f);
+    EXPECT_EQ(hidden->fixed, 2);
     EXPECT_EQ(b->updates, 2);
     EXPECT_EQ(b->lates, 2);
     EXPECT_EQ(viaType->updates, 2);
