@@ -12,6 +12,8 @@ namespace stage {
 
 namespace {
 constexpr int MAX_SIDE = 16384;
+// Pixels of one image at most (256 MiB as RGBA): a small file cannot make us allocate gigabytes.
+constexpr std::uint64_t MAX_PIXELS = 8192ull * 8192ull;
 
 bool IsPng(std::span<const std::uint8_t> b)
 {
@@ -34,9 +36,11 @@ bool DecodePng(std::span<const std::uint8_t> bytes, DecodedImage& out, std::stri
         png_image_free(&image);
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > MAX_SIDE || image.height > MAX_SIDE) {
+    if (image.width == 0 || image.height == 0 || image.width > MAX_SIDE || image.height > MAX_SIDE ||
+        static_cast<std::uint64_t>(image.width) * image.height > MAX_PIXELS) {
         error = "PNG of " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                " pixels is outside 1 ... " + std::to_string(MAX_SIDE) + " a side";
+                " pixels is too large (at most " + std::to_string(MAX_SIDE) + " a side and " +
+                std::to_string(MAX_PIXELS) + " pixels)";
         png_image_free(&image);
         return false;
     }
@@ -89,7 +93,9 @@ bool DecodeJpegInto(std::span<const std::uint8_t> bytes, DecodedImage& out, std:
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     if (info.output_width == 0 || info.output_height == 0 || info.output_width > MAX_SIDE ||
-        info.output_height > MAX_SIDE || info.output_components != 3) {
+        info.output_height > MAX_SIDE ||
+        static_cast<std::uint64_t>(info.output_width) * info.output_height > MAX_PIXELS ||
+        info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         error = "JPEG size or colour layout not supported";
         return false;

@@ -26,7 +26,8 @@ struct DecodedImage {
 };
 
 // Decodes PNG or JPEG bytes (told apart by their signature). Returns false with `error` set for
-// anything else, a corrupt image, or one larger than 16384 pixels on a side.
+// anything else, a corrupt image, or one larger than 16384 pixels on a side or 8192 x 8192
+// pixels in all (checked from the header, before any pixel memory is taken).
 bool DecodeImage(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error);
 
 // Encodes pixels as PNG (for tools and tests that build pictures). Returns false on failure.

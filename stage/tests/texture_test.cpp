@@ -1,5 +1,8 @@
 // Texture decoding through libpng and libjpeg.
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include "stage/texture.h"
 
@@ -134,4 +137,33 @@ TEST(Texture, SetPixelsChecksTheSizeAndApplyCountsUploads)
     EXPECT_EQ(texture.updateCount(), 1);
     texture.Reinitialize(1, 3, TextureFormat::RGB24);
     EXPECT_EQ(texture.pixels(), std::vector<std::uint8_t>(9, 0));
+}
+
+TEST(Texture, HeadersClaimingHugeImagesAreRefusedBeforeDecoding)
+{
+    std::vector<std::uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(Gradient(4, 4, TextureFormat::RGBA32), png, error));
+    // IHDR: width and height at 16 and 20, its CRC over type and data at 29.
+    auto put32 = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    put32(png, 16, 12000);
+    put32(png, 20, 12000);
+    put32(png, 29, static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), &png[12], 17)));
+    DecodedImage out;
+    EXPECT_FALSE(DecodeImage(png, out, error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_TRUE(out.pixels.empty());
+
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(EncodeJpeg(Flat(8, 8, 1, 2, 3), 90, jpeg, error));
+    auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin({0xFF, 0xC0}), std::end({0xFF, 0xC0}));
+    ASSERT_NE(sof, jpeg.end());
+    const std::size_t at = static_cast<std::size_t>(sof - jpeg.begin()) + 5; // marker, length, precision
+    jpeg[at] = 0xFF; jpeg[at + 1] = 0xF0;     // height 65520
+    jpeg[at + 2] = 0xFF; jpeg[at + 3] = 0xF0; // width 65520
+    EXPECT_FALSE(DecodeImage(jpeg, out, error));
+    EXPECT_FALSE(error.empty());
 }
