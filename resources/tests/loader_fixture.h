@@ -18,6 +18,7 @@
 
 #include "resources/asset_caching.h"
 #include "resources/asset_writer.h"
+#include "resources/buildin_asset_manager.h"
 #include "resources/buildin_index.h"
 #include "resources/content_digest.h"
 #include "resources/lzma_container.h"
@@ -102,6 +103,8 @@ public:
         AssetWriterThread::Destroy();
         AssetCaching::OnDestroy();
         BuildinIndex::Clear();
+        BuildinAssetManager::SetIsReady(false);
+        AndroidAssetLoader::ResetListing();
         res_log::SetSink({});
         server.Stop();
         std::error_code ec;

@@ -23,6 +23,22 @@ protected:
     }
 };
 
+TEST(RequestPriority, MapsOntoTheEngineLoadPriority)
+{
+    using P = AssetPriority;
+    using L = stage::LoadPriority;
+    const std::pair<P, L> table[] = {
+        {P::Low1, L::Low},          {P::Low2, L::Low},           {P::Low3, L::Low},
+        {P::BelowNormal1, L::BelowNormal}, {P::BelowNormal2, L::BelowNormal}, {P::BelowNormal3, L::BelowNormal},
+        {P::Normal1, L::Normal},    {P::Normal2, L::Normal},     {P::Normal3, L::Normal},
+        {P::High1, L::High},        {P::High2, L::High},         {P::High3, L::High},
+    };
+    for (int i = 0; i < PRIORITY_COUNT; ++i) {
+        EXPECT_EQ(PriorityIndex(table[i].first), i);
+        EXPECT_EQ(ConvertEnginePriority(table[i].first), table[i].second) << i;
+    }
+}
+
 TEST_F(Requests, SharedDependencyIsCountedOnce)
 {
     auto request = ResLoader::CreateAssetsRequest(AssetPriority::Low3, {std::string("UI/A.prefab"), std::string("ui/b"),

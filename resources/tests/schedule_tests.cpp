@@ -34,13 +34,28 @@ protected:
 
 TEST_F(Schedule, FirstStartLoadsFromThePackageOnly)
 {
-    // The package's table unpacked into the cache, no server at all.
+    // The package as built: its table (edition 5), the index and the built-in files. The cache
+    // is empty and the server is down.
+    Publish(5, All());
     ShipInPackage({view, font});
-    SeedCache(7, All(), {});
-    server.Stop();
+    {
+        BuildinIndex::Entries entries{{view.key, RowOf(view).hashCode}, {font.key, RowOf(font).hashCode},
+                                      {"assetbundleconfiglist.ab", "5"}};
+        WriteFile(Package("buildin.bytes"), BuildinIndex::Write(entries));
+        WriteFile(Package("assetbundleconfiglist.ab"), CompressLZMA(WriteTableBytes(*editions[5]), 1));
+    }
+    BuildinIndex::Clear();
+    server.CloseGate();  // nothing may come from the server on the way
+    BuildinAssetManager::SetIsReady(false);
+    BuildinAssetManager::Load();
+    ASSERT_TRUE(Pump([] { return BuildinAssetManager::isReady(); }));
+    EXPECT_EQ(AssetCaching::GetVersion(), 5);
+
     StartManager();
     ASSERT_EQ(LoadConfig(true), "");
+    EXPECT_EQ(ResLoader::assetbundleVersion, 5);
     EXPECT_TRUE(ResLoader::IsDownloaded("ui/loadingView"));
+    EXPECT_FALSE(ResLoader::IsDownloaded("map/b"));
     auto request = Load({"ui/LoadingView"});
     EXPECT_EQ(request->error(), "");
     auto asset = ResLoader::LoadAsset(std::string("ui/loadingview"));
@@ -56,6 +71,17 @@ TEST_F(Schedule, FirstStartLoadsFromThePackageOnly)
     auto refused = Load({"map/b"});
     EXPECT_EQ(refused->error().rfind("并没有从网络获取配置表，无法下载资源。AssetRequest:", 0), 0u) << refused->error();
     EXPECT_NE(refused->error().find("\"map/b.ab\","), std::string::npos);
+
+    // Then the server: a newer edition by diff, and the missing row downloads.
+    server.OpenGate();
+    Publish(6, All());
+    ASSERT_EQ(LoadConfig(false), "");
+    EXPECT_EQ(server.Hits(RemotePath("vupdates/6/5.ab")), 1);
+    EXPECT_EQ(ResLoader::assetbundleVersion, 6);
+    auto fetched = Load({"map/b"});
+    EXPECT_EQ(fetched->error(), "");
+    EXPECT_EQ(SourceText(fetched->mainAsset), "map b");
+    EXPECT_EQ(Hits(view), 0) << "built-in rows are never downloaded";
 }
 
 TEST_F(Schedule, DownloadsCheckWriteMarkAndLoad)
