@@ -147,10 +147,7 @@ void ResLoader::Awake()
 {
     AssetWriterThread::Init();
     handle = this;
-    const bool clear = clearAllAssetsOnLoad;
-    // The flag asks for one clearing initialisation: the next one.
-    clearAllAssetsOnLoad = false;
-    ClearAll(clear, clear);
+    ClearAll(clearAllAssetsOnLoad, clearAllAssetsOnLoad);
 }
 
 void ResLoader::OnDestroy()

@@ -121,6 +121,11 @@ public:
                           bool containDownloaded);
     static std::shared_ptr<ResInfo> CreateRequestInfo(DownloadRequest& request, const std::string& key);
 
+    // Begins a filled request: a request with nothing left to load (or with `noAssetError`) calls
+    // back at once; else it joins the download queue (when some entry is not cached; refused with
+    // an error before the table was checked against the server) or the load queue of its priority.
+    // A request begun without a callback counts as aborted: the scheduler drops it when its turn
+    // comes (releasing its assets). False, doing nothing, while the request is loading.
     static bool BeginAssetRequest(const stage::Ref<AssetRequest>& request, AssetRequest::Callback callback);
     static bool BeginDownloadRequest(const stage::Ref<DownloadRequest>& request,
                                      DownloadRequest::Callback callback);

@@ -61,7 +61,6 @@ TEST_F(Loader, SceneReloadClearsRequestsAndAssetsButKeepsPinnedOnes)
     EXPECT_FALSE(AssetWriterThread::IsRunning()) << "the writer thread ends with the component";
     StartManager();
     EXPECT_TRUE(AssetWriterThread::IsRunning());
-    EXPECT_FALSE(ResLoader::clearAllAssetsOnLoad) << "one clearing initialisation";
     server.OpenGate();
     Frames(10);
     EXPECT_FALSE(called);
