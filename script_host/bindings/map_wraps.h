@@ -1,0 +1,14 @@
+#pragma once
+// The wrapper classes of the map's bound classes (module "Game"): the tile grid and the unit
+// state and viewport components. Their tables are in tile_map_wrap.cpp and
+// map_components_wrap.cpp.
+#include "script_host/bindings/wraps.h"
+
+namespace game {
+
+BIND_DECLARE_WRAP(TileMap)
+BIND_DECLARE_WRAP(UnitStateListener)
+BIND_DECLARE_WRAP(MapViewportChecker)
+BIND_DECLARE_WRAP(RangeLoader)
+
+} // namespace game
