@@ -120,6 +120,8 @@ TEST_F(EngineTest, LoadsSourceModulesWithRelativeIdsOnce)
     Start();
     ASSERT_TRUE(eng.LoadFile("root"));
     EXPECT_EQ(Eval("out = out;"), "a/b:b/true/1");
+    EXPECT_EQ(Eval("out = require('/b').value + ' ' + require('./lib/../b.js').value;"), "b:b b:b");
+    EXPECT_NE(Eval("try { require('../outside'); } catch (e) { out = e.message; }").find("escapes"), std::string::npos);
     EXPECT_TRUE(reports.empty());
 }
 

@@ -2,8 +2,9 @@
 // the host's module search hook "__msearch".
 //
 // A module id is "/"-separated without extension ("ui/main"). Ids beginning with "./" or "../"
-// are resolved against the id of the requiring module; others are taken from the root. Each
-// module runs once; later requires get the cached `module.exports`. The hook returns a source
+// are resolved against the id of the requiring module; others (a leading "/" included) are taken
+// from the script root, and no id reaches above it. Each module runs once; later requires get
+// the cached `module.exports`. The hook returns a source
 // module's text, which runs here as a function of (require, exports, module); a compiled module
 // is run by the hook itself with the globals `require`, `exports` and `module` set to the new
 // module's values, and the hook returns nothing.
