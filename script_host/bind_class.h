@@ -588,6 +588,10 @@ public:
     // Adds "GetType" and returns the finished table.
     ClassDef Build()
     {
+        // A class with a static "GetType" of its own keeps it.
+        for (const RixMethod& m : def.staticMethods)
+            if (m.name == "GetType")
+                return Finish();
         def.staticMethods.push_back(RixMethod{"GetType", &bind_detail::GetTypeStub<T>});
         BindMember m;
         m.kind = BindMember::Kind::Method;
@@ -597,12 +601,17 @@ public:
         m.overloads.push_back(BindSignature{{}, &TYPE_PARAM});
         m.invokers.push_back(&GetTypeInvoke);
         def.members.push_back(std::move(m));
+        return Finish();
+    }
+
+private:
+    ClassDef Finish()
+    {
         for (BindMember& h : hostOnly)
             def.hostOnly.push_back(std::move(h));
         return std::move(def);
     }
 
-private:
     static VarValue GetTypeInvoke(const HostObject*, const VarArray&)
     {
         return VarValue(TypeObject(&HostType<Bound>::Get()));

@@ -48,15 +48,15 @@ const ClassDef& TypeWrap::Def()
                 const char* full = RixScriptManager::GetRixTypeName(&t);
                 return std::string(full ? full : t.Name());
             }>("FullName")
-            .Getter<[](const stage::TypeInfo& t) { return TypeObject(t.Base()); }>("BaseType")
+            .Getter<[](const stage::TypeInfo& t) { return TypeArgOf(t.Base()); }>("BaseType")
             .Method<[](const stage::TypeInfo& t, TypeArg other) { return other && other->IsA(t); }>("IsAssignableFrom")
             .Method<[](const stage::TypeInfo& t, TypeArg other) { return other && t.IsA(*other) && other.get() != &t; }>(
                 "IsSubclassOf")
             .Method<[](const stage::TypeInfo& t) { return std::string(t.Name()); }>("ToString")
             .Static<[](const std::string& name) {
                 if (const stage::TypeInfo* t = RixScriptManager::GetCsType(name))
-                    return TypeObject(t);
-                return TypeObject(stage::TypeInfo::Find(name));
+                    return TypeArgOf(t);
+                return TypeArgOf(stage::TypeInfo::Find(name));
             }>("GetType")
             .Build();
     return def;

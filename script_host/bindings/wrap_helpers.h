@@ -19,6 +19,12 @@ inline const stage::TypeInfo& RequireType(const TypeArg& type)
     return *type;
 }
 
+// A type record as a parameter or result value.
+inline TypeArg TypeArgOf(const stage::TypeInfo* type)
+{
+    return type ? TypeArg(const_cast<stage::TypeInfo*>(type), [](stage::TypeInfo*) {}) : TypeArg();
+}
+
 // Text of a number the way scripts print it.
 inline std::string NumText(double v) { return marshal_detail::NumberText(v); }
 

@@ -1,0 +1,76 @@
+// "Game.CustomBehaviour": the script-driven component (hooks and named values), and the list
+// role classes derived from it, which have no members of their own.
+#include "script_host/bindings/wrap_helpers.h"
+#include "script_host/bindings/wraps.h"
+#include "script_host/custom_behaviour.h"
+
+namespace game {
+
+using CB = CustomBehaviour;
+using Index = std::int32_t;
+using Name = const std::string&;
+
+const ClassDef& CustomBehaviourWrap::Def()
+{
+    static const ClassDef def =
+        ClassBinding<CB>("Game", "CustomBehaviour")
+            .Base("Stage.GameBehaviour")
+            .Ctor<CtorArgs<>>()
+            .Field<&CB::onAwake>("onAwake")
+            .Field<&CB::onStart>("onStart")
+            .Field<&CB::onReset>("onReset")
+            .Field<&CB::onApplicationFocus>("onApplicationFocus")
+            .Field<&CB::onApplicationPause>("onApplicationPause")
+            .Field<&CB::onApplicationQuit>("onApplicationQuit")
+            .Field<&CB::onCollisionEnter>("onCollisionEnter")
+            .Field<&CB::onCollisionStay>("onCollisionStay")
+            .Field<&CB::onCollisionExit>("onCollisionExit")
+            .Field<&CB::onCollisionEnter2D>("onCollisionEnter2D")
+            .Field<&CB::onCollisionStay2D>("onCollisionStay2D")
+            .Field<&CB::onCollisionExit2D>("onCollisionExit2D")
+            .Field<&CB::onControllerColliderHit>("onControllerColliderHit")
+            .Field<&CB::onDestroy>("onDestroy")
+            .Field<&CB::onDisable>("onDisable")
+            .Field<&CB::onEnable>("onEnable")
+            .Field<&CB::onParticleCollision>("onParticleCollision")
+            .Field<&CB::onTriggerEnter>("onTriggerEnter")
+            .Field<&CB::onTriggerStay>("onTriggerStay")
+            .Field<&CB::onTriggerExit>("onTriggerExit")
+            .Field<&CB::onTriggerEnter2D>("onTriggerEnter2D")
+            .Field<&CB::onTriggerStay2D>("onTriggerStay2D")
+            .Field<&CB::onTriggerExit2D>("onTriggerExit2D")
+            .Method<static_cast<double (CB::*)(Index) const>(&CB::GetNumber),
+                    static_cast<double (CB::*)(Name) const>(&CB::GetNumber)>("GetNumber")
+            .Method<static_cast<bool (CB::*)(Index) const>(&CB::GetBool),
+                    static_cast<bool (CB::*)(Name) const>(&CB::GetBool)>("GetBool")
+            .Method<static_cast<std::string (CB::*)(Index) const>(&CB::GetString),
+                    static_cast<std::string (CB::*)(Name) const>(&CB::GetString)>("GetString")
+            .Method<static_cast<stage::Ref<stage::Scenode> (CB::*)(Index) const>(&CB::GetScenode),
+                    static_cast<stage::Ref<stage::Scenode> (CB::*)(Name) const>(&CB::GetScenode)>("GetScenode")
+            .Method<static_cast<stage::Vector2 (CB::*)(Index) const>(&CB::GetVector2),
+                    static_cast<stage::Vector2 (CB::*)(Name) const>(&CB::GetVector2)>("GetVector2")
+            .Method<static_cast<stage::Vector3 (CB::*)(Index) const>(&CB::GetVector3),
+                    static_cast<stage::Vector3 (CB::*)(Name) const>(&CB::GetVector3)>("GetVector3")
+            .Method<static_cast<stage::Quaternion (CB::*)(Index) const>(&CB::GetQuaternion),
+                    static_cast<stage::Quaternion (CB::*)(Name) const>(&CB::GetQuaternion)>("GetQuaternion")
+            .Method<static_cast<std::shared_ptr<Agent<stage::RectOffset>> (CB::*)(Index) const>(&CB::GetRectOffset),
+                    static_cast<std::shared_ptr<Agent<stage::RectOffset>> (CB::*)(Name) const>(&CB::GetRectOffset)>(
+                "GetRectOffset")
+            .Build();
+    return def;
+}
+
+#define BIND_LIST_MARKER(Class)                                                                  \
+    const ClassDef& Class##Wrap::Def()                                                           \
+    {                                                                                            \
+        static const ClassDef def = ClassBinding<Class>("Game", #Class).Base("CustomBehaviour").Ctor<CtorArgs<>>().Build(); \
+        return def;                                                                              \
+    }
+
+BIND_LIST_MARKER(UIFixedList)
+BIND_LIST_MARKER(UIList)
+BIND_LIST_MARKER(UIListItem)
+BIND_LIST_MARKER(UIGroupList)
+BIND_LIST_MARKER(UIGroupListItem)
+
+} // namespace game

@@ -1,0 +1,40 @@
+// "Game.ElementsMapper": named access to a UI tree's panels and elements; "Game.ObjectPair" is
+// one named element.
+#include "script_host/bindings/wrap_helpers.h"
+#include "script_host/bindings/wraps.h"
+#include "script_host/elements_mapper.h"
+
+BIND_STRUCT_NAME(game::ObjectPair, "ObjectPair")
+
+namespace game {
+
+const ClassDef& ObjectPairWrap::Def()
+{
+    static const ClassDef def = ClassBinding<ObjectPair>("Game", "ObjectPair")
+                                    .Ctor<CtorArgs<>>()
+                                    .Field<&ObjectPair::Name>("Name")
+                                    .Field<&ObjectPair::Scenode>("Scenode")
+                                    .Build();
+    return def;
+}
+
+const ClassDef& ElementsMapperWrap::Def()
+{
+    static const ClassDef def =
+        ClassBinding<ElementsMapper>("Game", "ElementsMapper")
+            .Base("Stage.GameBehaviour")
+            .Ctor<CtorArgs<>>()
+            .Field<&ElementsMapper::Panels>("Panels")
+            .Field<&ElementsMapper::Elements>("Elements")
+            .Getter<&ElementsMapper::panelCount>("panelCount")
+            .Method<&ElementsMapper::GetPanel>("GetPanel")
+            .Method<static_cast<stage::Ref<stage::Scenode> (ElementsMapper::*)(const std::string&)>(
+                        &ElementsMapper::GetElement),
+                    [](ElementsMapper& m, TypeArg type, const std::string& name) {
+                        return m.GetElement(RequireType(type), name);
+                    }>("GetElement")
+            .Build();
+    return def;
+}
+
+} // namespace game
