@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 namespace stage {
@@ -73,8 +74,11 @@ void OnJpegError(j_common_ptr info)
 
 void OnJpegMessage(j_common_ptr, int) {}
 
-// Kept free of C++ objects with destructors between setjmp and longjmp.
-bool DecodeJpegInto(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error)
+// The two functions below hold setjmp: they keep C++ objects with destructors out of their own
+// frames (texts are built by their callers from `message`).
+enum class JpegStatus { Ok, Corrupt, Unsupported };
+
+JpegStatus DecodeJpegRaw(const std::uint8_t* data, std::size_t size, DecodedImage& out, char* message)
 {
     jpeg_decompress_struct info;
     JpegError err;
@@ -84,11 +88,11 @@ bool DecodeJpegInto(std::span<const std::uint8_t> bytes, DecodedImage& out, std:
     err.message[0] = '\0';
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
-        error = std::string("corrupt JPEG: ") + err.message;
-        return false;
+        std::memcpy(message, err.message, JMSG_LENGTH_MAX);
+        return JpegStatus::Corrupt;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
@@ -97,8 +101,7 @@ bool DecodeJpegInto(std::span<const std::uint8_t> bytes, DecodedImage& out, std:
         static_cast<std::uint64_t>(info.output_width) * info.output_height > MAX_PIXELS ||
         info.output_components != 3) {
         jpeg_destroy_decompress(&info);
-        error = "JPEG size or colour layout not supported";
-        return false;
+        return JpegStatus::Unsupported;
     }
     out.width = static_cast<int>(info.output_width);
     out.height = static_cast<int>(info.output_height);
@@ -110,11 +113,30 @@ bool DecodeJpegInto(std::span<const std::uint8_t> bytes, DecodedImage& out, std:
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return true;
+    return JpegStatus::Ok;
 }
 
-bool EncodeJpegInto(const DecodedImage& image, int quality, unsigned char** buffer,
-                    unsigned long* size, std::string& error)
+bool DecodeJpegInto(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error)
+{
+    char message[JMSG_LENGTH_MAX] = {};
+    switch (DecodeJpegRaw(bytes.data(), bytes.size(), out, message)) {
+    case JpegStatus::Ok:
+        return true;
+    case JpegStatus::Corrupt:
+        error = std::string("corrupt JPEG: ") + message;
+        break;
+    case JpegStatus::Unsupported:
+        error = "JPEG too large (at most " + std::to_string(MAX_SIDE) + " a side and " +
+                std::to_string(MAX_PIXELS) + " pixels) or of an unsupported colour layout";
+        break;
+    }
+    out = DecodedImage{};
+    return false;
+}
+
+// `row` is the caller's, so that a jump back never skips a destructor here.
+bool EncodeJpegRaw(const DecodedImage& image, int quality, std::uint8_t* row, unsigned char** buffer,
+                   unsigned long* size, char* message)
 {
     jpeg_compress_struct info;
     JpegError err;
@@ -122,11 +144,9 @@ bool EncodeJpegInto(const DecodedImage& image, int quality, unsigned char** buff
     err.base.error_exit = OnJpegError;
     err.base.emit_message = OnJpegMessage;
     err.message[0] = '\0';
-    // Allocated before setjmp so that a jump back never skips its destructor.
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 3);
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&info);
-        error = std::string("JPEG encoding failed: ") + err.message;
+        std::memcpy(message, err.message, JMSG_LENGTH_MAX);
         return false;
     }
     jpeg_create_compress(&info);
@@ -142,8 +162,8 @@ bool EncodeJpegInto(const DecodedImage& image, int quality, unsigned char** buff
     while (info.next_scanline < info.image_height) {
         const std::uint8_t* src = image.pixels.data() + static_cast<std::size_t>(info.next_scanline) * image.width * bpp;
         for (int x = 0; x < image.width; ++x)
-            std::memcpy(&row[static_cast<std::size_t>(x) * 3], src + static_cast<std::size_t>(x) * bpp, 3);
-        JSAMPROW r = row.data();
+            std::memcpy(row + static_cast<std::size_t>(x) * 3, src + static_cast<std::size_t>(x) * bpp, 3);
+        JSAMPROW r = row;
         jpeg_write_scanlines(&info, &r, 1);
     }
     jpeg_finish_compress(&info);
@@ -203,9 +223,13 @@ bool EncodeJpeg(const DecodedImage& image, int quality, std::vector<std::uint8_t
     }
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool ok = EncodeJpegInto(image, quality, &buffer, &size, error);
+    char message[JMSG_LENGTH_MAX] = {};
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 3);
+    const bool ok = EncodeJpegRaw(image, quality, row.data(), &buffer, &size, message);
     if (ok)
         out.assign(buffer, buffer + size);
+    else
+        error = std::string("JPEG encoding failed: ") + message;
     std::free(buffer);
     return ok;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <condition_variable>
 #include <thread>
 
@@ -201,6 +202,35 @@ TEST(Bundle, CorruptOrTruncatedBundlesAreRefusedWithAReason)
     ASSERT_TRUE(WaitDone(*request));
     EXPECT_FALSE(request->bundle());
     EXPECT_NE(request->error().find("checksum"), std::string::npos);
+}
+
+TEST(Bundle, MutatedBundlesNeverCrashTheReader)
+{
+    // Mutations behind a valid checksum reach the length and name checks; under the sanitizers
+    // this shows that no mutation reads out of bounds or asks for absurd memory.
+    const std::vector<std::uint8_t> good = SampleBundle();
+    std::mt19937 rng(12345);
+    int opened = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<std::uint8_t> b = good;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = 4 + rng() % (b.size() - 8);
+            switch (rng() % 3) {
+            case 0: b[at] = static_cast<std::uint8_t>(rng()); break;
+            case 1: b[at] = 0xFF; break;
+            default: b.erase(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(std::min(b.size() - 4, at + rng() % 64)));
+            }
+        }
+        Reseal(b);
+        std::string error;
+        Ref<Bundle> bundle = Bundle::LoadFromMemory(b, error);
+        if (bundle)
+            ++opened;
+        else
+            EXPECT_FALSE(error.empty());
+    }
+    EXPECT_LT(opened, 1500);
 }
 
 TEST(Bundle, AnUndecodableObjectFailsTheOpenAndNamesTheObject)

@@ -159,11 +159,13 @@ TEST(Texture, HeadersClaimingHugeImagesAreRefusedBeforeDecoding)
 
     std::vector<std::uint8_t> jpeg;
     ASSERT_TRUE(EncodeJpeg(Flat(8, 8, 1, 2, 3), 90, jpeg, error));
-    auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin({0xFF, 0xC0}), std::end({0xFF, 0xC0}));
+    const std::uint8_t marker[2] = {0xFF, 0xC0};
+    auto sof = std::search(jpeg.begin(), jpeg.end(), std::begin(marker), std::end(marker));
     ASSERT_NE(sof, jpeg.end());
     const std::size_t at = static_cast<std::size_t>(sof - jpeg.begin()) + 5; // marker, length, precision
-    jpeg[at] = 0xFF; jpeg[at + 1] = 0xF0;     // height 65520
-    jpeg[at + 2] = 0xFF; jpeg[at + 3] = 0xF0; // width 65520
+    jpeg[at] = 0x4E; jpeg[at + 1] = 0x20;     // height 20000
+    jpeg[at + 2] = 0x4E; jpeg[at + 3] = 0x20; // width 20000
     EXPECT_FALSE(DecodeImage(jpeg, out, error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_TRUE(out.pixels.empty());
 }
