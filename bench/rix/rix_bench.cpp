@@ -5,7 +5,8 @@
 //   duk        - a bare Duktape C function on the same compiled-in Duktape
 //   duk-shared - a bare Duktape C function on the packaged shared library (libduktape.so)
 // The summary prints ns/call and the ratios rix/duk (interface overhead) and
-// duk-shared/duk (speed-up of the compiled-in build).
+// duk-shared/duk (speed-up of the compiled-in build), and the time to load a module from
+// source text (compiling) against loading its compiled dump.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -183,6 +184,54 @@ void BM_DukSharedHostCall(benchmark::State& state) { RunDukHost(state, SharedApi
 void BM_DukScriptCalls(benchmark::State& state) { RunDukScript(state, &STATIC_API); }
 void BM_DukSharedScriptCalls(benchmark::State& state) { RunDukScript(state, SharedApi()); }
 
+// ---- loading a module: compiling source text vs loading its dump ------------------------
+
+std::string ModuleSource()
+{
+    std::string src;
+    for (int i = 0; i < 400; ++i)
+        src += "exports.f" + std::to_string(i) + " = function (a, b) { var t = a * " + std::to_string(i) +
+               "; for (var k = 0; k < b; k++) { t += k % 7; } return { value: t, name: 'f" + std::to_string(i) +
+               "' }; };\n";
+    return src;
+}
+
+void BM_LoadSource(benchmark::State& state)
+{
+    rix_state* s = create();
+    std::string src = ModuleSource();
+    for (auto _ : state) {
+        pushstr(s, "module");
+        compilelstr(s, src.data(), src.size(), 0);
+        pop(s);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
+    destroy(s);
+}
+
+void BM_LoadDump(benchmark::State& state)
+{
+    rix_state* s = create();
+    std::string src = ModuleSource();
+    pushstr(s, "module");
+    compilelstr(s, src.data(), src.size(), 0);
+    dumpfun(s);
+    size_t len = 0;
+    const char* p = static_cast<const char*>(tobuf(s, -1, &len));
+    std::string dump(p, len);
+    pop(s);
+    for (auto _ : state) {
+        pushlstrd(s, dump.data(), dump.size());
+        loadfun(s);
+        pop(s);
+    }
+    state.counters["dump_bytes"] = static_cast<double>(dump.size());
+    destroy(s);
+}
+
+BENCHMARK(BM_LoadSource)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadDump)->Repetitions(5)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_RixHostCall)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DukHostCall)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DukSharedHostCall)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -204,6 +253,8 @@ public:
             double ns = r.GetAdjustedRealTime(); // per iteration, in the run's time unit (ns)
             if (name.find("Script") != std::string::npos)
                 ns /= SCRIPT_CALLS;
+            if (name.find("Load") != std::string::npos)
+                ns /= 1000; // microseconds per load
             nsPerCall[name] = ns;
         }
     }
@@ -230,6 +281,9 @@ int main(int argc, char** argv)
                     std::string(path) == "Host" ? "host -> native" : "script -> native", rix, duk, shared,
                     duk > 0 ? rix / duk : 0.0, duk > 0 ? shared / duk : 0.0);
     }
+    double source = get("BM_LoadSource"), dump = get("BM_LoadDump");
+    std::printf("\nloading a 400-function module   source %.1f us   dump %.1f us   source/dump %.2f\n", source, dump,
+                dump > 0 ? source / dump : 0.0);
     benchmark::Shutdown();
     return 0;
 }
