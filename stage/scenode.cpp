@@ -96,7 +96,7 @@ Ref<Scenode> Scenode::CreateWith(std::string name, Transform* parent, bool ui, b
     t->ownerRef = Ref<Object>(node.Get());
     node->components.push_back(Ref<Component>(t));
     node->transformRef = t;
-    if (parent && IsNone(parent)) {
+    if (parent && (IsNone(parent) || !parent->scenode() || parent->scenode()->isDestroying())) {
         EngineLog::LogWarning("Creating '" + node->name() +
                               "' under a destroyed parent: it becomes a root");
         parent = nullptr;
@@ -134,9 +134,12 @@ void Scenode::UpdateHierarchyActive(bool parentActive)
         return; // the subtree below is unchanged too
     hierarchyActive = now;
     Ref<Scenode> keep(this);
-    // Components (growing lists are fine: newcomers handle their own activation).
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        Ref<Component> c = components[i];
+    // A snapshot: callbacks may add components (they handle their own activation) or remove
+    // some (skipped).
+    std::vector<Ref<Component>> snapshot = components;
+    for (auto& c : snapshot) {
+        if (c->IsDestroyed() || c->scenode() != this)
+            continue;
         c->OnHierarchyChanged();
         if (IsDestroyed())
             return;
@@ -221,7 +224,7 @@ void Scenode::Attach(const Ref<Component>& component)
 
 Ref<Component> Scenode::AddComponent(const TypeInfo& type)
 {
-    if (IsDestroyed())
+    if (IsDestroyed() || destroying)
         return {};
     if (!type.IsA(Component::StaticType())) {
         EngineLog::LogError(std::string("AddComponent: '") + type.Name() + "' is not a component");

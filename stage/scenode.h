@@ -62,6 +62,8 @@ public:
     Scenode* parent() const noexcept;
     // True when marked to survive scene loads (set on the root).
     bool dontDestroyOnLoad() const noexcept { return keepOnLoad; }
+    // True while its destruction runs (teardown hooks): it takes no new components or children.
+    bool isDestroying() const noexcept { return destroying; }
 
     // The descendant at a "/"-separated path of child names below this object ("a/b/c"),
     // inactive ones included; a leading "/" searches from the scene roots instead. nullptr
@@ -235,7 +237,7 @@ Ref<T> Scenode::AddComponent(Args&&... args)
         else
             return Ref<T>(static_cast<T*>(FindComponent(T::StaticType())));
     } else {
-        if (IsDestroyed())
+        if (IsDestroyed() || destroying)
             return {};
         Ref<T> c = NewComponent<T>(std::forward<Args>(args)...);
         Attach(Ref<Component>(c));

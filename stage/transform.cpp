@@ -114,7 +114,8 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
         EngineLog::LogError("SetParent on a destroyed object");
         return false;
     }
-    if (newParent && IsNone(newParent)) {
+    if (newParent && (IsNone(newParent) || !newParent->scenode() ||
+                      newParent->scenode()->isDestroying())) {
         EngineLog::LogError("SetParent: the new parent of '" + owner->name() + "' is destroyed");
         return false;
     }

@@ -386,3 +386,56 @@ TEST_F(LifecycleTest, ResetDestroysEverythingAndRunsTeardown)
 
 } // namespace
 } // namespace stage::testing
+
+namespace stage::testing {
+namespace {
+
+// Misbehaves during teardown and activation.
+struct Stubborn : GameBehaviour {
+    STAGE_COMPONENT(Stubborn, GameBehaviour)
+public:
+    static inline Ref<Object> enableVictim;
+    void OnEnable() override
+    {
+        if (enableVictim)
+            DestroyImmediate(enableVictim.Get());
+        enableVictim = nullptr;
+    }
+    void OnDestroy() override
+    {
+        // Neither may outlive the destroyed object.
+        scenode()->AddComponent<Stubborn>();
+        Scenode::Create("late child", transform());
+    }
+};
+
+TEST_F(LifecycleTest, TeardownHooksCannotAttachNewThingsToADyingObject)
+{
+    LogCapture log;
+    auto node = Scenode::Create("n");
+    node->AddComponent<Stubborn>();
+    DestroyImmediate(node.Get()); // would loop forever if OnDestroy could add components
+    EXPECT_TRUE(node->IsDestroyed());
+    ASSERT_EQ(Scenode::RootObjects().size(), 1u); // the late child became a root instead
+    EXPECT_EQ(Scenode::RootObjects()[0]->name(), "late child");
+    EXPECT_EQ(log.Count(LogType::Warning), 1);
+}
+
+TEST_F(LifecycleTest, ComponentRemovedDuringActivationDoesNotHideTheNextOne)
+{
+    auto node = Scenode::Create("n");
+    node->SetActive(false);
+    auto victim = node->AddComponent<Recorder>("victim");
+    node->AddComponent<Stubborn>(); // its OnEnable removes the component before it
+    node->AddComponent<Recorder>("next");
+    Stubborn::enableVictim = Ref<Object>(victim.Get());
+    victim = nullptr;
+    Take();
+    node->SetActive(true);
+    EXPECT_EQ(Take(), (Strings{"victim:Awake", "victim:OnEnable", "victim:OnDisable",
+                               "victim:OnDestroy", "next:Awake", "next:OnEnable"}));
+    DestroyImmediate(node.Get());
+}
+
+} // namespace
+} // namespace stage::testing
