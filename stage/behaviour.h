@@ -13,7 +13,7 @@
 //   OnDisable    each time it becomes disabled or its object inactive, and before OnDestroy
 //   OnDestroy    once, when destroyed (only if it had its Awake)
 // OnApplicationPause(bool) / OnApplicationFocus(bool) / OnApplicationQuit are broadcast by the
-// `Player` to behaviours of active objects. Per-frame hooks run only while the behaviour is
+// `Player` to enabled behaviours of active objects. Per-frame hooks run only while the behaviour is
 // enabled and its object active. The frame loop calls only the per-frame and application hooks
 // a class overrides (found at compile time), so an empty hook costs nothing; do not call a base
 // class's empty hook from an override.
