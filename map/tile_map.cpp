@@ -60,7 +60,8 @@ void TileMap::CopyFrom(const stage::Component& source)
         tileRows = other.tileRows;
         tileColumns = other.tileColumns;
         nodes.assign(tiles.size(), SearchNode{});
-        openHeap.SetSlots(NodeSlot{nodes.data()});
+        heapSlots.assign(tiles.size(), 0);
+        openHeap.SetSlots(NodeSlot{heapSlots.data()});
         RebuildMirrors();
         EnsureScratch();
     }
@@ -145,7 +146,8 @@ bool TileMap::SizeOk(std::int64_t rows, std::int64_t columns) const
 void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t columns)
 {
     nodes.assign(cells.size(), SearchNode{}); // stamp 0: no generation, every node reads as reset
-    openHeap.SetSlots(NodeSlot{nodes.data()});
+    heapSlots.assign(cells.size(), 0);
+    openHeap.SetSlots(NodeSlot{heapSlots.data()});
     tiles = std::move(cells);
     RebuildMirrors();
     tileRows = rows;

@@ -179,26 +179,27 @@ private:
     // ExpandTo for a neighbour known to lie inside the grid.
     void ExpandInside(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t fromG, std::size_t from,
                       std::int32_t walkSize);
-    // Search state of one tile, 16 bytes: cost from the start, predecessor (index + 1, 0 for
-    // none), place in the open heap, and `state` = generation << 3 | walkable << 2 | closed << 1
+    // Search state of one tile, 12 bytes: cost from the start, predecessor (index + 1, 0 for
+    // none), and `state` = generation << 3 | walkable << 2 | closed << 1
     // | opened. F is G plus the estimate to the end. The walkable bit mirrors the cell's
     // `walkable` and survives the lazy reset.
     struct SearchNode {
         std::int32_t G = 0;
         std::uint32_t father = 0;
-        std::uint32_t slot = 0;
         std::uint32_t state = 0;
     };
     static constexpr std::uint32_t NODE_OPENED = 1, NODE_CLOSED = 2, NODE_WALKABLE = 4, NODE_GEN_SHIFT = 3;
+    // Places of open tiles in the heap, in an array of their own: the heap rewrites them at
+    // every move, and a dense array keeps those writes in few cache lines.
     struct NodeSlot {
-        SearchNode* nodes = nullptr;
-        std::uint32_t& operator()(std::uint32_t cell) const { return nodes[cell].slot; }
+        std::uint32_t* slots = nullptr;
+        std::uint32_t& operator()(std::uint32_t cell) const { return slots[cell]; }
     };
     SearchNode& Node(std::size_t index)
     {
         SearchNode& n = nodes[index];
         if ((n.state >> NODE_GEN_SHIFT) != searchGeneration)
-            n = {0, 0, 0, (searchGeneration << NODE_GEN_SHIFT) | (n.state & NODE_WALKABLE)};
+            n = {0, 0, (searchGeneration << NODE_GEN_SHIFT) | (n.state & NODE_WALKABLE)};
         return n;
     }
     std::size_t IndexOf(std::int64_t x, std::int64_t y) const
@@ -224,6 +225,7 @@ private:
     // mirrors are rebuilt before a search when a cell was handed out for writing (GetCell).
     std::vector<SearchNode, HugePageAllocator<SearchNode>> nodes;
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile
+    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> heapSlots;
     bool walkMirrorDirty = false;
     // Generation of the running (or last) search, 29 bits; 0 is never used.
     std::uint32_t searchGeneration = 1;

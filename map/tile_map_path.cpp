@@ -33,7 +33,7 @@ void TileMap::BeginSearch()
     if (++searchGeneration >= (1u << (32 - NODE_GEN_SHIFT))) {
         // The stamps would repeat: clear every node once for real.
         for (SearchNode& n : nodes)
-            n = {0, 0, 0, n.state & NODE_WALKABLE};
+            n = {0, 0, n.state & NODE_WALKABLE};
         searchGeneration = 1;
     }
 }
