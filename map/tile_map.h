@@ -11,12 +11,13 @@
 // pixels −19 … −1 fall into tile 0.
 //
 // The path search is not reentrant (main thread only). It keeps its working state in a compact
-// array beside the cells (cost so far, predecessor, open and closed flags, stamped with the
-// search's generation number) and reads walkability from a byte mirror of the cells, so a query
-// touches a few bytes per tile instead of whole cells, and no tile is cleared before a search: a
-// node whose stamp is not the current generation reads as reset. The cells' own search fields
-// show the last search's state whenever a cell is obtained through GetCell. The results are
-// those of resetting every cell before each search.
+// array beside the cells (cost so far, predecessor, open and closed flags and a copy of the
+// walkability, stamped with the search's generation number) and a copy of the merged blocks, so
+// a query touches a few bytes per tile instead of whole cells, and no tile is cleared before a
+// search: a node whose stamp is not the current generation reads as reset. The cells' own
+// search fields show the last search's state whenever a cell is obtained through GetCell. The
+// results are those of resetting every cell before each search; the tests compare a grid that
+// has run many searches with a fresh one.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -180,8 +181,7 @@ private:
     void ExpandInside(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t fromG, std::size_t from,
                       std::int32_t walkSize);
     // Search state of one tile, 12 bytes: cost from the start, predecessor (index + 1, 0 for
-    // none), and `state` = generation << 3 | walkable << 2 | closed << 1
-    // | opened. F is G plus the estimate to the end. The walkable bit mirrors the cell's
+    // none), and `state` = generation << 3 | walkable << 2 | closed << 1 | opened. F is G plus the estimate to the end. The walkable bit mirrors the cell's
     // `walkable` and survives the lazy reset.
     struct SearchNode {
         std::int32_t G = 0;
@@ -221,8 +221,9 @@ private:
     CellArray tiles; // row-major, tileRows × tileColumns
     std::int32_t tileRows = 0;
     std::int32_t tileColumns = 0;
-    // Search state and mirrors of walkability and merged blocks, one entry per stored tile. The
-    // mirrors are rebuilt before a search when a cell was handed out for writing (GetCell).
+    // Search state (with its walkability copy) and the merged-block copy, one entry per stored
+    // tile. The copies are rebuilt before a search when a cell was handed out for writing
+    // (GetCell).
     std::vector<SearchNode, HugePageAllocator<SearchNode>> nodes;
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile
     std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> heapSlots;
