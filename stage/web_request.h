@@ -31,6 +31,9 @@ struct WebRequestOptions {
     double stallTimeout = 60;
     // Responses larger than this many bytes fail instead of filling memory; 0 means no limit.
     std::int64_t maxBytes = 0;
+    // A PEM file of the certificate authorities to trust instead of the system's (a development
+    // server with its own certificate); empty: the system's. Checks stay on either way.
+    std::string caFile;
     // Extra request headers, each "Name: value".
     std::vector<std::string> headers;
 };

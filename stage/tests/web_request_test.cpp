@@ -7,6 +7,10 @@
 
 #include <httplib.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -145,7 +149,82 @@ int UnusedPort()
     return ntohs(addr.sin_port);
 }
 
+// A TLS server on loopback with a freshly made self-signed certificate for 127.0.0.1, which no
+// trusted authority signed.
+class SelfSignedServer {
+public:
+    SelfSignedServer()
+    {
+        key = EVP_RSA_gen(2048);
+        cert = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        // Valid for the address the client connects to.
+        X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, "IP:127.0.0.1");
+        X509_add_ext(cert, san, -1);
+        X509_EXTENSION_free(san);
+        X509_sign(cert, key, EVP_sha256());
+        server = std::make_unique<httplib::SSLServer>(cert, key);
+        server->Get("/secret", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("over tls", "text/plain");
+        });
+        server->set_keep_alive_max_count(1);
+        port = server->bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server->listen_after_bind(); });
+        while (!server->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SelfSignedServer()
+    {
+        server->stop();
+        thread.join();
+        server.reset();
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(port) + "/secret"; }
+    // Writes the certificate as a PEM file, to be trusted as an authority.
+    void WriteCertificate(const std::string& path) const
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        PEM_write_X509(f, cert);
+        std::fclose(f);
+    }
+
+private:
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+    std::unique_ptr<httplib::SSLServer> server;
+    int port = 0;
+    std::thread thread;
+};
+
 } // namespace
+
+TEST(WebRequest, HttpsRefusesACertificateNoAuthoritySigned)
+{
+    SelfSignedServer server;
+    Ref<WebRequest> r = WebRequest::Get(server.Url());
+    ASSERT_TRUE(WaitDone(r));
+    EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
+    EXPECT_TRUE(r->bytes().empty());
+
+    // Trusted as an authority, the same certificate passes the checks.
+    const std::string ca = (std::filesystem::temp_directory_path() / ("web_ca_" + std::to_string(::getpid()) + ".pem")).string();
+    server.WriteCertificate(ca);
+    WebRequestOptions options;
+    options.caFile = ca;
+    Ref<WebRequest> trusted = WebRequest::Get(server.Url(), options);
+    ASSERT_TRUE(WaitDone(trusted));
+    EXPECT_EQ(trusted->error(), "");
+    EXPECT_EQ(trusted->text(), "over tls");
+    std::filesystem::remove(ca);
+}
 
 TEST(WebRequest, GetsTextAndBytesFromLoopbackServer)
 {
