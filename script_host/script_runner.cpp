@@ -28,11 +28,17 @@ namespace {
 class ScriptStepper : public stage::GameBehaviour {
     STAGE_OBJECT(ScriptStepper, stage::GameBehaviour)
 public:
-    explicit ScriptStepper(Engine* engine) : engine(engine) {}
-    void FixedUpdate() override { engine->Update(); }
+    ScriptStepper(Engine* engine, std::function<void()> then) : engine(engine), then(std::move(then)) {}
+    void FixedUpdate() override
+    {
+        engine->Update();
+        if (then)
+            then();
+    }
 
 private:
     Engine* engine;
+    std::function<void()> then;
 };
 
 // State the runner's global `__quit` reaches (one run at a time, main thread).
@@ -80,6 +86,16 @@ int RunScriptFile(const ScriptRunOptions& options)
     if (!ext.empty())
         ext.erase(0, 1);
     fs::path dir = options.scriptDir.empty() ? file.parent_path() : fs::absolute(options.scriptDir);
+    if (options.scriptDir.empty()) {
+        for (fs::path up = dir; !up.empty(); up = up.parent_path()) {
+            if (fs::is_regular_file(up / ("rix/inner." + ext), ec)) {
+                dir = up;
+                break;
+            }
+            if (up == up.parent_path())
+                break;
+        }
+    }
     dir = fs::weakly_canonical(dir);
     file = fs::weakly_canonical(file);
 
@@ -136,7 +152,7 @@ int RunScriptFile(const ScriptRunOptions& options)
                 options.registerClasses(ctx);
 
             stage::Ref<stage::Scenode> node = stage::Scenode::Create("ScriptRunner");
-            node->AddComponent<ScriptStepper>(&engine);
+            node->AddComponent<ScriptStepper>(&engine, options.fixedStep);
             if (options.virtualTime)
                 stage::Player::UseVirtualClock();
 

@@ -18,12 +18,15 @@ struct ScriptRunOptions {
     // The script to run; its extension (without the dot) is the extension of every module.
     std::string file;
     // Folder holding the modules on disk ("<id>.<ext>" files, the bootstrap "rix/inner" among
-    // them). Empty: the file's own folder.
+    // them). Empty: the nearest folder, from the file's own upwards, that holds the bootstrap.
     std::string scriptDir;
     // The workspace prefix the engine puts before every module path.
     std::string workSpace = "tsbytes/";
     // Registers the bound classes into the new context (the binding layer's registration).
     std::function<void(rix_state*)> registerClasses;
+    // Runs at each fixed step after the engine's update (the launcher passes the timer list's
+    // pass, as the boot component runs it in the game).
+    std::function<void()> fixedStep;
     // Virtual time advances exactly `frameSeconds` per frame (fast, deterministic); real time
     // paces frames by the clock.
     bool virtualTime = true;

@@ -1,6 +1,12 @@
 // The host executable: starts the engine headless and runs frames.
 //
 //   quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]
+//   quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]
+//
+// With --script the host runs one script file (source or compiled dump) as the root module of a
+// fresh engine instance with every class registered, without the boot chain, until the script
+// quits or the time limit passes (default 30 s, virtual time unless --real-time), and exits with
+// the status the script chose (1 on an uncaught script error, 124 on the time limit).
 //
 // --seconds   how long to run (default 3); --virtual runs virtual time as fast as possible;
 // --fps       frames per second (default 60); --remote-res-url the resource server's base URL
@@ -14,6 +20,8 @@
 #include <thread>
 
 #include "launcher/config.h"
+#include "script_host/bindings/rix_register.h"
+#include "script_host/script_runner.h"
 #include "launcher/host_driver.h"
 #include "launcher/root.h"
 #include "launcher/timer.h"
@@ -27,15 +35,19 @@
 namespace {
 
 struct Options {
-    double seconds = 3.0;
+    double seconds = -1; // unset: 3 s for the host, 30 s for a script
     bool virtualTime = false;
+    bool realTime = false;
     int fps = 60;
+    std::string script;
+    std::string scriptDir;
 };
 
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n");
+                 "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n"
+                 "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& options)
@@ -51,8 +63,10 @@ bool ParseArgs(int argc, char** argv, Options& options)
         };
         if (arg == "--virtual") {
             options.virtualTime = true;
+        } else if (arg == "--real-time") {
+            options.realTime = true;
         } else if (arg == "--seconds" || arg == "--fps" || arg == "--remote-res-url" || arg == "--data" ||
-                   arg == "--package") {
+                   arg == "--package" || arg == "--script" || arg == "--script-dir") {
             const char* v = value(arg.c_str());
             if (v == nullptr)
                 return false;
@@ -62,6 +76,10 @@ bool ParseArgs(int argc, char** argv, Options& options)
                 options.fps = std::max(1, std::atoi(v));
             else if (arg == "--remote-res-url")
                 game::Config::SetRemoteResUrl(v);
+            else if (arg == "--script")
+                options.script = v;
+            else if (arg == "--script-dir")
+                options.scriptDir = v;
             else if (arg == "--data")
                 stage::Application::SetPersistentDataPath(v);
             else
@@ -78,6 +96,21 @@ bool ParseArgs(int argc, char** argv, Options& options)
     return true;
 }
 
+int RunScript(const Options& options)
+{
+    game::ScriptRunOptions run;
+    run.file = options.script;
+    run.scriptDir = options.scriptDir;
+    run.registerClasses = [](rix_state* ctx) { game::RixRegister::Register(ctx); };
+    run.fixedStep = [] { game::root::timerContainer.Update(); };
+    run.virtualTime = !options.realTime;
+    run.frameSeconds = 1.0f / static_cast<float>(options.fps);
+    run.timeLimitSeconds = options.seconds >= 0 ? options.seconds : 30.0;
+    const int status = game::RunScriptFile(run);
+    game::root::timerContainer.Clear();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,6 +119,10 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseArgs(argc, argv, options))
         return 2;
+    if (!options.script.empty())
+        return RunScript(options);
+    if (options.seconds < 0)
+        options.seconds = 3.0;
 
     stage::VirtualClock* virtualClock = options.virtualTime ? &stage::Player::UseVirtualClock() : nullptr;
 
