@@ -73,7 +73,11 @@ struct BackgroundLoader::State {
                 job = std::move(const_cast<Job&>(jobs.top()).run);
                 jobs.pop();
             }
-            job();
+            // Jobs report their own failures; one that throws anyway must not end the worker.
+            try {
+                job();
+            } catch (...) {
+            }
         }
     }
 };

@@ -113,7 +113,12 @@ Ref<BundleCreateRequest> Bundle::LoadFromFileAsync(const std::string& path, Load
     Ref<BundleCreateRequest> request = MakeRef<BundleCreateRequest>(priority);
     BackgroundLoader::Instance().Post(priority, [request, path] {
         std::string error;
-        request->result = LoadFromFile(path, error);
+        try {
+            request->result = LoadFromFile(path, error);
+        } catch (const std::exception& e) { // out of memory on a huge bundle, say
+            request->result = nullptr;
+            error = path + ": " + e.what();
+        }
         request->Complete(request->result ? std::string() : error);
     });
     return request;
@@ -125,7 +130,12 @@ Ref<BundleCreateRequest> Bundle::LoadFromMemoryAsync(std::vector<std::uint8_t> b
     BackgroundLoader::Instance().Post(priority, [request, data = std::move(bytes)] {
         request->SetProgress(0.1f);
         std::string error;
-        request->result = Decode(data, std::string(), error);
+        try {
+            request->result = Decode(data, std::string(), error);
+        } catch (const std::exception& e) {
+            request->result = nullptr;
+            error = e.what();
+        }
         request->Complete(request->result ? std::string() : error);
     });
     return request;

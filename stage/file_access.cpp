@@ -30,8 +30,13 @@ const std::vector<std::uint8_t>& FileReadRequest::bytes() const
 void FileReadRequest::Run()
 {
     std::string failure;
-    if (!FileAccess::ReadAll(filePath, content, failure))
+    try {
+        if (!FileAccess::ReadAll(filePath, content, failure))
+            content.clear();
+    } catch (const std::exception& e) { // out of memory on a huge file, say
         content.clear();
+        failure = "Couldn't read file: " + filePath + " (" + e.what() + ")";
+    }
     Complete(std::move(failure));
 }
 
