@@ -33,6 +33,7 @@ struct WebRequest::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_slist* headerList = nullptr;
     bool tooLarge = false;
+    bool outOfMemory = false;
 
     std::atomic<bool> done{false};
     std::atomic<bool> abortRequested{false};
@@ -97,7 +98,13 @@ private:
             t->tooLarge = true;
             return 0; // makes curl fail the transfer with a write error
         }
-        t->received.insert(t->received.end(), data, data + n);
+        // No exception may cross curl's C frames.
+        try {
+            t->received.insert(t->received.end(), data, data + n);
+        } catch (const std::bad_alloc&) {
+            t->outOfMemory = true;
+            return 0;
+        }
         t->now.store(static_cast<std::int64_t>(t->received.size()), std::memory_order_relaxed);
         return n;
     }
@@ -106,23 +113,27 @@ private:
     {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t n = size * count;
-        std::string line(data, n);
-        if (line.rfind("HTTP/", 0) == 0) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-                line.pop_back();
-            t->statusLine = line;
-        } else if (line.size() > 15 && strncasecmp(line.c_str(), "content-length:", 15) == 0) {
-            // Room for the announced body up front: growing by doubling would hold the old and
-            // the new buffer at once, half again the body's size. Capped against lying servers.
-            const long long announced = std::atoll(line.c_str() + 15);
-            long long cap = 256LL << 20;
-            if (t->options.maxBytes > 0)
-                cap = std::min<long long>(cap, t->options.maxBytes);
-            if (announced > 0 && announced <= cap)
-                t->received.reserve(static_cast<std::size_t>(announced));
-            // Progress knows the length from here on, before curl's progress callback runs.
-            if (announced > 0)
-                t->total.store(announced, std::memory_order_relaxed);
+        try {
+            std::string line(data, n);
+            if (line.rfind("HTTP/", 0) == 0) {
+                while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+                    line.pop_back();
+                t->statusLine = line;
+            } else if (line.size() > 15 && strncasecmp(line.c_str(), "content-length:", 15) == 0) {
+                // Room for the announced body up front: growing by doubling would hold the old and
+                // the new buffer at once, half again the body's size. Capped against lying servers.
+                const long long announced = std::atoll(line.c_str() + 15);
+                long long cap = 256LL << 20;
+                if (t->options.maxBytes > 0)
+                    cap = std::min<long long>(cap, t->options.maxBytes);
+                if (announced > 0 && announced <= cap)
+                    t->received.reserve(static_cast<std::size_t>(announced));
+                // Progress knows the length from here on, before curl's progress callback runs.
+                if (announced > 0)
+                    t->total.store(announced, std::memory_order_relaxed);
+            }
+        } catch (...) { // no exception may cross curl's C frames
+            return 0;
         }
         return n;
     }
@@ -192,6 +203,8 @@ private:
         }
         if (t->abortRequested.load(std::memory_order_relaxed)) {
             t->error = ABORTED_TEXT;
+        } else if (t->outOfMemory) {
+            t->error = "out of memory after " + std::to_string(t->received.size()) + " bytes";
         } else if (t->tooLarge) {
             t->error = "response larger than " + std::to_string(t->options.maxBytes) + " bytes";
         } else if (result != CURLE_OK) {
