@@ -2,6 +2,9 @@
 
 #include "stage/time.h"
 
+#include <atomic>
+#include <thread>
+
 namespace stage::testing {
 namespace {
 
@@ -103,6 +106,26 @@ TEST_F(TimeTest, ResetStartsTimeAfresh)
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     EXPECT_LT(Time::realtimeSinceStartup(), 1.0f);
+}
+
+TEST_F(TimeTest, RealTimeCanBeReadFromAnotherThreadWhileFramesRun)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> wentBack{false};
+    std::thread reader([&] {
+        float last = 0;
+        while (!stop.load(std::memory_order_acquire)) {
+            float now = Time::realtimeSinceStartup();
+            if (now < last)
+                wentBack = true;
+            last = now;
+        }
+    });
+    Frames(500, 0.01f);
+    stop.store(true, std::memory_order_release);
+    reader.join();
+    EXPECT_FALSE(wentBack.load());
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 5.0f, 1e-3f);
 }
 
 } // namespace
