@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -269,6 +270,14 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
         std::vector<std::uint8_t> merged; // br × bc
     };
     std::vector<Level> levels;
+    // Inside the stored grid the walkability copy in the search nodes is read (a dense array);
+    // bounds written larger than the grid go through the checked cells and raise there.
+    if (walkMirrorDirty)
+        RebuildMirrors();
+    const bool inside = Rows <= tileRows && Columns <= tileColumns;
+    const auto walkableAt = [&](std::int32_t x, std::int32_t y) {
+        return inside ? (nodes[IndexOf(x, y)].state & NODE_WALKABLE) != 0 : At(x, y).walkable != 0;
+    };
     std::uint16_t level = usMaxBlockIdx;
     for (;;) {
         level = static_cast<std::uint16_t>(level + 1);
@@ -296,7 +305,7 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
                 } else {
                     for (std::int32_t y = by * cur.size; all && y < (by + 1) * cur.size; ++y)
                         for (std::int32_t x = bx * cur.size; x < (bx + 1) * cur.size; ++x)
-                            if (At(x, y).walkable == 0) {
+                            if (!walkableAt(x, y)) {
                                 all = false;
                                 break;
                             }
@@ -312,23 +321,39 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
             break;
     }
 
-    for (std::size_t li = levels.size(); li-- > 0;) {
-        const Level& cur = levels[li];
-        const Level* above = li + 1 < levels.size() ? &levels[li + 1] : nullptr;
-        for (std::int32_t by = 0; by < cur.br; ++by) {
+    if (levels.empty())
+        return;
+    // Row by row: the row's values from the smallest level up (larger blocks overwrite smaller
+    // ones), then one sequential pass over the row's cells.
+    constexpr std::int32_t KEEP = std::numeric_limits<std::int32_t>::min();
+    std::vector<std::int32_t> rowValues(static_cast<std::size_t>(std::max(Columns, 0)));
+    const std::int32_t lastRow = levels.front().br * levels.front().size; // rows any block covers
+    for (std::int32_t y = 0; y < lastRow; ++y) {
+        std::fill(rowValues.begin(), rowValues.end(), KEEP);
+        bool any = false;
+        for (const Level& cur : levels) {
+            const std::int32_t by = y / cur.size;
+            if (by >= cur.br)
+                continue;
+            const std::uint8_t* merged = &cur.merged[static_cast<std::size_t>(by) * cur.bc];
             for (std::int32_t bx = 0; bx < cur.bc; ++bx) {
-                if (!cur.merged[static_cast<std::size_t>(by) * cur.bc + bx])
+                if (!merged[bx])
                     continue;
-                if (above && bx / 2 < above->bc && by / 2 < above->br &&
-                    above->merged[static_cast<std::size_t>(by / 2) * above->bc + bx / 2])
-                    continue; // the larger block holds these tiles
                 const std::int32_t first = by * cur.size * Columns + bx * cur.size;
-                for (std::int32_t y = by * cur.size; y < (by + 1) * cur.size; ++y)
-                    for (std::int32_t x = bx * cur.size; x < (bx + 1) * cur.size; ++x) {
-                        At(x, y).firstTile = first;
-                        blockMirror[IndexOf(x, y)] = first;
-                    }
+                std::fill_n(rowValues.begin() + bx * cur.size, cur.size, first);
+                any = true;
             }
+        }
+        if (!any)
+            continue;
+        At(Columns - 1, y); // the row lies inside the stored grid
+        const std::size_t row = IndexOf(0, y);
+        for (std::int32_t x = 0; x < Columns; ++x) {
+            const std::int32_t v = rowValues[static_cast<std::size_t>(x)];
+            if (v == KEEP)
+                continue;
+            tiles[row + static_cast<std::size_t>(x)].firstTile = v;
+            blockMirror[row + static_cast<std::size_t>(x)] = v;
         }
     }
 }

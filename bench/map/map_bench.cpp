@@ -350,14 +350,15 @@ void WalkStraight(benchmark::State& state, bool merged)
 
 // --- Building: SetTileData (which merges) and MergeTiles against the level-by-level rule ---
 
-// The merge rule applied literally: each level scans its blocks' tiles and overwrites firstTile.
-void LiteralMerge(TileMap& map)
+// The merge rule applied literally to a plain row-major array of cells: each level scans its
+// blocks' tiles and overwrites firstTile.
+void LiteralMerge(std::vector<game::Cell>& cells, int rows, int cols)
 {
     int level = 0;
     for (;;) {
         ++level;
         const int size = 1 << level;
-        const int bc = map.Columns / size, br = map.Rows / size;
+        const int bc = cols / size, br = rows / size;
         if (br < 1)
             return;
         int merged = 0;
@@ -366,7 +367,7 @@ void LiteralMerge(TileMap& map)
                 bool all = true;
                 for (int y = by * size; all && y < (by + 1) * size; ++y)
                     for (int x = bx * size; x < (bx + 1) * size; ++x)
-                        if (map.GetCell(x, y).walkable == 0) {
+                        if (cells[static_cast<std::size_t>(y * cols + x)].walkable == 0) {
                             all = false;
                             break;
                         }
@@ -374,7 +375,7 @@ void LiteralMerge(TileMap& map)
                     continue;
                 for (int y = by * size; y < (by + 1) * size; ++y)
                     for (int x = bx * size; x < (bx + 1) * size; ++x)
-                        map.GetCell(x, y).firstTile = by * size * map.Columns + bx * size;
+                        cells[static_cast<std::size_t>(y * cols + x)].firstTile = by * size * cols + bx * size;
                 ++merged;
             }
         if (merged <= 3)
@@ -401,13 +402,24 @@ void SetTileDataBench(benchmark::State& state)
 
 void MergeBench(benchmark::State& state, bool literal)
 {
-    auto map = BuildMap(BuildGrid());
+    const Grid& g = BuildGrid();
+    auto map = BuildMap(g);
+    std::vector<game::Cell> cells(g.walk.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i].x = static_cast<int>(i) % g.cols;
+        cells[i].y = static_cast<int>(i) / g.cols;
+        cells[i].walkable = g.walk[i];
+    }
     for (auto _ : state) {
         if (literal)
-            LiteralMerge(*map);
+            LiteralMerge(cells, g.rows, g.cols);
         else
             map->MergeTiles(0);
     }
+    if (literal) // same blocks as the grid's own merge
+        for (std::size_t i = 0; i < cells.size(); i += 997)
+            if (cells[i].firstTile != map->GetCell(cells[i].x, cells[i].y).firstTile)
+                state.SkipWithError("the merges differ");
 }
 
 void ReferenceClear(benchmark::State& state, const std::string& name)
