@@ -52,6 +52,14 @@ void Material::SetTextureName(const std::string& property, std::string objectNam
     textures[property].objectName = std::move(objectName);
 }
 
+std::vector<std::string> Material::TextureProperties() const
+{
+    std::vector<std::string> out;
+    for (const auto& [k, slot] : textures)
+        out.push_back(k);
+    return out;
+}
+
 namespace {
 bool ReadFloats(const RecordLine& line, std::size_t count, float* out, std::string& error)
 {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stage/asset_object.h"
 #include "stage/texture.h"
@@ -43,6 +44,8 @@ public:
     // The bundle object name a texture property refers to ("" when none).
     std::string GetTextureName(const std::string& property) const;
     void SetTextureName(const std::string& property, std::string objectName);
+    // The texture properties, in name order.
+    std::vector<std::string> TextureProperties() const;
 
     // Parses the text form. On failure returns none with "line N: ..." in `error`.
     static Ref<Material> Parse(std::string_view text, std::string name, std::string& error);

@@ -412,6 +412,42 @@ PackResult Pack(const PackOptions& options)
     }
     if (rows.count(TABLE_NAME))
         result.errors.push_back("the content holds a file whose key is the table's own name " + std::string(TABLE_NAME));
+    // A material that names a texture of another row needs that row loaded first.
+    for (auto& [key, row] : rows) {
+        for (const Source& s : row.sources) {
+            if (row.raw || KindOf(s.path) != stage::BundleObjectKind::Material)
+                continue;
+            Bytes bytes;
+            std::string error;
+            if (!stage::FileAccess::ReadAll(s.file.string(), bytes, error))
+                continue; // reported with the contents below
+            auto material = stage::Material::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), {}, error);
+            if (!material)
+                continue;
+            for (const std::string& property : material->TextureProperties()) {
+                std::string texture = material->GetTextureName(property);
+                if (texture.empty())
+                    continue;
+                if (StartsWith(Lower(texture), OBJECT_PREFIX))
+                    texture = texture.substr(std::string(OBJECT_PREFIX).size());
+                const std::string textureKey = ContentKey(texture);
+                if (!objectNames.count(Lower(texture))) {
+                    result.errors.push_back(s.file.string() + ": texture " + property + " names \"" + texture +
+                                            "\", which the content does not have (missing file?)");
+                    continue;
+                }
+                if (KindOf(texture) != stage::BundleObjectKind::Texture || rows.count(textureKey) == 0 ||
+                    rows[textureKey].raw) {
+                    result.errors.push_back(s.file.string() + ": texture " + property + " names \"" + texture +
+                                            "\", which is not a picture in a bundle");
+                    continue;
+                }
+                auto& list = depends[key];
+                if (textureKey != key && std::find(list.begin(), list.end(), textureKey) == list.end())
+                    list.push_back(textureKey);
+            }
+        }
+    }
     for (auto& [key, deps] : depends) {
         auto it = rows.find(key);
         if (it == rows.end()) {

@@ -31,6 +31,8 @@
 //       builtin <key prefix or key>      rows that ship inside the package (with their
 //                                        dependencies)
 //       depend <key> <key>...            the bundles a row needs, in load order
+//   A material naming a texture of another row ("assets/assetsources/<path>" or the path)
+//   depends on that row by itself.
 //
 // A row's `hashCode` is the content digest of the file as served (resources/content_digest.h),
 // which downloads are checked against. Runs are incremental: a row whose sources did not change

@@ -308,6 +308,12 @@ TEST(Packer, BadInputIsReportedAndNothingIsWritten)
         {"a broken template", [](const fs::path& c) { Write(c / "ui" / "Bad.prefab", "template 1\nobject A\n  field x y\nend\n"); },
          "Bad.prefab: line 3"},
         {"a bad manifest line", [](const fs::path& c) { Write(c / "packer.txt", "bundle everything\n"); }, "line 1"},
+        {"a material naming a missing picture",
+         [](const fs::path& c) { Write(c / "mat" / "ui.mat", "material 1\ntexture _MainTex assets/assetsources/images/none.png\n"); },
+         "which the content does not have"},
+        {"a material naming a text as its picture",
+         [](const fs::path& c) { Write(c / "mat" / "ui.mat", "material 1\ntexture _MainTex data/config.json\n"); },
+         "not a picture in a bundle"},
         {"two raw files on one key",
          [](const fs::path& c) { Write(c / "raw" / "tiles" / "1" / "0_0.jpg", "x"); }, "a raw row holds one file"},
     };
@@ -360,6 +366,25 @@ TEST(Packer, OutputServedByTheDevServerChecksOut)
         ASSERT_EQ(file->error(), "") << row->url;
         EXPECT_EQ(ContentDigest(file->bytes()), row->hashCode) << row->url;
     }
+}
+
+TEST(Packer, AMaterialDependsOnTheRowsOfItsTextures)
+{
+    TempDir dir;
+    MakeContent(dir.path / "content", dir.path / "scripts");
+    Write(dir.path / "content" / "mat" / "ui.mat",
+          "material 1\nshader UI/Default\ntexture _MainTex assets/assetsources/images/loadingPage/0.png\n"
+          "texture _Mask images/mask.png\n");
+    Write(dir.path / "content" / "images" / "mask.png", Png(2, 2, 3));
+    Write(dir.path / "content" / "mat" / "ui.png", Png(2, 2, 1)); // same row: no dependency on itself
+    Write(dir.path / "content" / "mat" / "own.mat", "material 1\ntexture _MainTex mat/own.png\n");
+    Write(dir.path / "content" / "mat" / "own.png", Png(2, 2, 2));
+    const PackResult result = Pack(Options(dir, 1));
+    ASSERT_TRUE(result.ok) << Joined(result.errors);
+    auto table = ReadTable(fs::path(result.serverRoot) / "assetbundleconfiglist_1.ab");
+    EXPECT_EQ(table->Find("mat/ui.ab")->dependencies,
+              (std::vector<std::string>{"images/loadingpage/0.ab", "images/mask.ab"}));
+    EXPECT_TRUE(table->Find("mat/own.ab")->dependencies.empty());
 }
 
 TEST(Packer, PacksTheSampleGame)
