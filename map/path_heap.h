@@ -24,6 +24,8 @@ public:
     void SetSlots(SlotOf slotOf_) { slotOf = slotOf_; }
 
     bool Empty() const { return entries.empty(); }
+    // The cell Pop will return. The heap must not be empty.
+    std::uint32_t Top() const { return entries[0].cell; }
     std::size_t Count() const { return entries.size(); }
 
     // Places `cell` with key `f` at `position` (appending when past the end) and sifts it up.

@@ -251,6 +251,15 @@ std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t 
             lastClosedCount = closedCount;
             return std::nullopt;
         }
+        // Fetch the next cell's neighbourhood while the heap reorders itself.
+        const std::size_t next = openHeap.Top();
+        __builtin_prefetch(&blockMirror[next]);
+        for (std::size_t row = next >= columns ? next - columns : next; row <= next + columns; row += columns) {
+            if (row >= nodes.size())
+                break;
+            __builtin_prefetch(&nodes[row > 0 ? row - 1 : 0], 1);
+            __builtin_prefetch(&nodes[std::min(row + 1, nodes.size() - 1)], 1);
+        }
         current = openHeap.Pop();
         nodes[current].state |= NODE_CLOSED;
         ++closedCount;
