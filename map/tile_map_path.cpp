@@ -53,6 +53,15 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
     if (s.islandIdx >= 1 && s.islandIdx != e.islandIdx)
         return false;
 
+    // Walkability of the sampled tiles: from the search nodes' copy (a dense array) unless a cell
+    // was handed out for writing since it was made; outside the stored grid it raises.
+    const bool copyValid = !walkMirrorDirty;
+    const auto blocked = [&](std::int32_t c, std::int32_t r) {
+        if (c < 0 || c >= tileColumns || r < 0 || r >= tileRows)
+            return At(c, r).walkable == 0; // raises
+        const std::size_t i = IndexOf(c, r);
+        return copyValid ? (nodes[i].state & NODE_WALKABLE) == 0 : tiles[i].walkable == 0;
+    };
     // The line through the two tile centres, in 32-bit floats; one sample per row (or column) of
     // the longer axis, the last one being the end tile.
     const float sx = static_cast<float>(TileX2PixelX(sc, true)), sy = static_cast<float>(TileY2PixelY(sr, true));
@@ -68,7 +77,7 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
             const std::int32_t py = r * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
             const float line = b + m * static_cast<float>(py);
             const std::int32_t px = TruncToInt(static_cast<double>(line) + 0.5);
-            if (At(px / MIN_SCENE_BLOCK_SZIE, r).walkable == 0)
+            if (blocked(px / MIN_SCENE_BLOCK_SZIE, r))
                 return false;
         }
         return true;
@@ -82,7 +91,7 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
         const std::int32_t px = c * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
         const float line = b + m * static_cast<float>(px);
         const std::int32_t py = TruncToInt(static_cast<double>(line) + 0.5);
-        if (At(c, py / MIN_SCENE_BLOCK_SZIE).walkable == 0)
+        if (blocked(c, py / MIN_SCENE_BLOCK_SZIE))
             return false;
     }
     return true;
