@@ -477,3 +477,17 @@ struct Marshal<std::string_view> {
 };
 
 } // namespace game
+
+namespace game {
+
+// An engine object passed by reference (callback arguments): pushed as the bound object.
+template <EngineClass T>
+struct Marshal<T> {
+    static constexpr ParamType PARAM = Marshal<stage::Ref<T>>::PARAM;
+    static void Push(rix_state* ctx, const T& v)
+    {
+        RixScriptManager::PushObject(ctx, HostObject::From(stage::Ref<T>(const_cast<T*>(&v))));
+    }
+};
+
+} // namespace game

@@ -527,6 +527,129 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class ResLoader extends Stage.GameBehaviour {
+        constructor();
+        static readonly isCleaning: boolean;
+        static Exist(arg0: string | null): boolean;
+        static IsDownloaded(arg0: string | null): boolean;
+        static GetAllAssetBundleNameList(): string[];
+        static GetAssetBundleNameList(arg0: (string | null)[] | null): string[];
+        static ValidStringList(arg0: (string | null)[] | null): string[];
+        static PrintAllAssets(): void;
+        static LoadAsset(arg0: string | null): Game.Asset;
+        static CreateAssetsRequest(arg0: Game.AssetPriority, arg1: (string | null)[] | null): Game.AssetRequest;
+        static CreateAssetRequest(arg0: Game.AssetPriority, arg1: string | null): Game.AssetRequest;
+        static CreateDownloadRequest(arg0: Game.AssetPriority, arg1: (string | null)[] | null, arg2: boolean): Game.DownloadRequest;
+        static BeginAssetRequest(arg0: Game.AssetRequest | null, arg1: ((arg0: Game.AssetRequest) => void) | null): boolean;
+        static BeginDownloadRequest(arg0: Game.DownloadRequest | null, arg1: ((arg0: Game.DownloadRequest) => void) | null): boolean;
+        static CreateUrlAssetRequest(arg0: Game.UrlAssetType, arg1: string | null, arg2: boolean): Game.UrlAssetRequest;
+        static BeginUrlAssetRequest(arg0: Game.UrlAssetRequest | null, arg1: ((arg0: Game.UrlAssetRequest) => void) | null): boolean;
+        static LoadTextFromFullUrl(arg0: string | null, arg1: ((arg0: string, arg1: string) => void) | null): void;
+        static LoadTextFromFullUrlByPost(arg0: string | null, arg1: string | null, arg2: ((arg0: string, arg1: string) => void) | null): void;
+        static ClearConfigStatus(): void;
+        static ClearAll(arg0: boolean, arg1: boolean): void;
+        static ReleaseAsset(arg0: string | null): boolean;
+        static ReleaseAsset(arg0: Game.Asset | null): boolean;
+        static ClearMemory(arg0: number, arg1: boolean): void;
+        static ClearMemoryInternal(arg0: boolean): void;
+        static LoadNewAssetCheck(arg0: Game.AssetPriority): void;
+        static DownloadNewAssetCheck(): void;
+        static DownloadNewCheck(arg0: Game.AssetPriority): void;
+        static PendingRequestCount(): number;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class Asset {
+        protected constructor();
+        source: Stage.BaseObject;
+        loaded: boolean;
+        bytes: number[];
+        refList: Stage.Scenode[];
+        collectTime: number;
+        autoCollect: boolean;
+        readonly CollectTime: number;
+        readonly path: string;
+        readonly material: any;
+        readonly shader: any;
+        readonly audioClip: Stage.BaseObject;
+        readonly textAsset: any;
+        readonly sceneObject: any;
+        Load(arg0: string | null): Stage.BaseObject;
+        LoadSubAsset(arg0: string | null, arg1: Stage.Type | null): Stage.BaseObject;
+        AddLinkObject(arg0: Stage.Scenode | null): void;
+        RemoveLinkObject(arg0: Stage.Scenode | null): void;
+        GetLinkedObject(arg0: string | null): Stage.Scenode;
+        DestroyLinkedObjects(): void;
+        ReleaseImmediate(arg0: boolean): void;
+        ToString(): string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class RequestBase {
+        constructor();
+        constructor(arg0: Game.AssetPriority);
+        priority: Game.AssetPriority;
+        readonly loadCount: number;
+        readonly error: string;
+        readonly maxCount: number;
+        readonly loadSize: number;
+        readonly maxSize: number;
+        readonly isLoading: boolean;
+        readonly isDone: boolean;
+        readonly progress: number;
+        Abort(): void;
+        RecordError(arg0: string | null): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class AssetRequest extends RequestBase {
+        protected constructor();
+        callback: ((arg0: Game.AssetRequest) => void) | null;
+        mainAsset: Game.Asset;
+        hasDownloadAsset: boolean;
+        multiLoad: boolean;
+        ToString(): string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class DownloadRequest extends RequestBase {
+        protected constructor();
+        callback: ((arg0: Game.DownloadRequest) => void) | null;
+        containDownloaded: boolean;
+        ToString(): string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UrlAsset {
+        constructor();
+        bytes: number[];
+        text: string;
+        texture: any;
+        refList: Stage.Scenode[];
+        AddLinkObject(arg0: Stage.Scenode | null): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UrlAssetRequest {
+        protected constructor();
+        urlAssetType: Game.UrlAssetType;
+        mainAsset: Game.UrlAsset;
+        url: string;
+        error: string;
+        isDone: boolean;
+        cache: boolean;
+        callback: ((arg0: Game.UrlAssetRequest) => void) | null;
+        Abort(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class ObjectPair {
         constructor();
         Name: string;
@@ -560,6 +683,16 @@ declare namespace Game {
         SetIntervalCall(arg0: number, arg1: ((arg0: Game.Timer) => void) | null): void;
         ResetTimer(arg0: number, arg1: number, arg2: ((arg0: Game.Timer) => void) | null): void;
         Stop(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class Invoker extends Stage.GameBehaviour {
+        constructor();
+        static BeginInvoke(arg0: Stage.Scenode | null, arg1: string | null, arg2: number, arg3: (() => void) | null): void;
+        static EndInvoke(arg0: Stage.Scenode | null, arg1: string | null): void;
+        static IsInvoking(arg0: Stage.Scenode | null, arg1: string | null): boolean;
+        static AddDestroyInvoke(arg0: Stage.Scenode | null, arg1: (() => void) | null): void;
         static GetType(): Stage.Type;
     }
 }
@@ -694,5 +827,28 @@ declare namespace Stage {
         MacDesktop = 2,
         Android = 3,
         IOS = 4,
+    }
+}
+declare namespace Game {
+    enum AssetPriority {
+        Low1 = 0,
+        Low2 = 1,
+        Low3 = 2,
+        BelowNormal1 = 3,
+        BelowNormal2 = 4,
+        BelowNormal3 = 5,
+        Normal1 = 6,
+        Normal2 = 7,
+        Normal3 = 8,
+        High1 = 9,
+        High2 = 10,
+        High3 = 11,
+    }
+}
+declare namespace Game {
+    enum UrlAssetType {
+        Bytes = 0,
+        Text = 1,
+        Texture = 2,
     }
 }

@@ -41,7 +41,8 @@ public:
         case K::Class:
             return param ? Named(p, "any") + " | null" : Named(p, "any");
         case K::Array: {
-            std::string e = Type(p->element, false);
+            // Elements of class types may be none in arguments.
+            std::string e = Type(p->element, param);
             bool simple = e.find_first_of(" |(") == std::string::npos;
             std::string arr = simple ? e + "[]" : "(" + e + ")[]";
             return param ? arr + " | null" : arr;

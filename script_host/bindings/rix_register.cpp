@@ -12,6 +12,7 @@
 
 #include "script_host/bind_stack_guard.h"
 #include "script_host/bind_types.h"
+#include "script_host/bindings/resource_types.h"
 #include "script_host/bindings/wraps.h"
 
 namespace game {
@@ -46,9 +47,17 @@ const DefFn CLASS_LIST[] = {
     // Block 4: module "Game", the host classes.
     &ArrayHelperWrap::Def,
     &ByteArrayWrap::Def,
+    &ResLoaderWrap::Def,
+    &AssetWrap::Def,
+    &RequestBaseWrap::Def,
+    &AssetRequestWrap::Def,
+    &DownloadRequestWrap::Def,
+    &UrlAssetWrap::Def,
+    &UrlAssetRequestWrap::Def,
     &ObjectPairWrap::Def,
     &ElementsMapperWrap::Def,
     &TimerWrap::Def,
+    &InvokerWrap::Def,
     &BuildDefinesWrap::Def,
     &ConfigWrap::Def,
     &CustomBehaviourWrap::Def,
@@ -72,6 +81,35 @@ const EnumDef* StageEnums()
                                           .Value("Android", stage::RuntimePlatform::Android)
                                           .Value("IOS", stage::RuntimePlatform::IOS)
                                           .Build()};
+    return &def;
+}
+
+const EnumDef* AssetPriorityEnum()
+{
+    static const EnumDef def{"Game", EnumBinding<AssetPriority>("Game", "AssetPriority")
+                                         .Value("Low1", AssetPriority::Low1)
+                                         .Value("Low2", AssetPriority::Low2)
+                                         .Value("Low3", AssetPriority::Low3)
+                                         .Value("BelowNormal1", AssetPriority::BelowNormal1)
+                                         .Value("BelowNormal2", AssetPriority::BelowNormal2)
+                                         .Value("BelowNormal3", AssetPriority::BelowNormal3)
+                                         .Value("Normal1", AssetPriority::Normal1)
+                                         .Value("Normal2", AssetPriority::Normal2)
+                                         .Value("Normal3", AssetPriority::Normal3)
+                                         .Value("High1", AssetPriority::High1)
+                                         .Value("High2", AssetPriority::High2)
+                                         .Value("High3", AssetPriority::High3)
+                                         .Build()};
+    return &def;
+}
+
+const EnumDef* UrlAssetTypeEnum()
+{
+    static const EnumDef def{"Game", EnumBinding<UrlAssetType>("Game", "UrlAssetType")
+                                         .Value("Bytes", UrlAssetType::Bytes)
+                                         .Value("Text", UrlAssetType::Text)
+                                         .Value("Texture", UrlAssetType::Texture)
+                                         .Build()};
     return &def;
 }
 
@@ -132,7 +170,7 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {StageEnums()};
+    static const std::vector<const EnumDef*> enums = {StageEnums(), AssetPriorityEnum(), UrlAssetTypeEnum()};
     return enums;
 }
 

@@ -56,5 +56,12 @@ BIND_DECLARE_WRAP(UIGroupListItem)
 BIND_DECLARE_WRAP(DynCaller)
 BIND_DECLARE_WRAP(MemValueRegister)
 BIND_DECLARE_WRAP(PCStreamingSetting)
+BIND_DECLARE_WRAP(RequestBase)
+BIND_DECLARE_WRAP(AssetRequest)
+BIND_DECLARE_WRAP(DownloadRequest)
+BIND_DECLARE_WRAP(Asset)
+BIND_DECLARE_WRAP(UrlAsset)
+BIND_DECLARE_WRAP(UrlAssetRequest)
+BIND_DECLARE_WRAP(ResLoader)
 
 } // namespace game

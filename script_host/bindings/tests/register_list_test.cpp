@@ -3,6 +3,9 @@
 // reaches every bound member.
 #include "bindings_test_support.h"
 
+#include "resources/asset.h"
+#include "resources/res_info.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +95,17 @@ TEST_F(RegisteredTest, TypeCheckedScriptReachesEveryBoundMember)
                       "\" --outFile \"" + js.string() + "\" > \"" + (out / "tsc.log").string() + "\" 2>&1";
     int rc = std::system(cmd.c_str());
     ASSERT_EQ(rc, 0) << "the TypeScript compiler refused the walk:\n" << ReadFile(out / "tsc.log");
+
+    // The asset the walk works on: a loaded raw bundle.
+    auto row = std::make_shared<ResInfo>();
+    row->url = "walk/data.ab";
+    row->raw = true;
+    auto asset = stage::MakeRef<Asset>(row);
+    asset->OnLoad(Asset::Bytes{1, 2, 3});
+    pushglobalobj(ctx);
+    RixScriptManager::PushObject(ctx, HostObject::From(asset));
+    putfieldstr(ctx, -2, "testAsset");
+    pop(ctx);
 
     ASSERT_EQ(Run(CoverageHarness(), "harness"), "undefined");
     std::string failed = Run(ReadFile(js), "all_members");

@@ -2,6 +2,8 @@
 // generated declarations (game/types/host.d.ts). Run by the binding tests after the TypeScript
 // compiler has checked it; the test counts which members were reached.
 declare function print(...args: any[]): void;
+// Made by the test: a loaded bundle with raw bytes, row "walk/data.ab".
+declare var testAsset: Game.Asset;
 
 var checks: string[] = [];
 function check(ok: boolean, what: string): void {
@@ -395,6 +397,99 @@ var editorList = mapper.Elements.length;
 var found = mapper.GetElement("child");
 check(editorList === 1 && found === child && mapper.Elements.length === 0, "elements");
 check(mapper.GetElement(Stage.Transform.GetType(), "child") === child.transform && mapper.GetElement("nope") === null, "typed element");
+
+// Resources: requests, assets and the resource manager's script interface.
+var rb = new Game.RequestBase(Game.AssetPriority.High2);
+rb.priority = Game.AssetPriority.Normal1;
+check(rb.priority === 6 && new Game.RequestBase().priority === Game.AssetPriority.Low1, "RequestBase priority");
+check(rb.loadCount === 0 && rb.error === "" && rb.maxCount === 0 && rb.loadSize === 0 && rb.maxSize === 0, "RequestBase counts");
+check(!rb.isLoading && rb.isDone && rb.progress >= 0, "RequestBase state");
+rb.RecordError("first");
+rb.RecordError("second");
+check(rb.error === "first", "RecordError");
+rb.Abort();
+check(Game.RequestBase.GetType().Name === "RequestBase" && Game.AssetRequest.GetType() !== Game.DownloadRequest.GetType(), "GetType requests");
+check(!Game.ResLoader.isCleaning && !Game.ResLoader.Exist("nothing/here.png") && !Game.ResLoader.IsDownloaded("nothing/here.png"), "ResLoader lookups");
+var names = Game.ResLoader.GetAllAssetBundleNameList();
+check(names === null || names.length >= 0, "GetAllAssetBundleNameList");
+var some = Game.ResLoader.GetAssetBundleNameList(["ui/"]);
+check(some === null || some.length >= 0, "GetAssetBundleNameList");
+check(Game.ResLoader.ValidStringList(["a", "", "b"]).length >= 0, "ValidStringList");
+Game.ResLoader.PrintAllAssets();
+check(Game.ResLoader.LoadAsset("nothing/here.png") === null, "LoadAsset");
+var calls: string[] = [];
+var ar = Game.ResLoader.CreateAssetRequest(Game.AssetPriority.Normal1, "nothing/here.png");
+var ars = Game.ResLoader.CreateAssetsRequest(Game.AssetPriority.Normal2, ["nothing/a.png", null]);
+ar.callback = function (r: Game.AssetRequest) { calls.push("asset callback " + (r === ar)); };
+ar.mainAsset = ar.mainAsset;
+ar.hasDownloadAsset = ar.hasDownloadAsset;
+ar.multiLoad = ar.multiLoad;
+check(ar.error.indexOf("nothing/here.ab") >= 0 && typeof ar.ToString() === "string" && typeof ars.multiLoad === "boolean", "AssetRequest");
+Game.ResLoader.BeginAssetRequest(ars, function (r: Game.AssetRequest) { calls.push("assets begun"); });
+var dr = Game.ResLoader.CreateDownloadRequest(Game.AssetPriority.Low1, ["nothing/b.png"], false);
+dr.callback = dr.callback;
+dr.containDownloaded = true;
+check(dr.containDownloaded && typeof dr.ToString() === "string", "DownloadRequest");
+Game.ResLoader.BeginDownloadRequest(dr, function (r: Game.DownloadRequest) { calls.push("download begun"); });
+var ua = new Game.UrlAsset();
+ua.bytes = [1, 2];
+ua.text = "t";
+ua.texture = ua.texture;
+ua.refList = [];
+ua.AddLinkObject(node);
+check(ua.bytes.length === 2 && ua.text === "t" && ua.refList.length === 1, "UrlAsset");
+var ur = Game.ResLoader.CreateUrlAssetRequest(Game.UrlAssetType.Text, "http://127.0.0.1:9/none.txt", false);
+ur.urlAssetType = Game.UrlAssetType.Text;
+ur.mainAsset = ur.mainAsset;
+ur.url = ur.url;
+ur.error = "";
+ur.isDone = ur.isDone;
+ur.cache = false;
+ur.callback = null;
+check(ur.urlAssetType === 1 && ur.url.indexOf("127.0.0.1") > 0 && !ur.cache, "UrlAssetRequest");
+ur.Abort();
+attempt(function () { Game.ResLoader.BeginUrlAssetRequest(ur, null); });
+attempt(function () { Game.ResLoader.LoadTextFromFullUrl("http://127.0.0.1:9/none.txt", null); });
+attempt(function () { Game.ResLoader.LoadTextFromFullUrlByPost("http://127.0.0.1:9/none.txt", "a=1", null); });
+check(Game.ResLoader.ReleaseAsset("nothing/here.png") === false && Game.ResLoader.ReleaseAsset(null as any) === false, "ReleaseAsset");
+Game.ResLoader.ClearConfigStatus();
+Game.ResLoader.LoadNewAssetCheck(Game.AssetPriority.Low1);
+Game.ResLoader.DownloadNewAssetCheck();
+Game.ResLoader.DownloadNewCheck(Game.AssetPriority.Low1);
+check(Game.ResLoader.PendingRequestCount() >= 0, "PendingRequestCount");
+Game.ResLoader.ClearMemory(0, false);
+Game.ResLoader.ClearMemoryInternal(false);
+Game.ResLoader.ClearAll(false, false);
+check(new Game.ResLoader() instanceof Stage.GameBehaviour && Game.ResLoader.GetType().Name === "ResLoader", "ResLoader class");
+
+var asset = testAsset;
+asset.loaded = true;
+asset.autoCollect = false;
+asset.collectTime = 5;
+asset.source = asset.source;
+asset.refList = asset.refList;
+check(asset.bytes.length === 3 && asset.path === "walk/data.ab" && asset.CollectTime === 5 && !asset.autoCollect, "Asset fields");
+check(asset.material === null && asset.shader === null && asset.audioClip === null && asset.textAsset === null && asset.sceneObject === null, "Asset kinds");
+check(asset.Load("x") === null && asset.LoadSubAsset("x", Stage.Scenode.GetType()) === null, "Asset loads");
+var linked = new Stage.Scenode("linked");
+asset.AddLinkObject(linked);
+check(asset.GetLinkedObject("linked") === linked && asset.refList.length === 1, "Asset links");
+asset.RemoveLinkObject(linked);
+asset.AddLinkObject(linked);
+asset.DestroyLinkedObjects();
+check(asset.ToString() === "path:walk/data.ab", "Asset.ToString");
+asset.bytes = [9];
+asset.ReleaseImmediate(false);
+check(Game.Asset.GetType().Name === "Asset" && Game.UrlAsset.GetType() !== Game.UrlAssetRequest.GetType(), "GetType assets");
+
+// Delayed invocation.
+var invoked = 0;
+Game.Invoker.BeginInvoke(node, "k", 0, function () { invoked++; });
+check(Game.Invoker.IsInvoking(node, "k") && Game.Invoker.IsInvoking(node, null), "Invoker pending");
+Game.Invoker.EndInvoke(node, "k");
+Game.Invoker.AddDestroyInvoke(node, function () { invoked++; });
+check(!Game.Invoker.IsInvoking(node, "k") && new Game.Invoker() instanceof Stage.GameBehaviour, "Invoker");
+check(Game.Invoker.GetType().Name === "Invoker", "GetType Invoker");
 
 // Every class reports its own type object.
 check(Stage.Component.GetType().Name === "Component" && Stage.Behaviour.GetType().Name === "Behaviour", "GetType 1");

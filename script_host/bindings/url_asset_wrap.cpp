@@ -1,0 +1,39 @@
+// "Game.UrlAsset" and "Game.UrlAssetRequest": a fetched URL's content and the request for it.
+#include "resources/url_asset.h"
+#include "script_host/bindings/resource_types.h"
+#include "script_host/bindings/wrap_helpers.h"
+#include "script_host/bindings/wraps.h"
+#include "stage/scenode.h"
+#include "stage/texture.h"
+
+namespace game {
+
+const ClassDef& UrlAssetWrap::Def()
+{
+    static const ClassDef def = ClassBinding<UrlAsset>("Game", "UrlAsset")
+                                    .Ctor<CtorArgs<>>()
+                                    .Field<&UrlAsset::bytes>("bytes")
+                                    .Field<&UrlAsset::text>("text")
+                                    .Field<&UrlAsset::texture>("texture")
+                                    .Field<&UrlAsset::refList>("refList")
+                                    .Method<&UrlAsset::AddLinkObject>("AddLinkObject")
+                                    .Build();
+    return def;
+}
+
+const ClassDef& UrlAssetRequestWrap::Def()
+{
+    static const ClassDef def = ClassBinding<UrlAssetRequest>("Game", "UrlAssetRequest")
+                                    .Field<&UrlAssetRequest::urlAssetType>("urlAssetType")
+                                    .Field<&UrlAssetRequest::mainAsset>("mainAsset")
+                                    .Field<&UrlAssetRequest::url>("url")
+                                    .Field<&UrlAssetRequest::error>("error")
+                                    .Field<&UrlAssetRequest::isDone>("isDone")
+                                    .Field<&UrlAssetRequest::cache>("cache")
+                                    .Field<&UrlAssetRequest::callback>("callback")
+                                    .Method<&UrlAssetRequest::Abort>("Abort")
+                                    .Build();
+    return def;
+}
+
+} // namespace game
