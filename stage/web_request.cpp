@@ -1,8 +1,13 @@
 #include "stage/web_request.h"
 
+#include "stage/background_loader.h"
+#include "stage/file_access.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cstdlib>
 #include <strings.h>
 #include <condition_variable>
@@ -14,6 +19,7 @@ namespace stage {
 
 namespace {
 const std::string ABORTED_TEXT = "aborted";
+bool IsFileUrl(const std::string& url);
 const std::vector<std::uint8_t> NO_BYTES;
 } // namespace
 
@@ -313,14 +319,74 @@ WebRequest::~WebRequest()
 {
     if (!transfer->done.load(std::memory_order_acquire)) {
         transfer->abortRequested.store(true, std::memory_order_relaxed);
-        TransferThread::Instance().Wake();
+        if (!IsFileUrl(requestUrl))
+            TransferThread::Instance().Wake();
     }
 }
+
+namespace {
+
+bool IsFileUrl(const std::string& url)
+{
+    return url.size() >= 7 && strncasecmp(url.c_str(), "file://", 7) == 0;
+}
+
+std::string PercentDecoded(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Reads a file:// URL on the background loader. What follows "file://" is taken as the path as
+// it is (the host builds these URLs from its folders, which may hold blanks or "#"); only when
+// no such file exists is it read percent-decoded, as a URL. Runs off the main thread; publishes
+// like the transfer thread does.
+void ReadFileUrl(const std::shared_ptr<Transfer>& t)
+{
+    const std::string literal = t->url.substr(7);
+    std::string path = literal;
+    if (!FileAccess::Exists(path) && literal.find('%') != std::string::npos &&
+        FileAccess::Exists(PercentDecoded(literal)))
+        path = PercentDecoded(literal);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && t->options.maxBytes > 0 && static_cast<std::int64_t>(size) > t->options.maxBytes) {
+        t->error = "response larger than " + std::to_string(t->options.maxBytes) + " bytes";
+    } else {
+        try {
+            if (!FileAccess::ReadAll(path, t->received, t->error))
+                t->received.clear();
+        } catch (const std::exception& e) {
+            t->received.clear();
+            t->error = "Couldn't read file: " + path + " (" + e.what() + ")";
+        }
+    }
+    if (t->abortRequested.load(std::memory_order_relaxed)) {
+        t->received.clear();
+        t->error = ABORTED_TEXT;
+    }
+    t->now.store(static_cast<std::int64_t>(t->received.size()), std::memory_order_relaxed);
+    t->done.store(true, std::memory_order_release);
+}
+
+} // namespace
 
 Ref<WebRequest> WebRequest::Start(std::shared_ptr<Transfer> t)
 {
     Ref<WebRequest> request(new WebRequest(t->url, t));
-    TransferThread::Instance().Add(std::move(t));
+    if (IsFileUrl(t->url) && !t->post)
+        BackgroundLoader::Instance().Post(LoadPriority::Normal, [t] { ReadFileUrl(t); });
+    else
+        TransferThread::Instance().Add(std::move(t));
     return request;
 }
 
@@ -430,7 +496,8 @@ void WebRequest::Abort()
         return;
     aborted = true;
     transfer->abortRequested.store(true, std::memory_order_relaxed);
-    TransferThread::Instance().Wake();
+    if (!IsFileUrl(requestUrl))
+        TransferThread::Instance().Wake();
 }
 
 int WebRequest::InFlightCount()

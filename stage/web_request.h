@@ -2,7 +2,9 @@
 // Web requests: GET, form POST and raw POST over http(s), and reads of file:// URLs.
 //
 // A request starts when it is created and runs on the one transfer thread, which drives every
-// request in flight through a single curl multi handle; the main thread never blocks. Callers
+// request in flight through a single curl multi handle; the main thread never blocks. A file://
+// URL is read on the background loader instead: what follows "file://" is the path as it is
+// (folders may hold blanks or "#"), percent-decoded only when no file has the literal name. Callers
 // poll `isDone()` once per frame (as the loading routines do) and then read `error()`, `bytes()`
 // or `text()`. Certificate checks stay on for https. Redirects are followed for http(s) only: a
 // server can never send a request to a local file. A refused connection, a stalled transfer or

@@ -397,6 +397,25 @@ TEST(WebRequest, ReadsFileUrlsAndReportsMissingFiles)
     Ref<WebRequest> missing = WebRequest::Get("file://" + (dir / "absent.bin").string());
     ASSERT_TRUE(WaitDone(missing));
     EXPECT_EQ(missing->error().rfind("Couldn't read", 0), 0u) << missing->error();
+
+    // Data folders may hold blanks, "#" or "%": the path after "file://" is taken as it is.
+    const auto odd = dir / "my data #1 100%" / "x.bin";
+    std::filesystem::create_directories(odd.parent_path());
+    std::ofstream(odd, std::ios::binary) << "odd";
+    Ref<WebRequest> literal = WebRequest::Get("file://" + odd.string());
+    ASSERT_TRUE(WaitDone(literal));
+    EXPECT_EQ(literal->error(), "");
+    EXPECT_EQ(literal->text(), "odd");
+    // A percent-encoded file URL still works.
+    Ref<WebRequest> encoded = WebRequest::Get("file://" + (dir / "data%2Ebin").string());
+    ASSERT_TRUE(WaitDone(encoded));
+    EXPECT_EQ(encoded->error(), "");
+    EXPECT_EQ(encoded->bytes().size(), 9u);
+    WebRequestOptions small;
+    small.maxBytes = 4;
+    Ref<WebRequest> tooLarge = WebRequest::Get("file://" + file.string(), small);
+    ASSERT_TRUE(WaitDone(tooLarge));
+    EXPECT_NE(tooLarge->error().find("larger than 4"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 
