@@ -74,7 +74,7 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
         read->Dispose();
     } else {
         const std::int32_t localVersion = assetbundleVersion;
-        auto freeze = stage::WebRequest::Get(RemoteUrl("tishen.txt?v=" + AssetCaching::TimeStamp()));
+        auto freeze = Fetch(RemoteUrl("tishen.txt?v=" + AssetCaching::TimeStamp()));
         while (!freeze->isDone())
             co_await stage::NextFrame();
         const bool frozen =
@@ -83,7 +83,7 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
 
         if (!frozen) {
             const std::string versionUrl = RemoteUrl("version.txt?v=" + AssetCaching::TimeStamp());
-            auto versionFetch = stage::WebRequest::Get(versionUrl);
+            auto versionFetch = Fetch(versionUrl);
             while (!versionFetch->isDone())
                 co_await stage::NextFrame();
             if (!versionFetch->error().empty()) {
@@ -101,7 +101,7 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
                 if (localVersion >= 1) {
                     const std::string diffUrl = RemoteUrl("vupdates/" + std::to_string(serverVersion) + "/" +
                                                           std::to_string(localVersion) + ".ab");
-                    auto diff = stage::WebRequest::Get(diffUrl);
+                    auto diff = Fetch(diffUrl);
                     while (!diff->isDone()) {
                         if (updateCallback)
                             updateCallback(diff->progress());
@@ -122,7 +122,7 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
                 if (!getDiffData) {
                     const std::string tableUrl = AssetCaching::GetUrl(assetbundlePathConfigName,
                                                                       std::to_string(serverVersion));
-                    auto whole = stage::WebRequest::Get(tableUrl);
+                    auto whole = Fetch(tableUrl);
                     while (!whole->isDone()) {
                         if (updateCallback)
                             updateCallback(whole->progress());

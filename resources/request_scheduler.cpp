@@ -63,6 +63,10 @@ void WriteTag(const std::shared_ptr<ResInfo>& row)
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
+// "No error", named: coroutine bodies here build no temporaries for arguments (see Fetch).
+const std::string NO_ERROR;
+const std::string DOWNLOAD_FAILED = "download failed";
+
 } // namespace
 
 // ---- queue checks ----
@@ -148,7 +152,7 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
             if (!request->isLoading())
                 break;
             if (!row->downloaded) {
-                request->LoadNextOver(i, "download failed");
+                request->LoadNextOver(i, DOWNLOAD_FAILED);
                 break;
             }
             continue;
@@ -192,11 +196,11 @@ stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> req
     while (request->loadCount() < request->maxCount()) {
         std::shared_ptr<ResInfo> row = request->requestList[static_cast<std::size_t>(request->loadCount())];
         if (row->isBuildin() || row->downloaded) {
-            request->LoadNextOver({});
+            request->LoadNextOver(NO_ERROR);
         } else if (row->isDownloadOrLoad) {
             while (row->isDownloadOrLoad)
                 co_await stage::NextFrame();
-            request->LoadNextOver(row->downloaded ? std::string() : std::string("download failed"));
+            request->LoadNextOver(row->downloaded ? NO_ERROR : DOWNLOAD_FAILED);
         } else {
             BusyRow busy(row);
             busy.operation = WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
@@ -253,7 +257,7 @@ stage::Routine ResLoader::LoadAssetRoutine(int index, stage::Ref<AssetRequest> r
         co_await stage::NextFrame();
     }
     if (asset->loaded) {
-        request->LoadNextOver(index, {});
+        request->LoadNextOver(index, NO_ERROR);
         co_return;
     }
 

@@ -141,6 +141,16 @@ bool ResLoader::Run(stage::Routine routine)
     return true;
 }
 
+stage::Ref<stage::WebRequest> ResLoader::Fetch(const std::string& url)
+{
+    return stage::WebRequest::Get(url, stage::WebRequestOptions{});
+}
+
+stage::Ref<stage::WebRequest> ResLoader::FetchPost(const std::string& url, const std::string& body)
+{
+    return stage::WebRequest::Post(url, body, "application/x-www-form-urlencoded", stage::WebRequestOptions{});
+}
+
 // ---- component life ----
 
 void ResLoader::Awake()
@@ -436,7 +446,7 @@ bool ResLoader::BeginUrlAssetRequest(const stage::Ref<UrlAssetRequest>& request,
 
 stage::Routine ResLoader::LoadUrlAsset(stage::Ref<UrlAssetRequest> request)
 {
-    auto www = stage::WebRequest::Get(request->url);
+    auto www = Fetch(request->url);
     while (!www->isDone())
         co_await stage::NextFrame();
     if (!www->error().empty()) {
@@ -493,12 +503,13 @@ void ResLoader::LoadTextFromFullUrlByPost(const std::string& url, const std::str
 
 stage::Routine ResLoader::LoadTextRoutine(std::string url, std::optional<std::string> post, TextCallback callback)
 {
-    auto www = post ? stage::WebRequest::Post(url, *post, "application/x-www-form-urlencoded")
-                    : stage::WebRequest::Get(url);
+    auto www = post ? FetchPost(url, *post) : Fetch(url);
     while (!www->isDone())
         co_await stage::NextFrame();
     std::string error = www->error();
-    std::string text = error.empty() ? www->text() : std::string();
+    std::string text;
+    if (error.empty())
+        text = www->text();
     www = nullptr;
     if (callback)
         callback(error, text);

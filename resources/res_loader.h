@@ -36,6 +36,7 @@
 #include "resources/version_table.h"
 #include "stage/behaviour.h"
 #include "stage/routine.h"
+#include "stage/web_request.h"
 
 namespace game {
 
@@ -180,6 +181,11 @@ private:
     static void ClearAssetsNow();
     // Starts `routine` on the component; false (routine dropped) when there is none.
     static bool Run(stage::Routine routine);
+    // Web fetches for the routines. Routines call these rather than the web request's factories
+    // directly: a default argument's temporary inside a coroutine is miscompiled by GCC 12 at
+    // some optimisation levels, so coroutine bodies pass no default arguments.
+    static stage::Ref<stage::WebRequest> Fetch(const std::string& url);
+    static stage::Ref<stage::WebRequest> FetchPost(const std::string& url, const std::string& body);
 };
 
 } // namespace game
