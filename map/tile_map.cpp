@@ -333,9 +333,9 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
         bool any = false;
         for (const Level& cur : levels) {
             const std::int32_t by = y / cur.size;
-            if (by >= cur.br)
+            if (by >= cur.br || cur.bc == 0)
                 continue;
-            const std::uint8_t* merged = &cur.merged[static_cast<std::size_t>(by) * cur.bc];
+            const std::uint8_t* merged = cur.merged.data() + static_cast<std::size_t>(by) * cur.bc;
             for (std::int32_t bx = 0; bx < cur.bc; ++bx) {
                 if (!merged[bx])
                     continue;
