@@ -5,6 +5,7 @@
 
 #include "map/tests/map_test_util.h"
 #include "map/tile_map.h"
+#include "stage/engine_log.h"
 #include "util/host_error.h"
 
 namespace game {
@@ -44,6 +45,10 @@ TEST(TileMapBuild, InitMakesAllWalkableGridWithUnknownIslandsAndBlocks)
 
 TEST(TileMapBuild, RejectedSizesKeepTheOldGrid)
 {
+    int sizeErrors = 0;
+    const int handler = stage::EngineLog::AddLogHandler([&](const std::string& m, const std::string&, stage::LogType t) {
+        sizeErrors += m == TileMap::SIZE_ERROR && t == stage::LogType::Error;
+    });
     auto map = NewMap();
     map->Init(2, 2);
     map->SetTileCollision(1, 1, 0);
@@ -62,6 +67,8 @@ TEST(TileMapBuild, RejectedSizesKeepTheOldGrid)
     EXPECT_EQ(map->Columns, 2);
     EXPECT_EQ(map->GetCell(1, 1).walkable, 0);
     EXPECT_EQ(map->GetCell(0, 0).walkable, 1);
+    EXPECT_EQ(sizeErrors, 5); // once per rejected call
+    stage::EngineLog::RemoveLogHandler(handler);
 
     // The scratch list exists even when the first builder call was rejected.
     auto fresh = NewMap();
