@@ -1,5 +1,6 @@
 #include "util/byte_array.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -253,7 +254,7 @@ ByteArray::Bytes ByteArray::GetWriteBytes()
     else if (writeBytes)
         previous = *writeBytes;
     Bytes result(p, 0);
-    std::memcpy(result.data(), previous.data(), std::min(p, previous.size()));
+    std::copy_n(previous.begin(), std::min(p, previous.size()), result.begin());
     writeBytes = result;
     return result;
 }
