@@ -175,8 +175,10 @@ void TileMap::ExpandTo(std::int32_t x, std::int32_t y, std::size_t from, std::in
 inline void TileMap::ExpandInside(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t fromG,
                                   std::size_t from, std::int32_t walkSize)
 {
+    if ((nodes[index].state & NODE_WALKABLE) == 0)
+        return; // blocked: not even brought up to this search
     SearchNode& next = Node(index);
-    if ((next.state & (NODE_CLOSED | NODE_WALKABLE)) != NODE_WALKABLE)
+    if (next.state & NODE_CLOSED)
         return;
     const std::int32_t g = fromG + walkSize;
     const bool open = (next.state & NODE_OPENED) != 0;
