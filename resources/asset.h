@@ -14,16 +14,13 @@
 
 #include "resources/res_info.h"
 #include "stage/bundle.h"
+#include "stage/material.h"
+#include "stage/object_template.h"
+#include "stage/scenode.h"
+#include "stage/shader.h"
+#include "stage/text_asset.h"
+#include "stage/texture.h"
 #include "stage/object.h"
-
-namespace stage {
-class Scenode;
-class Material;
-class Shader;
-class Texture2D;
-class TextAsset;
-class ObjectTemplate;
-} // namespace stage
 
 namespace game {
 

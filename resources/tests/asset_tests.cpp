@@ -160,6 +160,37 @@ TEST_F(Assets, ReleaseOfUnknownOrNeededAssetsIsReported)
     EXPECT_TRUE(IsKept("common/font.ab"));
 }
 
+class AssetTemplates : public LoaderFixture {};
+
+TEST_F(AssetTemplates, InstantiateClonesTheTemplateUnderItsParent)
+{
+    LoaderFixture& t = *this;
+    Item panel{"ui/panel.ab",
+               B("template 1\nobject Panel\n  object text\n  end\n  object background\n  end\nend\n"), false, {},
+               stage::BundleObjectKind::ObjectTemplate};
+    t.SeedCache(1, {panel}, {"ui/panel.ab"});
+    t.StartManager();
+    ASSERT_EQ(t.LoadConfig(true), "");
+    auto request = t.Load({"ui/panel"});
+    ASSERT_EQ(request->error(), "");
+    auto asset = request->mainAsset;
+    ASSERT_TRUE(asset->sceneObject());
+    auto parent = stage::Scenode::Create("canvas");
+    auto made = asset->Instantiate(parent.Get(), false);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name(), "Panel");
+    EXPECT_EQ(made->parent(), parent.Get());
+    EXPECT_TRUE(made->Find("background"));
+    EXPECT_EQ(asset->GetLinkedObject("Panel"), made);
+    EXPECT_FALSE(asset->GetLinkedObject("nothing"));
+    asset->DestroyLinkedObjects();
+    EXPECT_FALSE(made) << "destroyed with the asset's linked objects";
+    EXPECT_TRUE(asset->refList.empty());
+    asset->ReleaseImmediate(true);
+    EXPECT_FALSE(ResLoader::LoadAsset(std::string("ui/panel")));
+    EXPECT_FALSE(asset->sceneObject()) << "released: no source";
+}
+
 TEST_F(Assets, LoadLooksUpBundleObjectsByKey)
 {
     auto request = Load({"map/a"});

@@ -42,6 +42,8 @@ struct Item {
     std::vector<std::uint8_t> content;
     bool raw = false;
     std::vector<std::string> deps;
+    // What the bundle's one object is made from `content` as.
+    stage::BundleObjectKind kind = stage::BundleObjectKind::TextAsset;
 };
 
 inline std::vector<std::uint8_t> B(const std::string& s) { return {s.begin(), s.end()}; }
@@ -51,7 +53,7 @@ inline std::vector<std::uint8_t> BundleOf(const Item& item)
 {
     stage::BundleWriter writer;
     const std::string stem = item.key.substr(0, item.key.size() - 3);
-    writer.Add("assets/assetsources/" + stem, stage::BundleObjectKind::TextAsset, item.content);
+    writer.Add("assets/assetsources/" + stem, item.kind, item.content);
     return writer.Finish();
 }
 
