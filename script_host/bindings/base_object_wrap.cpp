@@ -1,4 +1,4 @@
-// "Stage.BaseObject": the base of every engine object.
+// The binding table of "Stage.BaseObject".
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/scenode.h"
@@ -35,29 +35,6 @@ const ClassDef& BaseObjectWrap::Def()
             .Static<[](stage::Object* a, stage::Object* b) { return !(stage::IsNone(a) ? stage::IsNone(b) : a == b); }>(
                 "op_Inequality")
             .Static<[](stage::Object* a) { return !stage::IsNone(a); }>("op_Implicit")
-            .Build();
-    return def;
-}
-
-const ClassDef& TypeWrap::Def()
-{
-    static const ClassDef def =
-        ClassBinding<stage::TypeInfo>("Stage", "Type")
-            .Getter<[](const stage::TypeInfo& t) { return std::string(t.Name()); }>("Name")
-            .Getter<[](const stage::TypeInfo& t) {
-                const char* full = RixScriptManager::GetRixTypeName(&t);
-                return std::string(full ? full : t.Name());
-            }>("FullName")
-            .Getter<[](const stage::TypeInfo& t) { return TypeArgOf(t.Base()); }>("BaseType")
-            .Method<[](const stage::TypeInfo& t, TypeArg other) { return other && other->IsA(t); }>("IsAssignableFrom")
-            .Method<[](const stage::TypeInfo& t, TypeArg other) { return other && t.IsA(*other) && other.get() != &t; }>(
-                "IsSubclassOf")
-            .Method<[](const stage::TypeInfo& t) { return std::string(t.Name()); }>("ToString")
-            .Static<[](const std::string& name) {
-                if (const stage::TypeInfo* t = RixScriptManager::GetCsType(name))
-                    return TypeArgOf(t);
-                return TypeArgOf(stage::TypeInfo::Find(name));
-            }>("GetType")
             .Build();
     return def;
 }

@@ -1,6 +1,4 @@
-// "Stage.Behaviour" and "Stage.GameBehaviour": components that can be enabled, and the base of
-// components with behaviour hooks. The engine creates them only attached to a scene object
-// (`AddComponent`), so scripts cannot construct them.
+// The binding table of "Stage.Behaviour".
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/behaviour.h"
@@ -17,25 +15,6 @@ const ClassDef& BehaviourWrap::Def()
                                     .Property<&Behaviour::enabled, &Behaviour::SetEnabled>("enabled")
                                     .Getter<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled")
                                     .Build();
-    return def;
-}
-
-const ClassDef& GameBehaviourWrap::Def()
-{
-    static const ClassDef def =
-        ClassBinding<GameBehaviour>("Stage", "GameBehaviour")
-            .Base("Behaviour")
-            .Method<[](GameBehaviour& b, std::string_view name, float delay) { return b.Invoke(name, delay); }>("Invoke")
-            .Method<[](GameBehaviour& b, std::string_view name, float delay, float rate) {
-                return b.InvokeRepeating(name, delay, rate);
-            }>("InvokeRepeating")
-            .Method<[](GameBehaviour& b) { b.CancelInvoke(); }, [](GameBehaviour& b, std::string_view name) {
-                b.CancelInvoke(name);
-            }>("CancelInvoke")
-            .Method<[](const GameBehaviour& b) { return b.IsInvoking(); },
-                    [](const GameBehaviour& b, std::string_view name) { return b.IsInvoking(name); }>("IsInvoking")
-            .Method<&GameBehaviour::StopAllRoutines>("StopAllCoroutines")
-            .Build();
     return def;
 }
 

@@ -1,5 +1,4 @@
-// "Stage.Color" and "Stage.Color32": colours as four floats and as four bytes, bound through
-// their boxes.
+// The binding table of "Stage.Color".
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 
@@ -39,23 +38,6 @@ const ClassDef& ColorWrap::Def()
             .Static<[](Color x, Color y) { return x == y; }>("op_Equality")
             .Static<[](Color x, Color y) { return !(x == y); }>("op_Inequality")
             .Static<[](Color32 c) { return c.ToColor(); }>("op_Implicit")
-            .Build();
-    return def;
-}
-
-const ClassDef& Color32Wrap::Def()
-{
-    static const ClassDef def =
-        ClassBinding<Color32>("Stage", "Color32")
-            .Ctor<CtorArgs<>, CtorFn<[](std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-                      return Color32{r, g, b, a};
-                  }>>()
-            .Field<&Color32::r>("r")
-            .Field<&Color32::g>("g")
-            .Field<&Color32::b>("b")
-            .Field<&Color32::a>("a")
-            .Static<&Color32::Lerp>("Lerp")
-            .Static<[](Color c) { return Color32::FromColor(c); }>("op_Implicit")
             .Build();
     return def;
 }

@@ -1,5 +1,4 @@
-// "Game.Config", "Game.BuildDefines", "Game.PCStreamingSetting", "Game.MemValueRegister": build
-// settings, the channel identifier and the registers shared by host and scripts.
+// The binding table of "Game.Config".
 #include "launcher/config.h"
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
@@ -21,38 +20,6 @@ const ClassDef& ConfigWrap::Def()
                                     .Field<&Config::productName>("productName")
                                     .Field<&Config::bundleId>("bundleId")
                                     .Field<&Config::apkpath>("apkpath")
-                                    .Build();
-    return def;
-}
-
-const ClassDef& BuildDefinesWrap::Def()
-{
-    static const ClassDef def =
-        ClassBinding<BuildDefines>("Game", "BuildDefines").Ctor<CtorArgs<>>().Field<&BuildDefines::defines>("defines").Build();
-    return def;
-}
-
-const ClassDef& PCStreamingSettingWrap::Def()
-{
-    static const ClassDef def = ClassBinding<PCStreamingSetting>("Game", "PCStreamingSetting")
-                                    .Ctor<CtorArgs<>>()
-                                    .Getter<&PCStreamingSetting::channelID>("channelID")
-                                    .Build();
-    return def;
-}
-
-const ClassDef& MemValueRegisterWrap::Def()
-{
-    static const ClassDef def = ClassBinding<MemValueRegister>("Game", "MemValueRegister")
-                                    .Ctor<CtorArgs<>>()
-                                    .Static<&MemValueRegister::RegString>("RegString")
-                                    .Static<&MemValueRegister::RegInt>("RegInt")
-                                    .Static<&MemValueRegister::RegBool>("RegBool")
-                                    .Static<&MemValueRegister::GetString>("GetString")
-                                    .Static<&MemValueRegister::GetInt>("GetInt")
-                                    .Static<&MemValueRegister::GetBool>("GetBool")
-                                    .Static<&MemValueRegister::Has>("Has")
-                                    .Static<&MemValueRegister::Clear>("Clear")
                                     .Build();
     return def;
 }

@@ -1,5 +1,4 @@
-// "Game.CustomBehaviour": the script-driven component (hooks and named values), and the list
-// role classes derived from it, which have no members of their own.
+// "Game.CustomBehaviour": the script-driven component (hooks and named values).
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 #include "script_host/custom_behaviour.h"
@@ -59,18 +58,5 @@ const ClassDef& CustomBehaviourWrap::Def()
             .Build();
     return def;
 }
-
-#define BIND_LIST_MARKER(Class)                                                                  \
-    const ClassDef& Class##Wrap::Def()                                                           \
-    {                                                                                            \
-        static const ClassDef def = ClassBinding<Class>("Game", #Class).Base("CustomBehaviour").Ctor<CtorArgs<>>().Build(); \
-        return def;                                                                              \
-    }
-
-BIND_LIST_MARKER(UIFixedList)
-BIND_LIST_MARKER(UIList)
-BIND_LIST_MARKER(UIListItem)
-BIND_LIST_MARKER(UIGroupList)
-BIND_LIST_MARKER(UIGroupListItem)
 
 } // namespace game

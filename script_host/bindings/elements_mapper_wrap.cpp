@@ -1,5 +1,4 @@
-// "Game.ElementsMapper": named access to a UI tree's panels and elements; "Game.ObjectPair" is
-// one named element.
+// The binding table of "Game.ElementsMapper".
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 #include "script_host/elements_mapper.h"
@@ -7,16 +6,6 @@
 BIND_STRUCT_NAME(game::ObjectPair, "ObjectPair")
 
 namespace game {
-
-const ClassDef& ObjectPairWrap::Def()
-{
-    static const ClassDef def = ClassBinding<ObjectPair>("Game", "ObjectPair")
-                                    .Ctor<CtorArgs<>>()
-                                    .Field<&ObjectPair::Name>("Name")
-                                    .Field<&ObjectPair::Scenode>("Scenode")
-                                    .Build();
-    return def;
-}
 
 const ClassDef& ElementsMapperWrap::Def()
 {

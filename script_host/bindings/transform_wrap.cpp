@@ -1,5 +1,4 @@
-// "Stage.Transform": placement and hierarchy of a scene object. "Stage.UIRect": the UI
-// rectangle transform.
+// The binding table of "Stage.Transform".
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/transform.h"
@@ -61,40 +60,6 @@ const ClassDef& TransformWrap::Def()
             .Method<[](const Transform& t, std::string_view path) { return t.Find(path); }>("Find")
             .Method<[](const Transform& t, Transform* ancestor) { return t.IsChildOf(ancestor); }>("IsChildOf")
             .Method<&Transform::DetachChildren>("DetachChildren")
-            .Build();
-    return def;
-}
-
-const ClassDef& UIRectWrap::Def()
-{
-    static const ClassDef def =
-        ClassBinding<UIRect>("Stage", "UIRect")
-            .Base("Transform")
-            .Ctor<CtorArgs<>>()
-            .Property<&UIRect::anchorMin, &UIRect::SetAnchorMin>("anchorMin")
-            .Property<&UIRect::anchorMax, &UIRect::SetAnchorMax>("anchorMax")
-            .Property<&UIRect::pivot, &UIRect::SetPivot>("pivot")
-            .Property<&UIRect::sizeDelta, &UIRect::SetSizeDelta>("sizeDelta")
-            .Property<&UIRect::anchoredPosition, &UIRect::SetAnchoredPosition>("anchoredPosition")
-            .Property<&UIRect::anchoredPosition3D, &UIRect::SetAnchoredPosition3D>("anchoredPosition3D")
-            .Property<&UIRect::offsetMin, &UIRect::SetOffsetMin>("offsetMin")
-            .Property<&UIRect::offsetMax, &UIRect::SetOffsetMax>("offsetMax")
-            .Getter<&UIRect::rect>("rect")
-            .Method<[](UIRect& r, std::int32_t axis, float size) {
-                if (axis != 0 && axis != 1)
-                    throw HostError("ArgumentOutOfRangeException: axis " + std::to_string(axis));
-                r.SetSizeWithCurrentAnchors(axis, size);
-            }>("SetSizeWithCurrentAnchors")
-            .Method<[](const UIRect& r) {
-                Vector3 c[4];
-                r.GetWorldCorners(c);
-                return std::vector<Vector3>(c, c + 4);
-            }>("GetWorldCorners")
-            .Method<[](const UIRect& r) {
-                Vector3 c[4];
-                r.GetLocalCorners(c);
-                return std::vector<Vector3>(c, c + 4);
-            }>("GetLocalCorners")
             .Build();
     return def;
 }

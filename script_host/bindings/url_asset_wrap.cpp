@@ -1,4 +1,4 @@
-// "Game.UrlAsset" and "Game.UrlAssetRequest": a fetched URL's content and the request for it.
+// The binding table of "Game.UrlAsset".
 #include "resources/url_asset.h"
 #include "script_host/bindings/resource_types.h"
 #include "script_host/bindings/wrap_helpers.h"
@@ -17,21 +17,6 @@ const ClassDef& UrlAssetWrap::Def()
                                     .Field<&UrlAsset::texture>("texture")
                                     .Field<&UrlAsset::refList>("refList")
                                     .Method<&UrlAsset::AddLinkObject>("AddLinkObject")
-                                    .Build();
-    return def;
-}
-
-const ClassDef& UrlAssetRequestWrap::Def()
-{
-    static const ClassDef def = ClassBinding<UrlAssetRequest>("Game", "UrlAssetRequest")
-                                    .Field<&UrlAssetRequest::urlAssetType>("urlAssetType")
-                                    .Field<&UrlAssetRequest::mainAsset>("mainAsset")
-                                    .Field<&UrlAssetRequest::url>("url")
-                                    .Field<&UrlAssetRequest::error>("error")
-                                    .Field<&UrlAssetRequest::isDone>("isDone")
-                                    .Field<&UrlAssetRequest::cache>("cache")
-                                    .Field<&UrlAssetRequest::callback>("callback")
-                                    .Method<&UrlAssetRequest::Abort>("Abort")
                                     .Build();
     return def;
 }

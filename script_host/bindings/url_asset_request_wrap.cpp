@@ -1,0 +1,26 @@
+// The binding table of "Game.UrlAssetRequest".
+#include "resources/url_asset.h"
+#include "script_host/bindings/resource_types.h"
+#include "script_host/bindings/wrap_helpers.h"
+#include "script_host/bindings/wraps.h"
+#include "stage/scenode.h"
+#include "stage/texture.h"
+
+namespace game {
+
+const ClassDef& UrlAssetRequestWrap::Def()
+{
+    static const ClassDef def = ClassBinding<UrlAssetRequest>("Game", "UrlAssetRequest")
+                                    .Field<&UrlAssetRequest::urlAssetType>("urlAssetType")
+                                    .Field<&UrlAssetRequest::mainAsset>("mainAsset")
+                                    .Field<&UrlAssetRequest::url>("url")
+                                    .Field<&UrlAssetRequest::error>("error")
+                                    .Field<&UrlAssetRequest::isDone>("isDone")
+                                    .Field<&UrlAssetRequest::cache>("cache")
+                                    .Field<&UrlAssetRequest::callback>("callback")
+                                    .Method<&UrlAssetRequest::Abort>("Abort")
+                                    .Build();
+    return def;
+}
+
+} // namespace game
