@@ -479,6 +479,18 @@ declare namespace Stage {
     }
 }
 declare namespace Game {
+    class UnitStateListener extends Stage.GameBehaviour {
+        protected constructor();
+        SetTileMap(arg0: Game.TileMap | null): void;
+        BindVisibleChangeAction(arg0: ((arg0: boolean) => void) | null): void;
+        BindSaftyChangeAction(arg0: ((arg0: boolean) => void) | null): void;
+        BindTerrainTypeChangeAction(arg0: ((arg0: number) => void) | null): void;
+        BindCheckTeleportAction(arg0: ((arg0: number) => void) | null): void;
+        Reset(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class ArrayHelper {
         protected constructor();
         static GetArrayLength(arg0: any): number;
@@ -650,6 +662,45 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class RangeLoader extends Stage.GameBehaviour {
+        protected constructor();
+        frame: number;
+        listener: Stage.Scenode;
+        Add(arg0: ((arg0: boolean) => void) | null, arg1: Stage.Vector3, arg2: number, arg3: number, arg4: string | null): number;
+        Remove(arg0: number): void;
+        Clear(): void;
+        GetInRangeList(): string[];
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class TileMap extends Stage.GameBehaviour {
+        protected constructor();
+        Rows: number;
+        Columns: number;
+        TileWidth: number;
+        TileHeight: number;
+        readonly Width: number;
+        readonly Height: number;
+        InitByPixel(arg0: number, arg1: number, arg2: number, arg3: number, arg4: number): void;
+        Init(arg0: number, arg1: number): void;
+        CheckPointInMap(arg0: number, arg1: number): boolean;
+        SetTileCollision(arg0: number, arg1: number, arg2: number): void;
+        SetTileInfo(arg0: number[] | null, arg1: number[] | null, arg2: boolean[] | null, arg3: number[] | null, arg4: boolean[] | null): boolean;
+        IsWalkablePositionPixel(arg0: number, arg1: number): boolean;
+        SetTileData(arg0: number, arg1: number, arg2: number, arg3: Game.ByteArray | null): void;
+        MergeTiles(arg0: number): void;
+        SetTeleportInfos(arg0: number, arg1: Stage.Vector2[] | null, arg2: number[] | null): void;
+        SearchValidNabor(arg0: Stage.Vector2, arg1: Stage.Vector2): Stage.Vector2;
+        SearchValidGrid(arg0: number, arg1: number, arg2: number, arg3: number, arg4: boolean, arg5: boolean): Stage.Vector2;
+        SearchValidGridForJoystick(arg0: number, arg1: number, arg2: number, arg3: number): Stage.Vector2;
+        IsConnectedPixel(arg0: number, arg1: number, arg2: number, arg3: number): boolean;
+        TestWalkStraight(arg0: number, arg1: number, arg2: number, arg3: number): boolean;
+        GetPathInPixel(arg0: number, arg1: number, arg2: number, arg3: number): Stage.Vector2[];
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class ObjectPair {
         constructor();
         Name: string;
@@ -666,6 +717,15 @@ declare namespace Game {
         GetPanel(arg0: number): Stage.Scenode;
         GetElement(arg0: string | null): Stage.Scenode;
         GetElement(arg0: Stage.Type | null, arg1: string | null): Stage.Component;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class MapViewportChecker extends Stage.GameBehaviour {
+        protected constructor();
+        SetCheckDis(arg0: number): void;
+        SetListener(arg0: ((arg0: number, arg1: number, arg2: number) => void) | null): void;
+        Reset(): void;
         static GetType(): Stage.Type;
     }
 }

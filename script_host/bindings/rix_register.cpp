@@ -13,6 +13,7 @@
 #include "script_host/bind_stack_guard.h"
 #include "script_host/bind_types.h"
 #include "script_host/bindings/resource_types.h"
+#include "script_host/bindings/map_wraps.h"
 #include "script_host/bindings/wraps.h"
 
 namespace game {
@@ -45,6 +46,7 @@ const DefFn CLASS_LIST[] = {
     &RectWrap::Def,
     &RectOffsetWrap::Def,
     // Block 4: module "Game", the host classes.
+    &UnitStateListenerWrap::Def,
     &ArrayHelperWrap::Def,
     &ByteArrayWrap::Def,
     &ResLoaderWrap::Def,
@@ -54,8 +56,11 @@ const DefFn CLASS_LIST[] = {
     &DownloadRequestWrap::Def,
     &UrlAssetWrap::Def,
     &UrlAssetRequestWrap::Def,
+    &RangeLoaderWrap::Def,
+    &TileMapWrap::Def,
     &ObjectPairWrap::Def,
     &ElementsMapperWrap::Def,
+    &MapViewportCheckerWrap::Def,
     &TimerWrap::Def,
     &InvokerWrap::Def,
     &BuildDefinesWrap::Def,

@@ -491,6 +491,52 @@ Game.Invoker.AddDestroyInvoke(node, function () { invoked++; });
 check(!Game.Invoker.IsInvoking(node, "k") && new Game.Invoker() instanceof Stage.GameBehaviour, "Invoker");
 check(Game.Invoker.GetType().Name === "Invoker", "GetType Invoker");
 
+// The map: tile grid, unit state, viewport and range components (their behaviour is tested with
+// the map; here every member is reached once).
+var mapNode = new Stage.Scenode("map");
+var tm = mapNode.AddComponent(Game.TileMap.GetType()) as Game.TileMap;
+check(tm instanceof Game.TileMap, "TileMap component");
+attempt(function () { tm.Init(4, 4); });
+attempt(function () { tm.InitByPixel(128, 128, 32, 32, 0); });
+tm.Rows = tm.Rows;
+tm.Columns = tm.Columns;
+tm.TileWidth = tm.TileWidth;
+tm.TileHeight = tm.TileHeight;
+check(typeof tm.Width === "number" && typeof tm.Height === "number", "TileMap size");
+attempt(function () { tm.CheckPointInMap(1, 1); });
+attempt(function () { tm.SetTileCollision(0, 0, 1); });
+attempt(function () { tm.SetTileInfo(null, null, null, null, null); });
+attempt(function () { tm.IsWalkablePositionPixel(1, 1); });
+attempt(function () { tm.SetTileData(4, 4, 1, new Game.ByteArray([], null)); });
+attempt(function () { tm.MergeTiles(2); });
+attempt(function () { tm.SetTeleportInfos(0, [], []); });
+attempt(function () { tm.SearchValidNabor(Stage.Vector2.zero, Stage.Vector2.one); });
+attempt(function () { tm.SearchValidGrid(0, 0, 1, 1, false, false); });
+attempt(function () { tm.SearchValidGridForJoystick(0, 0, 1, 1); });
+attempt(function () { tm.IsConnectedPixel(0, 0, 1, 1); });
+attempt(function () { tm.TestWalkStraight(0, 0, 1, 1); });
+attempt(function () { tm.GetPathInPixel(0, 0, 1, 1); });
+var usl = mapNode.AddComponent(Game.UnitStateListener.GetType()) as Game.UnitStateListener;
+attempt(function () { usl.SetTileMap(tm); });
+usl.BindVisibleChangeAction(function (v: boolean) {});
+usl.BindSaftyChangeAction(function (v: boolean) {});
+usl.BindTerrainTypeChangeAction(function (t: number) {});
+usl.BindCheckTeleportAction(function (t: number) {});
+usl.Reset();
+var mvc = mapNode.AddComponent(Game.MapViewportChecker.GetType()) as Game.MapViewportChecker;
+mvc.SetCheckDis(10);
+mvc.SetListener(function (a: number, b: number, c: number) {});
+mvc.Reset();
+var rl = mapNode.AddComponent(Game.RangeLoader.GetType()) as Game.RangeLoader;
+rl.frame = rl.frame;
+rl.listener = mapNode;
+var rid = -1;
+attempt(function () { rid = rl.Add(function (inRange: boolean) {}, Stage.Vector3.zero, 1, 2, "one"); });
+check(rl.listener === mapNode && rl.GetInRangeList().length >= 0, "RangeLoader");
+rl.Remove(rid);
+rl.Clear();
+check(Game.TileMap.GetType() !== Game.RangeLoader.GetType() && Game.UnitStateListener.GetType() !== Game.MapViewportChecker.GetType(), "GetType map");
+
 // Every class reports its own type object.
 check(Stage.Component.GetType().Name === "Component" && Stage.Behaviour.GetType().Name === "Behaviour", "GetType 1");
 check(Stage.GameBehaviour.GetType().Name === "GameBehaviour" && Stage.Scenode.GetType().Name === "Scenode", "GetType 2");
