@@ -422,6 +422,19 @@ void MergeBench(benchmark::State& state, bool literal)
                 state.SkipWithError("the merges differ");
 }
 
+// What the lazy reset saves: clearing the search fields of every cell of the grid, as a search
+// that resets the grid first would do before each query.
+void EagerCellReset(benchmark::State& state, const std::string& name)
+{
+    PathCase& c = Case(name);
+    std::vector<game::Cell> cells(c.grid.walk.size());
+    for (auto _ : state) {
+        for (game::Cell& cell : cells)
+            cell.reset();
+        benchmark::DoNotOptimize(cells.data());
+    }
+}
+
 void ReferenceClear(benchmark::State& state, const std::string& name)
 {
     PathCase& c = Case(name);
@@ -439,6 +452,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("GetPathInPixel/" + name).c_str(), PathOurs, name)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReferenceAStar/" + name).c_str(), PathReference, name)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("ReferenceClearOnly/" + name).c_str(), ReferenceClear, name)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("EagerCellReset/" + name).c_str(), EagerCellReset, name)->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("TestWalkStraight/merged blocks", WalkStraight, true);
     benchmark::RegisterBenchmark("TestWalkStraight/no blocks", WalkStraight, false);
@@ -480,6 +494,14 @@ int main(int argc, char** argv)
         if (a == reporter.times.end() || b == reporter.times.end())
             continue;
         std::printf("%-34s %14.3f %14.3f %8.3f\n", p.what, a->second, b->second, a->second / b->second);
+    }
+    for (const char* name : {"random 512", "random 1024", "maze 511"}) {
+        const auto reset = reporter.times.find(std::string("EagerCellReset/") + name);
+        const auto path = reporter.times.find(std::string("GetPathInPixel/") + name);
+        if (reset != reporter.times.end() && path != reporter.times.end())
+            std::printf("%-34s %14.3f   (a reset of every cell before each query would add %.0f %%)\n",
+                        (std::string("cell reset, ") + name).c_str(), reset->second,
+                        100.0 * reset->second / path->second);
     }
     if (const auto t = reporter.times.find("SetTileData+MergeTiles/1024"); t != reporter.times.end())
         std::printf("%-34s %14.3f\n", "SetTileData + MergeTiles, 1024", t->second);
