@@ -1,7 +1,6 @@
 #pragma once
 // The wrapper classes of the map's bound classes (module "Game"): the tile grid and the unit
-// state and viewport components. Their tables are in tile_map_wrap.cpp and
-// map_components_wrap.cpp.
+// state and viewport components, each with its table in its own <class>_wrap.cpp.
 #include "script_host/bindings/wraps.h"
 
 namespace game {

@@ -1,0 +1,20 @@
+// "Game.MapViewportChecker": reports its object's position to a script callback after moves.
+// Created attached to a scene object.
+#include "map/map_viewport_checker.h"
+#include "script_host/bind_types.h"
+#include "script_host/bindings/map_wraps.h"
+
+namespace game {
+
+const ClassDef& MapViewportCheckerWrap::Def()
+{
+    static const ClassDef def = ClassBinding<MapViewportChecker>("Game", "MapViewportChecker")
+                                    .Base("Stage.GameBehaviour")
+                                    .Method<&MapViewportChecker::SetCheckDis>("SetCheckDis")
+                                    .Method<&MapViewportChecker::SetListener>("SetListener")
+                                    .Method<&MapViewportChecker::Reset>("Reset")
+                                    .Build();
+    return def;
+}
+
+} // namespace game
