@@ -1,10 +1,12 @@
 #include "resources/asset_caching.h"
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "resources/key_check.h"
 #include "resources/res_log.h"
 #include "resources/version_file.h"
 #include "util/host_error.h"
@@ -123,48 +125,7 @@ std::string AssetCaching::TimeStamp()
     return std::to_string(EPOCH_TICKS + sinceEpoch + offsetSeconds * 10000000LL);
 }
 
-namespace {
-
-// Byte classes of keys: 0 plain, 1 refused, 2 the separator "/". Refused: control characters,
-// backslashes and colons (separators or drive names elsewhere), and "?", "#" and "%", which would
-// change what the download URL asks for.
-struct KeyBytes {
-    std::uint8_t cls[256] = {};
-    constexpr KeyBytes()
-    {
-        for (int c = 0; c < 0x20; ++c)
-            cls[c] = 1;
-        for (char c : {'\x7F', '\\', ':', '?', '#', '%'})
-            cls[static_cast<unsigned char>(c)] = 1;
-        cls[static_cast<unsigned char>('/')] = 2;
-    }
-};
-constexpr KeyBytes KEY_BYTES;
-
-// A segment that is empty, "." or "..".
-inline bool BadSegment(const char* begin, const char* end)
-{
-    std::size_t len = static_cast<std::size_t>(end - begin);
-    return len == 0 || (len <= 2 && begin[0] == '.' && (len == 1 || begin[1] == '.'));
-}
-
-} // namespace
-
-bool AssetCaching::IsSafeKey(std::string_view key)
-{
-    const char* p = key.data();
-    const char* end = p + key.size();
-    const char* segment = p;
-    for (; p != end; ++p) {
-        std::uint8_t c = KEY_BYTES.cls[static_cast<unsigned char>(*p)];
-        if (c != 0) [[unlikely]] {
-            if (c == 1 || BadSegment(segment, p))
-                return false;
-            segment = p + 1;
-        }
-    }
-    return !BadSegment(segment, end);
-}
+bool AssetCaching::IsSafeKey(std::string_view key) { return IsSafeKeyInline(key); }
 
 std::string AssetCaching::CachePath(std::string_view key)
 {

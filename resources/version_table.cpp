@@ -1,10 +1,12 @@
 #include "resources/version_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
 #include "resources/asset_caching.h"
+#include "resources/key_check.h"
 #include "resources/res_log.h"
 #include "resources/table_codec.h"
 #include "util/host_error.h"
@@ -16,15 +18,41 @@ static constexpr std::size_t MIN_ROW_SIZE = 2 + 2 + 4 + 1 + 1;
 
 namespace {
 constexpr std::uint32_t TOMB = 0xFFFFFFFFu;
+// A word-at-a-time multiplicative hash: keys are short paths, and this is most of a table read.
 std::uint32_t HashKey(std::string_view key)
 {
-    auto h = std::hash<std::string_view>{}(key);
+    const char* p = key.data();
+    const std::size_t size = key.size();
+    std::size_t n = size;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+    while (n > 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        p += 8;
+        n -= 8;
+    }
+    std::uint64_t w = 0;
+    if (size >= 8) {
+        // The last eight bytes, overlapping the words already taken.
+        std::memcpy(&w, key.data() + size - 8, 8);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
+
+// Buckets are kept at most three quarters full.
+bool NeedsGrowth(std::size_t used, std::size_t buckets) { return (used + 1) * 4 > buckets * 3; }
 } // namespace
 
 VersionTable::VersionTable(VersionTable&& other) noexcept
-    : source(std::move(other.source)), slots(std::move(other.slots)), ownedKeys(std::move(other.ownedKeys)),
+    : source(std::move(other.source)), slots(std::move(other.slots)), rows(std::move(other.rows)),
+      ownedKeys(std::move(other.ownedKeys)),
       buckets(std::move(other.buckets)),
       liveCount(std::exchange(other.liveCount, 0)), usedBuckets(std::exchange(other.usedBuckets, 0))
 {
@@ -36,6 +64,7 @@ VersionTable& VersionTable::operator=(VersionTable&& other) noexcept
     if (this != &other) {
         source = std::move(other.source);
         slots = std::move(other.slots);
+        rows = std::move(other.rows);
         ownedKeys = std::move(other.ownedKeys);
         buckets = std::move(other.buckets);
         liveCount = std::exchange(other.liveCount, 0);
@@ -49,7 +78,7 @@ void VersionTable::Reserve(std::size_t rows)
 {
     slots.reserve(rows);
     std::size_t want = 16;
-    while (want < rows * 2)
+    while (NeedsGrowth(rows, want))
         want *= 2;
     if (want > buckets.size())
         Rehash(want);
@@ -81,7 +110,7 @@ std::size_t VersionTable::FindSlot(std::string_view url, std::uint32_t hash) con
 
 void VersionTable::InsertIndex(std::size_t slot)
 {
-    if ((usedBuckets + 1) * 2 > buckets.size())
+    if (NeedsGrowth(usedBuckets, buckets.size()))
         Rehash(std::max<std::size_t>(16, buckets.size() * 2));
     std::size_t mask = buckets.size() - 1;
     std::uint32_t hash = slots[slot].hash;
@@ -100,13 +129,19 @@ void VersionTable::Rehash(std::size_t bucketCount)
     // Dead slots are dropped here, so their count never outgrows the live rows for long.
     if (slots.size() > liveCount) {
         std::vector<Slot> kept;
+        std::vector<Row> keptRows;
         kept.reserve(std::max(slots.capacity(), liveCount));
-        for (auto& s : slots)
-            if (s.live)
-                kept.push_back(std::move(s));
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (!slots[i].live)
+                continue;
+            kept.push_back(slots[i]);
+            if (!rows.empty())
+                keptRows.push_back(std::move(rows[i]));
+        }
         slots = std::move(kept);
+        rows = std::move(keptRows);
     }
-    while (bucketCount < (liveCount + 1) * 2)
+    while (NeedsGrowth(liveCount, bucketCount))
         bucketCount *= 2;
     buckets.assign(bucketCount, Bucket{});
     usedBuckets = 0;
@@ -120,15 +155,22 @@ void VersionTable::Rehash(std::size_t bucketCount)
     }
 }
 
+VersionTable::Row& VersionTable::RowSlot(std::size_t index) const
+{
+    if (rows.size() < slots.size())
+        rows.resize(slots.size());
+    return rows[index];
+}
+
 const VersionTable::Row& VersionTable::RowAt(std::size_t index) const
 {
-    const Slot& s = slots[index];
-    if (!s.row) {
+    Row& row = RowSlot(index);
+    if (!row) {
         // The bytes were checked when the table was read, so this cannot run short.
-        std::size_t offset = s.rowOffset;
-        s.row = std::make_shared<ResInfo>(ReadTableRow(source, offset));
+        std::size_t offset = slots[index].rowOffset;
+        row = std::make_shared<ResInfo>(ReadTableRow(source, offset));
     }
-    return s.row;
+    return row;
 }
 
 std::size_t VersionTable::NextLive(std::size_t index) const
@@ -157,62 +199,79 @@ void VersionTable::Set(Row row)
     std::uint32_t hash = HashKey(row->url);
     std::size_t i = FindSlot(row->url, hash);
     if (i != NONE) {
-        slots[i].row = std::move(row);
+        RowSlot(i) = std::move(row);
         return;
     }
     Slot s;
     s.keyOffset = static_cast<std::uint32_t>(ownedKeys.size());
     ownedKeys.push_back(std::make_unique<std::string>(row->url));
     s.hash = hash;
-    s.row = std::move(row);
-    slots.push_back(std::move(s));
+    slots.push_back(s);
+    RowSlot(slots.size() - 1) = std::move(row);
     ++liveCount;
     InsertIndex(slots.size() - 1);
 }
 
-void VersionTable::SetFromSource(std::string_view key, std::uint32_t rowOffset)
+void VersionTable::AppendFromSource(std::string_view key, std::uint32_t rowOffset, std::uint32_t hash)
 {
-    std::uint32_t hash = HashKey(key);
-    auto keyOffset = static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(key.data()) - source.data());
-    if ((usedBuckets + 1) * 2 > buckets.size())
-        Rehash(std::max<std::size_t>(16, buckets.size() * 2));
-    // One probe finds the key or the first free place for it (tables read from bytes hold no
-    // tombstones yet, so the first empty bucket is the place).
-    std::size_t mask = buckets.size() - 1;
-    std::size_t place = NONE;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Bucket& b = buckets[i];
-        if (b.slot == 0) {
-            if (place == NONE)
-                place = i;
-            break;
-        }
-        if (b.slot == TOMB) {
-            if (place == NONE)
-                place = i;
-            continue;
-        }
-        if (b.hash == hash && KeyOf(slots[b.slot - 1]) == key) {
-            // A later duplicate replaces the earlier row in its place.
-            Slot& s = slots[b.slot - 1];
-            s.row = nullptr;
-            s.rowOffset = rowOffset;
-            s.fromSource = true;
-            s.keyOffset = keyOffset;
-            s.keyLength = static_cast<std::uint32_t>(key.size());
-            return;
-        }
-    }
     Slot& s = slots.emplace_back();
     s.rowOffset = rowOffset;
-    s.keyOffset = keyOffset;
-    s.keyLength = static_cast<std::uint32_t>(key.size());
+    s.keyOffset = static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(key.data()) - source.data());
+    s.keyLength = static_cast<std::uint16_t>(key.size());
     s.hash = hash;
     s.fromSource = true;
+    if (!rows.empty())
+        rows.emplace_back();
     ++liveCount;
-    if (buckets[place].slot == 0)
-        ++usedBuckets;
-    buckets[place] = Bucket{static_cast<std::uint32_t>(slots.size()), hash};
+}
+
+void VersionTable::IndexAppended(std::size_t first)
+{
+    while (NeedsGrowth(usedBuckets + (slots.size() - first), buckets.size()))
+        Rehash(std::max<std::size_t>(16, buckets.size() * 2));
+    const std::size_t mask = buckets.size() - 1;
+    // The buckets of a few rows ahead are fetched while this row is placed.
+    constexpr std::size_t AHEAD = 8;
+    for (std::size_t n = first; n < slots.size(); ++n) {
+        if (n + AHEAD < slots.size())
+            __builtin_prefetch(&buckets[slots[n + AHEAD].hash & mask]);
+        const Slot& s = slots[n];
+        std::string_view key = KeyOf(s);
+        std::size_t place = NONE;
+        bool duplicate = false;
+        for (std::size_t i = s.hash & mask;; i = (i + 1) & mask) {
+            Bucket& b = buckets[i];
+            if (b.slot == 0) {
+                if (place == NONE)
+                    place = i;
+                break;
+            }
+            if (b.slot == TOMB) {
+                if (place == NONE)
+                    place = i;
+                continue;
+            }
+            if (b.hash == s.hash && KeyOf(slots[b.slot - 1]) == key) {
+                // A later duplicate replaces the earlier row in its place.
+                Slot& earlier = slots[b.slot - 1];
+                earlier.rowOffset = s.rowOffset;
+                earlier.keyOffset = s.keyOffset;
+                earlier.keyLength = s.keyLength;
+                earlier.fromSource = true;
+                if (!rows.empty())
+                    rows[b.slot - 1] = nullptr;
+                slots[n].live = false;
+                --liveCount;
+                duplicate = true;
+                break;
+            }
+        }
+        if (duplicate)
+            continue;
+        if (buckets[place].slot == 0)
+            ++usedBuckets;
+        buckets[place] = Bucket{static_cast<std::uint32_t>(n + 1), s.hash};
+    }
 }
 
 bool VersionTable::Remove(std::string_view url)
@@ -231,7 +290,8 @@ bool VersionTable::Remove(std::string_view url)
         if (KeyOf(s) == url) {
             buckets[i].slot = TOMB;
             s.live = false;
-            s.row = nullptr;
+            if (!rows.empty())
+                rows[b - 1] = nullptr;
             --liveCount;
             if (slots.size() > 64 && slots.size() > liveCount * 2)
                 Rehash(buckets.size());
@@ -243,6 +303,7 @@ bool VersionTable::Remove(std::string_view url)
 void VersionTable::Clear()
 {
     slots.clear();
+    rows.clear();
     ownedKeys.clear();
     source.clear();
     std::fill(buckets.begin(), buckets.end(), Bucket{});
@@ -314,7 +375,8 @@ std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCh
         std::unique_ptr<VersionTable> table(new VersionTable(VersionTable::NoReserve{}));
         table->source = std::move(bytes);
         table->Reserve(static_cast<std::size_t>(count));
-        // One checking pass over every row; row objects are made when first asked for.
+        // One checking pass over every row, then the index over them all; row objects are made
+        // when first asked for.
         r = TableReader(table->source, r.Position());
         for (std::int32_t i = 0; i < count; ++i) {
             auto rowOffset = static_cast<std::uint32_t>(r.Position());
@@ -329,7 +391,7 @@ std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCh
                                      " exceeds the data left");
             for (unsigned d = 0; d < depCount; ++d)
                 r.ReadStringView("dependency");
-            if (!AssetCaching::IsSafeKey(url)) {
+            if (!IsSafeKeyInline(url)) {
                 res_log::Error("version table row refused: key \"" + std::string(url) +
                                "\" is not a safe relative path");
                 continue;
@@ -342,8 +404,9 @@ std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCh
                         callerBytes[tagPos] |= ResInfo::TAG_DOWNLOADED;
                 }
             }
-            table->SetFromSource(url, rowOffset);
+            table->AppendFromSource(url, rowOffset, HashKey(url));
         }
+        table->IndexAppended(0);
         return table;
     } catch (const std::exception& e) {
         res_log::Warning("版本文件内容异常，可能是写入不正确:  version:" + std::to_string(formatVersion) +

@@ -50,6 +50,9 @@ public:
     bool Remove(std::string_view url);
     void Clear();
     std::size_t Count() const { return liveCount; }
+    // The bytes the table was read from, with any carried-over downloaded bits set (empty for a
+    // table built in memory). Rows changed since are not reflected here.
+    const Bytes& SourceBytes() const { return source; }
 
     // Rows in insertion order.
     class Iterator {
@@ -83,13 +86,12 @@ private:
     // Rows read from a table file stay in its bytes (already checked) until first asked for;
     // rows stored with Set are held as objects from the start.
     struct Slot {
-        mutable Row row;                // the row object, once made
-        std::uint32_t rowOffset = 0;    // the row in `source`, while `row` is null
+        std::uint32_t rowOffset = 0;    // the row in `source`, while no row object is made
         std::uint32_t keyOffset = 0;    // the key: in `source` when fromSource, else in ownedKeys
-        std::uint32_t keyLength = 0;
-        std::uint32_t hash = 0;
+        std::uint16_t keyLength = 0;    // of a key in `source` (at most 32767 by the format)
         bool fromSource = false;
         bool live = true;
+        std::uint32_t hash = 0;
     };
     struct NoReserve {};
     explicit VersionTable(NoReserve) {}
@@ -101,12 +103,20 @@ private:
     void InsertIndex(std::size_t slot);
     void Rehash(std::size_t bucketCount);
     // Stores the row at `rowOffset` of `source` under `key` (a view into `source`).
-    void SetFromSource(std::string_view key, std::uint32_t rowOffset);
+    // Appends a row of `source` (key at `key`, a view into `source`) without indexing it.
+    void AppendFromSource(std::string_view key, std::uint32_t rowOffset, std::uint32_t hash);
+    // Indexes the appended rows from slot `first` on; a later duplicate replaces the earlier row
+    // in its place.
+    void IndexAppended(std::size_t first);
     const Row& RowAt(std::size_t index) const;
     std::size_t NextLive(std::size_t index) const;
 
+    Row& RowSlot(std::size_t index) const;
+
     Bytes source;                       // the table file bytes rows are read from
     std::vector<Slot> slots;            // insertion order; removed rows stay as dead slots
+    // Row objects by slot, once made; empty until the first is made or stored.
+    mutable std::vector<Row> rows;
     std::vector<std::unique_ptr<std::string>> ownedKeys;  // keys of rows stored with Set
     // Open addressing: slot 0 empty, TOMB removed, else slot index + 1; with the key's hash, so
     // probing past other keys never touches their slots.

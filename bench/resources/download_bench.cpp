@@ -59,8 +59,8 @@ long ResetPeak()
 }
 long Peak() { return StatusKb("VmHWM:") * 1024; }
 
-// The child: builds the container (barely compressible content, as pictures are), then serves
-// it on loopback until killed.
+// The child: builds the container (incompressible content, as compressed pictures are, so the
+// download is the full 50 MiB), then serves it on loopback until killed.
 Served StartServer()
 {
     int fds[2];
@@ -71,8 +71,8 @@ Served StartServer()
         close(fds[0]);
         std::mt19937 gen(1);
         Bytes content(CONTENT_SIZE);
-        for (std::size_t i = 0; i < CONTENT_SIZE; ++i)
-            content[i] = static_cast<std::uint8_t>(i % 64 < 8 ? 'a' : gen());
+        for (auto& b : content)
+            b = static_cast<std::uint8_t>(gen());
         Bytes packed = game::CompressLZMA(content, 0);
         std::string hash = game::ContentDigest(packed);
         std::string body(packed.begin(), packed.end());

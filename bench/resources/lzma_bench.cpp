@@ -29,7 +29,7 @@ const Bytes& Content()
         v.reserve(CONTENT_SIZE);
         while (v.size() < CONTENT_SIZE) {
             if (gen() % 4 == 0) {
-                for (int i = 0; i < 256 && v.size() < CONTENT_SIZE; ++i)
+                for (int i = 0; i < 24 && v.size() < CONTENT_SIZE; ++i)
                     v.push_back(static_cast<std::uint8_t>(gen()));
             } else {
                 const char* w = words[gen() % 8];

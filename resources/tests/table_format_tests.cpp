@@ -2,6 +2,9 @@
 // cached table file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "resources/table_codec.h"
 #include "resources/table_diff.h"
 #include "resources/tests/cache_fixture.h"
@@ -42,6 +45,76 @@ TEST_F(TableTest, EnumeratesInInsertionOrderAndReplacedKeyKeepsPlace)
     t.Set(Row("ui/loadingview.ab", "h1", 1));
     EXPECT_EQ(Urls(t).back(), "ui/loadingview.ab");
     EXPECT_EQ(t.Count(), 5u);
+}
+
+TEST_F(TableTest, EditsMatchAnOrderedModelAcrossReadsRemovalsAndRegrowth)
+{
+    // A model of the table: keys in insertion order with their hash texts.
+    std::vector<std::pair<std::string, std::string>> model;
+    auto modelFind = [&](const std::string& k) {
+        return std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == k; });
+    };
+    std::mt19937 gen(17);
+    VersionTable t;
+    for (int step = 0; step < 6000; ++step) {
+        std::string key = "k/" + std::to_string(gen() % 700) + ".ab";
+        std::string hash = std::to_string(step);
+        switch (gen() % 4) {
+        case 0:
+        case 1:
+            t.Set(Row(key, hash));
+            if (auto it = modelFind(key); it != model.end())
+                it->second = hash;
+            else
+                model.emplace_back(key, hash);
+            break;
+        case 2:
+            EXPECT_EQ(t.Remove(key), modelFind(key) != model.end());
+            if (auto it = modelFind(key); it != model.end())
+                model.erase(it);
+            break;
+        default: {
+            // Round trip through the file format now and then: rows then live in the bytes.
+            if (step % 50 == 0) {
+                auto back = ReadABConfigData(WriteTableBytes(t), nullptr);
+                ASSERT_TRUE(back);
+                t = std::move(*back);
+            }
+            ResInfo* r = t.Find(key);
+            auto it = modelFind(key);
+            ASSERT_EQ(r != nullptr, it != model.end()) << key;
+            if (r) {
+                EXPECT_EQ(r->hashCode, it->second);
+            }
+        }
+        }
+        ASSERT_EQ(t.Count(), model.size());
+    }
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const auto& row : t)
+        seen.emplace_back(row->url, row->hashCode);
+    EXPECT_EQ(seen, model);
+}
+
+TEST_F(TableTest, LaterDuplicateInAFileReplacesTheEarlierInItsPlace)
+{
+    Bytes b;
+    AppendInt32(b, 2);
+    AppendInt32(b, 3);
+    for (auto [url, hash] : {std::pair{"a.ab", "1"}, std::pair{"b.ab", "2"}, std::pair{"a.ab", "3"}}) {
+        AppendString(b, url);
+        AppendString(b, hash);
+        AppendInt32(b, 1);
+        AppendByte(b, 0);
+        AppendByte(b, 0);
+    }
+    auto t = ReadABConfigData(b, nullptr);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Count(), 2u);
+    EXPECT_EQ(Urls(*t), (std::vector<std::string>{"a.ab", "b.ab"}));
+    EXPECT_EQ(t->Find("a.ab")->hashCode, "3");
+    // The row's tag offset is the later row's.
+    EXPECT_EQ(t->Find("a.ab")->tagPos, static_cast<std::int32_t>(b.size() - 2));
 }
 
 TEST_F(TableTest, WrittenTableReadsBackWithTagOffsetsAndFlags)
