@@ -146,8 +146,20 @@ bool TileMap::SizeOk(std::int64_t rows, std::int64_t columns) const
 
 void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t columns)
 {
-    nodes.assign(cells.size(), SearchNode{}); // stamp 0: no generation, every node reads as reset
-    heapSlots.assign(cells.size(), 0);
+    // Everything the new grid needs is allocated before anything of the old one changes.
+    decltype(nodes) newNodes;
+    decltype(heapSlots) newSlots;
+    decltype(blockMirror) newBlocks;
+    try {
+        newNodes.assign(cells.size(), SearchNode{}); // stamp 0: every node reads as reset
+        newSlots.assign(cells.size(), 0);
+        newBlocks.assign(cells.size(), -1);
+    } catch (const std::bad_alloc&) {
+        throw HostError("TileMap: no memory for the search state of " + std::to_string(cells.size()) + " tiles");
+    }
+    nodes = std::move(newNodes);
+    heapSlots = std::move(newSlots);
+    blockMirror = std::move(newBlocks);
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
     tiles = std::move(cells);
     RebuildMirrors();
