@@ -5,7 +5,9 @@
 // The content: 100 shared bundles and 900 bundles that each depend on two of them, every file
 // 16 KiB of text in our bundle format, all cached and marked downloaded in the cached table.
 // Ours: one multi-load request per priority (twelve queues), begun at once, frames run back to
-// back until every callback came; each frame's main-thread time is measured.
+// back until every callback came; each frame's main-thread time is measured. For reference, the
+// engine's own synchronous bundle open over the same files (read, checksum, decode) is measured
+// too: it bounds what any queue on top of it can reach.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "resources/res_log.h"
 #include "resources/version_file.h"
 #include "resources/version_table.h"
+#include "stage/bundle.h"
 #include "stage/bundle_format.h"
 #include "stage/player.h"
 #include "stage/scenode.h"
@@ -86,22 +89,51 @@ const Content& Files()
     return content;
 }
 
-// The baseline: every file read whole, one after another.
+// The baseline: every file read whole with stdio into a buffer of its size, one after another.
 void BM_PlainReadLoop(benchmark::State& state)
 {
     const Content& c = Files();
     std::size_t bytes = 0;
     for (auto _ : state) {
         for (const auto& key : c.keys) {
-            std::ifstream in(c.root / "data" / key, std::ios::binary);
-            std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            bytes += data.size();
+            const std::string path = (c.root / "data" / key).string();
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            if (!file) {
+                state.SkipWithError("missing file");
+                break;
+            }
+            std::fseek(file, 0, SEEK_END);
+            const long size = std::ftell(file);
+            std::fseek(file, 0, SEEK_SET);
+            std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+            bytes += std::fread(data.data(), 1, data.size(), file);
+            std::fclose(file);
             benchmark::DoNotOptimize(data.data());
         }
     }
     state.counters["bundles/s"] = benchmark::Counter(static_cast<double>(c.keys.size()) * state.iterations(),
                                                      benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+// For reference: opening every bundle synchronously on one thread (the engine's read, check and
+// decode), without the manager.
+void BM_BundleOpenLoop(benchmark::State& state)
+{
+    const Content& c = Files();
+    for (auto _ : state) {
+        for (const auto& key : c.keys) {
+            std::string error;
+            auto bundle = stage::Bundle::LoadFromFile((c.root / "data" / key).string(), error);
+            if (!bundle) {
+                state.SkipWithError(error.c_str());
+                break;
+            }
+            benchmark::DoNotOptimize(bundle.Get());
+        }
+    }
+    state.counters["bundles/s"] = benchmark::Counter(static_cast<double>(c.keys.size()) * state.iterations(),
+                                                     benchmark::Counter::kIsRate);
 }
 
 // Main-thread time of every frame of the last run of BM_QueuedLoad.
@@ -207,6 +239,7 @@ public:
 } // namespace
 
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BundleOpenLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueuedLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -214,17 +247,21 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     Summary reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0, plain = 0;
+    double ours = 0, plain = 0, open = 0;
     for (const auto& [name, v] : g_rate) {
         if (name.find("QueuedLoad") != std::string::npos)
             ours = v;
         if (name.find("PlainReadLoop") != std::string::npos)
             plain = v;
+        if (name.find("BundleOpenLoop") != std::string::npos)
+            open = v;
     }
     std::printf("\n%-40s %12s %12s %8s %8s\n", "1,000 cached bundles with dependencies", "ours b/s", "plain b/s",
                 "ratio", "goal");
     std::printf("%-40s %12.0f %12.0f %8.2f %8s\n", "throughput (bundles per second)", ours, plain,
                 plain > 0 ? ours / plain : 0.0, ">=0.5");
+    std::printf("%-40s %12.0f %12.0f %8.2f %8s\n", "reference: engine bundle open loop", open, plain,
+                plain > 0 ? open / plain : 0.0, "");
     std::printf("%-40s %12.3f %12s %8s %8s\n", "main-thread time per frame, mean (ms)", Mean(g_frameMs), "", "", "<2");
     std::printf("%-40s %12.3f %12s %8s %8s\n", "main-thread time per frame, p99 (ms)", Percentile(g_frameMs, 0.99),
                 "", "", "<2");
