@@ -157,6 +157,9 @@ void ResLoader::Awake()
 {
     AssetWriterThread::Init();
     handle = this;
+    assets.reserve(2048);
+    urlAssets.reserve(16);
+    urlAssetsNoCache.reserve(16);
     ClearAll(clearAllAssetsOnLoad, clearAllAssetsOnLoad);
 }
 
