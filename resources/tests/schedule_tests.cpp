@@ -2,6 +2,11 @@
 // written on the writer thread, shared bundles and dependencies, failures, aborts and disposal.
 #include "resources/tests/loader_fixture.h"
 
+#include <condition_variable>
+#include <mutex>
+
+#include "stage/background_loader.h"
+
 namespace game::testing {
 namespace {
 
@@ -302,6 +307,47 @@ TEST_F(Schedule, DownloadRequestFetchesWithoutLoading)
     EXPECT_TRUE(badCalled) << "an invalid path is reported, not silently skipped";
     auto missing = ResLoader::CreateDownloadRequest(AssetPriority::Low1, {std::string("map/zz")}, false);
     EXPECT_EQ(missing->error(), "资源路径不存在：map/zz.ab");
+}
+
+TEST_F(Schedule, DisposedReadLeavesTheNextOwnersBusyMark)
+{
+    StartOnline({"raw/tiles/1/3_5.ab"});
+    // Hold the background loader so that reads stay in flight.
+    std::mutex m;
+    std::condition_variable cv;
+    bool started = false;
+    bool release = false;
+    stage::BackgroundLoader::Instance().Post(stage::LoadPriority::High, [&] {
+        std::unique_lock lock(m);
+        started = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return started; });
+    }
+    auto row = ResLoader::assetbundlePathDictionary->FindRow(tile.key);
+    auto first = ResLoader::CreateAssetRequest(AssetPriority::Low1, std::string("raw/tiles/1/3_5"));
+    ResLoader::BeginAssetRequest(first, [](AssetRequest&) {});
+    ASSERT_TRUE(row->isDownloadOrLoad);
+    first->Dispose();  // by a script: the read is dropped and the mark cleared at once
+    EXPECT_FALSE(row->isDownloadOrLoad);
+    bool secondDone = false;
+    auto second = ResLoader::CreateAssetRequest(AssetPriority::Low2, std::string("raw/tiles/1/3_5"));
+    ResLoader::BeginAssetRequest(second, [&](AssetRequest&) { secondDone = true; });
+    ASSERT_TRUE(row->isDownloadOrLoad);
+    Frames(3);  // the first routine winds down meanwhile
+    EXPECT_TRUE(row->isDownloadOrLoad) << "the second read still owns the row";
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(Pump([&] { return secondDone; }));
+    EXPECT_EQ(second->error(), "");
+    EXPECT_EQ(second->mainAsset->bytes, tile.content);
+    EXPECT_FALSE(row->isDownloadOrLoad);
 }
 
 } // namespace
