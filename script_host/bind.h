@@ -29,6 +29,14 @@ public:
         return BindObjectsMgr::GetCsObject(ptr);
     }
 
+    // The same for the wrapper stubs: `this` stays pushed on top (a host function's frame is
+    // dropped when it returns, and its result, if any, is pushed above).
+    static const HostObject* PeekThis(rix_state* ctx)
+    {
+        pushself(ctx);
+        return BindObjectsMgr::GetCsObject(getptr(ctx, -1));
+    }
+
     // Generic reading: boolean, number (double), string, array (element by element), bound host
     // object; a function, an unbound object and every other kind read as none.
     static VarValue GetVarObject(rix_state* ctx, int index);

@@ -173,7 +173,8 @@ struct Receiver {
         else
             return *b;
     }
-    static T& Get(rix_state* ctx) { return From(Bind::RequireThis(ctx)); }
+    // Leaves `this` on the stack above the arguments (see Bind::PeekThis).
+    static T& Get(rix_state* ctx) { return From(Bind::PeekThis(ctx)); }
 };
 
 // ---- Overloads ------------------------------------------------------------------------------------
@@ -253,10 +254,10 @@ template <typename T, bool INSTANCE, typename... Ovs>
 int MethodStub(rix_state* ctx)
 {
     return GuardedStub(ctx, [ctx]() -> int {
+        const int argc = gettop(ctx);
         T* self = nullptr;
         if constexpr (INSTANCE)
             self = &Receiver<T>::Get(ctx);
-        const int argc = gettop(ctx);
         int result = -1;
         if constexpr (sizeof...(Ovs) == 1) {
             if (((Ovs::ARITY == argc) && ...))

@@ -81,6 +81,8 @@ int BindObjectsMgr::dtor(rix_state* ctx)
         CsMapTs().erase(back);
     // Release the host object after the tables are consistent: its destructor may run host code.
     HostObject released = std::move(it->second.obj);
+    if (lastPtr == ptr)
+        lastPtr = nullptr, lastObj = nullptr;
     ts.erase(it);
     return 0;
 }
@@ -137,6 +139,8 @@ int BindObjectsMgr::DumpCacheCount()
 void BindObjectsMgr::Clear()
 {
     // Move the tables out first: releasing host objects may run host code that looks here.
+    lastPtr = nullptr;
+    lastObj = nullptr;
     auto ts = std::move(TsMapCs());
     TsMapCs().clear();
     CsMapTs().clear();

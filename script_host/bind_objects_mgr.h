@@ -28,8 +28,15 @@ public:
     {
         if (ptr == nullptr)
             return nullptr;
+        // Scripts tend to call several members of one object in a row.
+        if (ptr == lastPtr)
+            return lastObj;
         auto it = TsMapCs().find(ptr);
-        return it == TsMapCs().end() ? nullptr : &it->second.obj;
+        if (it == TsMapCs().end())
+            return nullptr;
+        lastPtr = ptr;
+        lastObj = &it->second.obj;
+        return lastObj;
     }
 
     // The newest script object of a host object, or nullptr.
@@ -66,6 +73,9 @@ private:
     static std::unordered_map<void*, Entry>& TsMapCs();
     static std::unordered_map<const void*, void*>& CsMapTs();
     static std::uint64_t nextOrder;
+    // The last lookup; map nodes stay put until erased, so only erasing forgets it.
+    static inline void* lastPtr = nullptr;
+    static inline const HostObject* lastObj = nullptr;
 };
 
 } // namespace game
