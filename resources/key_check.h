@@ -81,6 +81,8 @@ inline bool IsSafeKeyInline(std::string_view key)
         return true;
     };
     std::size_t n = key.size();
+    if (n == 0)
+        return false;
     if (n < 16) {
         // Padded with a harmless byte, so no read goes past the key.
         char padded[16];

@@ -109,7 +109,7 @@ std::optional<Bytes> DecodeLzmaContainer(std::span<const std::uint8_t> data, std
         // announces a huge length fails before the memory is taken. The first step is sized from
         // the input so ordinary containers decode without reallocating.
         auto total = static_cast<std::size_t>(h.length);
-        std::size_t size = std::min(total, std::max<std::size_t>(CHUNK * 4, data.size() * 8));
+        std::size_t size = std::min(total, std::max<std::size_t>(64 << 10, data.size() * 8));
         out.resize(size);
         std::size_t produced = dec.Decode(out.data(), size);
         while (produced == size && size < total) {
