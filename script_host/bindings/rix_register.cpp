@@ -13,6 +13,7 @@
 #include "script_host/bind_stack_guard.h"
 #include "script_host/bind_types.h"
 #include "script_host/bindings/resource_types.h"
+#include "script_host/bindings/key_code_enum.h"
 #include "script_host/bindings/map_wraps.h"
 #include "script_host/bindings/wraps.h"
 
@@ -62,6 +63,7 @@ const DefFn CLASS_LIST[] = {
     &ElementsMapperWrap::Def,
     &MapViewportCheckerWrap::Def,
     &TimerWrap::Def,
+    &ProfilerWrap::Def,
     &InvokerWrap::Def,
     &BuildDefinesWrap::Def,
     &ConfigWrap::Def,
@@ -175,7 +177,7 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {StageEnums(), AssetPriorityEnum(), UrlAssetTypeEnum()};
+    static const std::vector<const EnumDef*> enums = {StageEnums(), AssetPriorityEnum(), UrlAssetTypeEnum(), KeyCodeEnum()};
     return enums;
 }
 

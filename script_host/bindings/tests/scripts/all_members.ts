@@ -537,6 +537,15 @@ rl.Remove(rid);
 rl.Clear();
 check(Game.TileMap.GetType() !== Game.RangeLoader.GetType() && Game.UnitStateListener.GetType() !== Game.MapViewportChecker.GetType(), "GetType map");
 
+// The profiler's one instance.
+var prof = Game.Profiler.Ins;
+prof.Sampling = true;
+prof.Push("walk");
+prof.Pop();
+check(prof === Game.Profiler.Ins && prof.Sampling && prof.MaxLevel > 0 && Game.Profiler.GetType().Name === "Profiler", "Profiler");
+prof.Sampling = false;
+check(Game.KeyCode.Escape === 27 && Game.KeyCode.Mouse2 === 325, "KeyCode");
+
 // Every class reports its own type object.
 check(Stage.Component.GetType().Name === "Component" && Stage.Behaviour.GetType().Name === "Behaviour", "GetType 1");
 check(Stage.GameBehaviour.GetType().Name === "GameBehaviour" && Stage.Scenode.GetType().Name === "Scenode", "GetType 2");
