@@ -4,7 +4,8 @@
 #include <sys/socket.h>
 
 #include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <memory>
 
 namespace game {
 
@@ -119,15 +120,27 @@ bool DevServer::Start(const std::string& root, int port, std::string& error)
             res.set_content(forbidden ? "forbidden\n" : "not found\n", "text/plain");
             return;
         }
-        std::ifstream in(*file, std::ios::binary);
-        std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(*file, ec);
+        auto in = std::make_shared<std::ifstream>(*file, std::ios::binary);
+        if (ec || !*in) {
             res.status = 500;
             res.set_content("read error\n", "text/plain");
             return;
         }
         res.set_header("Cache-Control", "no-cache");
-        res.set_content(std::move(body), ContentTypeOf(*file));
+        // Streamed in pieces, so a large bundle never sits in memory whole.
+        res.set_content_provider(
+            static_cast<std::size_t>(size), ContentTypeOf(*file),
+            [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                char buffer[64 * 1024];
+                in->seekg(static_cast<std::streamoff>(offset));
+                in->read(buffer, static_cast<std::streamsize>(std::min(length, sizeof buffer)));
+                const std::streamsize got = in->gcount();
+                if (got <= 0)
+                    return false; // the file shrank under us: end the response
+                return sink.write(buffer, static_cast<std::size_t>(got));
+            });
     });
     if (port == 0) {
         boundPort = impl->server.bind_to_any_port("127.0.0.1");

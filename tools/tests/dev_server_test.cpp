@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,28 @@ TEST(DevServer, ServesFilesWhateverTheQueryString)
     EXPECT_EQ(binary->error(), "");
     EXPECT_EQ(binary->bytes(), (std::vector<std::uint8_t>{0, 1, 2}));
     EXPECT_GE(server.requestCount(), 2);
+}
+
+TEST(DevServer, StreamsLargeAndEmptyFilesWhole)
+{
+    TempDir dir;
+    std::string big(3 * 1024 * 1024 + 123, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7919) >> 3);
+    WriteText(dir.path / "big.ab", big);
+    WriteText(dir.path / "empty.txt", "");
+    DevServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(dir.path.string(), 0, error)) << error;
+    auto r = Fetch(server.baseUrl() + "big.ab?v=1");
+    ASSERT_EQ(r->error(), "");
+    ASSERT_EQ(r->bytes().size(), big.size());
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), r->bytes().begin(),
+                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    auto e = Fetch(server.baseUrl() + "empty.txt");
+    EXPECT_EQ(e->error(), "");
+    EXPECT_EQ(e->responseCode(), 200);
+    EXPECT_TRUE(e->bytes().empty());
 }
 
 TEST(DevServer, MissingFilesAndFoldersAre404)
