@@ -163,3 +163,51 @@ TEST_F(ScriptTest, OnDestroyReleasesEveryBoundObject)
 
 } // namespace
 } // namespace bindtest
+
+namespace bindtest {
+namespace {
+
+using namespace game;
+
+TEST_F(ScriptTest, KeysAreFullPointersSoObjectsNeverShareOne)
+{
+    // Two heap pointers equal in their low 32 bits.
+    void* low = reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x1'0000'1000ULL));
+    void* high = reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x2'0000'1000ULL));
+    auto a = stage::MakeRef<Animal>("a");
+    auto b = stage::MakeRef<Animal>("b");
+    BindObjectsMgr::Bind(low, HostObject::From(a));
+    BindObjectsMgr::Bind(high, HostObject::From(b));
+    ASSERT_NE(BindObjectsMgr::GetCsObject(low), nullptr);
+    ASSERT_NE(BindObjectsMgr::GetCsObject(high), nullptr);
+    EXPECT_EQ(BindObjectsMgr::GetCsObject(low)->As<Animal>(), a.Get());
+    EXPECT_EQ(BindObjectsMgr::GetCsObject(high)->As<Animal>(), b.Get());
+    EXPECT_EQ(BindObjectsMgr::GetTsObjectPtr(a.Get()), low);
+    EXPECT_EQ(BindObjectsMgr::GetTsObjectPtr(b.Get()), high);
+    BindObjectsMgr::Clear(); // the fake pointers must not reach the library
+}
+
+TEST_F(ScriptTest, FinalizingAnOlderScriptObjectKeepsTheNewerAssociation)
+{
+    auto animal = stage::MakeRef<Animal>("twice");
+    HostObject h = HostObject::From(animal);
+    // Two untyped script objects for one host object; the reverse entry names the newer.
+    Bind::PushCsObject(ctx, h, nullptr);
+    void* older = getptr(ctx, -1);
+    pushglobalobj(ctx);
+    Bind::PushCsObject(ctx, h, nullptr);
+    void* newer = getptr(ctx, -1);
+    putfieldstr(ctx, -2, "kept");
+    pop(ctx);
+    ASSERT_EQ(BindObjectsMgr::GetTsObjectPtr(animal.Get()), newer);
+    pop(ctx); // the older one becomes garbage
+    Collect();
+    EXPECT_EQ(BindObjectsMgr::GetCsObject(older), nullptr);
+    // Its finalizer left the newer object's reverse entry alone.
+    EXPECT_EQ(BindObjectsMgr::GetTsObjectPtr(animal.Get()), newer);
+    ASSERT_NE(BindObjectsMgr::GetCsObject(newer), nullptr);
+    EXPECT_EQ(BindObjectsMgr::GetCsObject(newer)->As<Animal>(), animal.Get());
+}
+
+} // namespace
+} // namespace bindtest
