@@ -353,7 +353,7 @@ PackResult Pack(const PackOptions& options)
     std::error_code ec;
 
     // ---- options and sources
-    if (options.version < 1)
+    if (options.version < 1 && !options.nextVersion)
         result.errors.push_back("the version must be 1 or more (got " + std::to_string(options.version) + ")");
     if (options.outDir.empty())
         result.errors.push_back("no output folder given");
@@ -533,7 +533,7 @@ PackResult Pack(const PackOptions& options)
                 continue;
             earlier[std::stoi(digits)] = entry.path();
         }
-    if (!earlier.empty() && earlier.rbegin()->first > options.version) {
+    if (!options.nextVersion && !earlier.empty() && earlier.rbegin()->first > options.version) {
         result.errors.push_back("version " + std::to_string(options.version) + " is older than version " +
                                 std::to_string(earlier.rbegin()->first) + " already in " + serverRoot.string());
         return result;
@@ -589,6 +589,27 @@ PackResult Pack(const PackOptions& options)
         return result;
     }
 
+    // The version to write: as given, or with `nextVersion` the latest one built when its table
+    // is this one, else the one after it.
+    std::int32_t version = options.version;
+    if (options.nextVersion) {
+        version = 1;
+        if (!earlier.empty()) {
+            const auto& [latest, latestPath] = *earlier.rbegin();
+            Bytes compressed;
+            std::string error;
+            std::optional<Bytes> plain;
+            if (stage::FileAccess::ReadAll(latestPath.string(), compressed, error))
+                plain = DecodeLzmaContainer(compressed, error);
+            if (latest == 0x7FFFFFFF && !(plain && *plain == tableBytes)) {
+                result.errors.push_back("no version number is left after " + std::to_string(latest));
+                return result;
+            }
+            version = plain && *plain == tableBytes ? latest : latest + 1;
+        }
+    }
+    result.version = version;
+
     // Old tables, for the same-version check and the diffs.
     std::map<std::int32_t, std::unique_ptr<VersionTable>> oldTables;
     for (const auto& [v, path] : earlier) {
@@ -603,7 +624,7 @@ PackResult Pack(const PackOptions& options)
             result.warnings.push_back(path.string() + ": " + error + "; no diff from version " + std::to_string(v));
             continue;
         }
-        if (v == options.version) {
+        if (v == version) {
             if (*plain != tableBytes) {
                 result.errors.push_back("version " + std::to_string(v) +
                                         " was already built from other content; give a new version number");
@@ -630,7 +651,7 @@ PackResult Pack(const PackOptions& options)
             ++result.filesUnchanged;
         }
     }
-    if (!out.WriteIfChanged(serverRoot / AssetCaching::AppendHash(TABLE_NAME, std::to_string(options.version)), tableCompressed))
+    if (!out.WriteIfChanged(serverRoot / AssetCaching::AppendHash(TABLE_NAME, std::to_string(version)), tableCompressed))
         return result;
     for (const auto& [v, old] : oldTables) {
         Bytes diff;
@@ -640,10 +661,10 @@ PackResult Pack(const PackOptions& options)
             result.errors.push_back("diff from version " + std::to_string(v) + ": " + e.what());
             return result;
         }
-        if (!out.WriteIfChanged(serverRoot / "vupdates" / std::to_string(options.version) / (std::to_string(v) + ".ab"), diff))
+        if (!out.WriteIfChanged(serverRoot / "vupdates" / std::to_string(version) / (std::to_string(v) + ".ab"), diff))
             return result;
     }
-    if (!out.WriteIfChanged(serverRoot / "version.txt", VersionFile::WriteLocal(options.version)))
+    if (!out.WriteIfChanged(serverRoot / "version.txt", VersionFile::WriteLocal(version)))
         return result;
     const std::string freeze = VersionFile::WriteFreezeList(options.freezeVersions);
     if (!out.WriteIfChanged(serverRoot / "tishen.txt", Bytes(freeze.begin(), freeze.end())))
@@ -651,7 +672,7 @@ PackResult Pack(const PackOptions& options)
 
     // ---- write: package folder
     BuildinIndex::Entries index;
-    index.emplace_back(TABLE_NAME, std::to_string(options.version));
+    index.emplace_back(TABLE_NAME, std::to_string(version));
     std::set<fs::path> keep;
     for (const auto& [key, row] : rows) {
         if (!row.builtin)

@@ -56,6 +56,9 @@ struct PackOptions {
     std::string scriptsDir;
     std::string outDir;
     std::int32_t version = 0; // 1 or more
+    // Development: ignore `version` and write the latest version in the output folder when the
+    // content is unchanged, else the one after it (1 for an empty folder).
+    bool nextVersion = false;
     std::string platform = "android";
     std::vector<std::string> rawPrefixes = {"raw/"};
     std::vector<std::string> builtinPrefixes;
@@ -70,6 +73,8 @@ struct PackResult {
     bool ok = false;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    // The version written.
+    std::int32_t version = 0;
     int rowCount = 0;
     int rowsRebuilt = 0;
     int rowsReused = 0;

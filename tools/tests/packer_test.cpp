@@ -368,6 +368,28 @@ TEST(Packer, OutputServedByTheDevServerChecksOut)
     }
 }
 
+TEST(Packer, NextVersionFollowsTheContent)
+{
+    TempDir dir;
+    MakeContent(dir.path / "content", dir.path / "scripts");
+    PackOptions options = Options(dir, 0);
+    options.nextVersion = true;
+    PackResult first = Pack(options);
+    ASSERT_TRUE(first.ok) << Joined(first.errors);
+    EXPECT_EQ(first.version, 1);
+    PackResult same = Pack(options);
+    ASSERT_TRUE(same.ok) << Joined(same.errors);
+    EXPECT_EQ(same.version, 1);
+    EXPECT_TRUE(same.written.empty()) << Joined(same.written);
+    Write(dir.path / "content" / "data" / "config.json", "{\"a\":9}");
+    PackResult changed = Pack(options);
+    ASSERT_TRUE(changed.ok) << Joined(changed.errors);
+    EXPECT_EQ(changed.version, 2);
+    const fs::path server = changed.serverRoot;
+    EXPECT_TRUE(fs::exists(server / "vupdates" / "2" / "1.ab"));
+    EXPECT_EQ(VersionFile::ParseLocal(Read(server / "version.txt")), 2);
+}
+
 TEST(Packer, AMaterialDependsOnTheRowsOfItsTextures)
 {
     TempDir dir;

@@ -2,6 +2,8 @@
 //   packer --content <folder> [--content <more>]... --out <folder> --version <n> [--scripts <folder>]
 //          [--builtin <key prefix>]... [--raw <key prefix>]... [--platform <name>]
 //          [--freeze <app version,app version,...>] [--preset <0-9>] [--quiet]
+//   --next-version (instead of --version) writes the latest version when nothing changed, else
+//   the one after it: handy for development.
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -13,7 +15,7 @@ int Usage()
 {
     std::cerr << "usage: packer --content <folder> --out <folder> --version <n> [--scripts <folder>]\n"
                  "              [--builtin <key prefix>]... [--raw <key prefix>]... [--platform <name>]\n"
-                 "              [--freeze <versions,...>] [--preset <0-9>] [--quiet]\n";
+                 "              [--freeze <versions,...>] [--preset <0-9>] [--quiet] [--next-version]\n";
     return 2;
 }
 
@@ -70,13 +72,15 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.lzmaPreset = static_cast<std::uint32_t>(n);
+        } else if (arg == "--next-version") {
+            options.nextVersion = true;
         } else if (arg == "--quiet") {
             quiet = true;
         } else {
             return Usage();
         }
     }
-    if (options.contentDir.empty() || options.outDir.empty() || options.version == 0)
+    if (options.contentDir.empty() || options.outDir.empty() || (options.version == 0 && !options.nextVersion))
         return Usage();
     if (!quiet)
         options.onProgress = [](int done, int total, const std::string& key, bool rebuilt) {
@@ -89,10 +93,10 @@ int main(int argc, char** argv)
     for (const std::string& e : result.errors)
         std::cerr << "packer: error: " << e << "\n";
     if (!result.ok) {
-        std::cerr << "packer: nothing was written for version " << options.version << "\n";
+        std::cerr << "packer: nothing was written\n";
         return 1;
     }
-    std::cout << "version " << options.version << ": " << result.rowCount << " rows (" << result.rowsRebuilt
+    std::cout << "version " << result.version << ": " << result.rowCount << " rows (" << result.rowsRebuilt
               << " built, " << result.rowsReused << " unchanged), " << result.written.size() << " files written, "
               << result.filesUnchanged << " already in place\n"
               << "server tree: " << result.serverRoot << "\npackage: " << result.packageRoot << "\n";
