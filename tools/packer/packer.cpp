@@ -399,7 +399,7 @@ PackResult Pack(const PackOptions& options)
         }
         const std::string objectKey = Lower(s.path);
         if (auto [it, fresh] = objectNames.emplace(objectKey, s.path); !fresh) {
-            result.errors.push_back("\"" + s.path + "\" and \"" + it->second + "\" differ only in case or come from both the content and the scripts folder");
+            result.errors.push_back("\"" + s.path + "\" and \"" + it->second + "\" differ only in case, or lie in two of the folders packed");
             continue;
         }
         Row& row = rows[key];
