@@ -45,7 +45,9 @@ const std::string* BuildinAssetManager::GetAssetHashCode(const std::string& path
 
 namespace {
 
-// Continues once the file operation is over, polling it once per frame.
+// Continues once the file operation is over, polling it once per frame. The awaiter is built
+// here, outside the routine: GCC 12 destroys a lambda made inside a `co_await` expression twice,
+// so a captured handle would be released twice.
 stage::detail::WaitAwaiter Finished(const stage::Ref<WWWCaching>& op)
 {
     return stage::WaitUntil([op] { return !op->keepWaiting(); });
@@ -168,5 +170,33 @@ bool AndroidAssetLoader::IsExists(const std::string& fname)
 const std::string& AndroidAssetLoader::streamingPath() { return AssetCaching::streamingAssetsPath(); }
 
 void AndroidAssetLoader::ResetListing() { PackageListing() = Listing{}; }
+
+namespace {
+
+stage::Routine LoadImageRoutine(std::string assetName,
+                                std::function<void(const stage::Ref<stage::Texture2D>&)> show)
+{
+    stage::Ref<WWWCaching> read = WWWCaching::LoadFromBuildin(AssetPriority::High1, assetName, true);
+    co_await Finished(read);
+    if (!read->error().empty()) {
+        res_log::Warning(read->error());
+    } else {
+        auto texture = stage::MakeRef<stage::Texture2D>();
+        std::string error;
+        if (texture->LoadImage(read->GetWWWBytes(), &error))
+            show(texture);
+        else
+            res_log::Warning(assetName + ": " + error);
+    }
+    read->Dispose();
+}
+
+} // namespace
+
+stage::RoutineHandle AndroidAssetLoader::LoadImage(stage::GameBehaviour& host, const std::string& assetName,
+                                                   std::function<void(const stage::Ref<stage::Texture2D>&)> show)
+{
+    return host.StartRoutine(LoadImageRoutine(assetName, std::move(show)));
+}
 
 } // namespace game

@@ -4,11 +4,13 @@
 // the unpack routine reads the index and, when the package's table is newer than the cached one,
 // unpacks that table into the cache (keeping the downloaded bits of unchanged rows), so that a
 // first start can run without the server.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "stage/behaviour.h"
 #include "stage/routine.h"
+#include "stage/texture.h"
 
 namespace game {
 
@@ -46,6 +48,11 @@ public:
     // The name is among the package folder's top-level names (listed once and kept).
     static bool IsExists(const std::string& fname);
     static const std::string& streamingPath();
+    // Fetches package folder + "/" + `assetName` as a routine on `host` and, when it decodes as
+    // a picture, hands the texture to `show` (which puts it on the loading view's raw image,
+    // tinted opaque white). A failed fetch or decode is a warning and `show` is not called.
+    static stage::RoutineHandle LoadImage(stage::GameBehaviour& host, const std::string& assetName,
+                                          std::function<void(const stage::Ref<stage::Texture2D>&)> show);
     // Forgets the kept listing (tests, or after the package folder changed).
     static void ResetListing();
 };

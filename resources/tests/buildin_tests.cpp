@@ -11,6 +11,7 @@
 #include "resources/version_file.h"
 #include "stage/player.h"
 #include "stage/scenode.h"
+#include "stage/texture.h"
 
 namespace game::testing {
 namespace {
@@ -189,6 +190,41 @@ TEST_F(BuildinTest, PackageTopLevelNamesAreListedOnce)
     WriteFile(Package("splashscreen.jpg"), {1});
     EXPECT_FALSE(AndroidAssetLoader::IsExists("splashscreen.jpg"));  // the listing is kept
     EXPECT_EQ(AndroidAssetLoader::streamingPath(), (root / "package").string());
+}
+
+// A host for routines started by the test.
+class RoutineHost : public stage::GameBehaviour {
+    STAGE_OBJECT(RoutineHost, stage::GameBehaviour)
+};
+
+TEST_F(BuildinTest, LoadingPagePictureIsDecodedFromThePackage)
+{
+    stage::DecodedImage image{3, 2, stage::TextureFormat::RGB24, Bytes(3 * 2 * 3, 200)};
+    Bytes png;
+    std::string error;
+    ASSERT_TRUE(stage::EncodePng(image, png, error)) << error;
+    WriteFile(Package("loadingpage.jpg"), png);
+    WriteFile(Package("splashscreen.jpg"), {1, 2, 3});  // not a picture
+
+    auto host = stage::Scenode::Create("host")->AddComponent<RoutineHost>();
+    stage::Ref<stage::Texture2D> shown;
+    int calls = 0;
+    auto show = [&](const stage::Ref<stage::Texture2D>& t) {
+        shown = t;
+        ++calls;
+    };
+    auto ok = AndroidAssetLoader::LoadImage(*host, AndroidAssetLoader::loadingPageAssetPath, show);
+    auto bad = AndroidAssetLoader::LoadImage(*host, AndroidAssetLoader::splashscreenAssetPath, show);
+    auto missing = AndroidAssetLoader::LoadImage(*host, "nothere.jpg", show);
+    for (int i = 0; i < 20000 && (ok.isRunning() || bad.isRunning() || missing.isRunning()); ++i) {
+        stage::Player::Frame(0.02f);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 3);
+    EXPECT_TRUE(Warned("splashscreen.jpg: "));
+    EXPECT_TRUE(Warned("Couldn't read"));
 }
 
 } // namespace
