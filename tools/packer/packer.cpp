@@ -667,7 +667,9 @@ PackResult Pack(const PackOptions& options)
     if (!out.WriteIfChanged(serverRoot / "version.txt", VersionFile::WriteLocal(version)))
         return result;
     const std::string freeze = VersionFile::WriteFreezeList(options.freezeVersions);
-    if (!out.WriteIfChanged(serverRoot / "tishen.txt", Bytes(freeze.begin(), freeze.end())))
+    // A freeze list edited on the server tree by hand survives runs that give none.
+    if ((!options.freezeVersions.empty() || !fs::exists(serverRoot / "tishen.txt", ec)) &&
+        !out.WriteIfChanged(serverRoot / "tishen.txt", Bytes(freeze.begin(), freeze.end())))
         return result;
 
     // ---- write: package folder

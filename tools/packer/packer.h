@@ -4,7 +4,8 @@
 // Output folder layout (`outDir`):
 //   server/assets/<platform>/                    the remote bundle tree, served as it is
 //       version.txt                              the table version (byte-order mark + decimal)
-//       tishen.txt                               the freeze list (application versions)
+//       tishen.txt                               the freeze list (application versions): written
+//                                                when versions are given or the file is missing
 //       assetbundleconfiglist_<version>.ab       the compressed table of each version built
 //       vupdates/<new>/<old>.ab                  compressed diff from every earlier version kept
 //       <key without .ab>_<hash>.ab              each row's content: a bundle compressed in the
@@ -62,6 +63,8 @@ struct PackOptions {
     std::string platform = "android";
     std::vector<std::string> rawPrefixes = {"raw/"};
     std::vector<std::string> builtinPrefixes;
+    // Application versions that must not update their table; none given leaves an existing
+    // "tishen.txt" as it is.
     std::vector<std::string> freezeVersions;
     std::uint32_t lzmaPreset = 6;
     // Called once per row, in key order: rows done so far, row count, key, and whether the row

@@ -382,9 +382,16 @@ TEST(Packer, NextVersionFollowsTheContent)
     EXPECT_EQ(same.version, 1);
     EXPECT_TRUE(same.written.empty()) << Joined(same.written);
     Write(dir.path / "content" / "data" / "config.json", "{\"a\":9}");
+    // A freeze list edited by hand on the server tree is kept; one given to the packer replaces it.
+    Write(fs::path(first.serverRoot) / "tishen.txt", "1.0.3,1.0.4");
     PackResult changed = Pack(options);
     ASSERT_TRUE(changed.ok) << Joined(changed.errors);
     EXPECT_EQ(changed.version, 2);
+    EXPECT_EQ(Read(fs::path(changed.serverRoot) / "tishen.txt"), (Bytes{'1', '.', '0', '.', '3', ',', '1', '.', '0', '.', '4'}));
+    options.freezeVersions = {"2.0.0"};
+    ASSERT_TRUE(Pack(options).ok);
+    const Bytes frozen = Read(fs::path(changed.serverRoot) / "tishen.txt");
+    EXPECT_EQ(std::string(frozen.begin(), frozen.end()), "2.0.0");
     const fs::path server = changed.serverRoot;
     EXPECT_TRUE(fs::exists(server / "vupdates" / "2" / "1.ab"));
     EXPECT_EQ(VersionFile::ParseLocal(Read(server / "version.txt")), 2);
