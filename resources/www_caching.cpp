@@ -249,6 +249,8 @@ void WWWCaching::Dispose()
 
 std::vector<std::uint8_t> WWWCaching::GetWWWBytes() const { return readBytes; }
 
+std::vector<std::uint8_t> WWWCaching::TakeWWWBytes() { return std::move(readBytes); }
+
 std::string WWWCaching::GetNewFileName(const std::string& fileName)
 {
     std::string result;

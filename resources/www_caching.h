@@ -79,6 +79,8 @@ public:
     void Dispose();
     // The fetched bytes (byte reads), unscrambled for package reads when a key is set.
     std::vector<std::uint8_t> GetWWWBytes() const;
+    // The same bytes moved out (no copy of a large file on the main thread); empty afterwards.
+    std::vector<std::uint8_t> TakeWWWBytes();
 
     // The scrambled package name: every folder segment becomes the MD5 text of
     // segment + "_" + `gameid`, the last segment stays.

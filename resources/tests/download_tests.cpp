@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "resources/content_digest.h"
+#include "resources/encrypt_ab.h"
 #include "resources/lzma_container.h"
 #include "resources/tests/cache_fixture.h"
 #include "resources/tests/loopback_server.h"
@@ -256,6 +257,43 @@ TEST_F(DownloadTest, ScrambledPackageNamesHashFolderSegments)
     EXPECT_EQ(WWWCaching::GetNewFileName("c.ab"), "c.ab");
     EXPECT_EQ(WWWCaching::GetNewFileName(""), "");
     EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST_F(DownloadTest, ScrambledPackageFilesAreReadUnderHashedNamesAndUnscrambled)
+{
+    // The scrambler is its own inverse, and the first key it is given is kept.
+    EncryptAB::Reset();
+    Bytes plain = Noise(100);
+    Bytes scrambled = plain;
+    EncryptAB::encrypt(scrambled, "key7");
+    EXPECT_NE(scrambled, plain);
+    Bytes back = scrambled;
+    EncryptAB::decrypt(back, "another key, ignored");
+    EXPECT_EQ(back, plain);
+
+    WWWCaching::gameid = "7";
+    AssetCaching::buildinKey = "key7";
+    Bytes raw = Noise(64, 3);
+    Bytes rawScrambled = raw;
+    EncryptAB::encrypt(rawScrambled, "key7");
+    WriteFile(Package(WWWCaching::GetNewFileName("raw/s.ab")), rawScrambled);
+    Bytes bundle = MakeBundle("ui/s.txt", "secret");
+    EncryptAB::encrypt(bundle, "key7");
+    WriteFile(Package(WWWCaching::GetNewFileName("ui/s.ab")), bundle);
+
+    auto bytes = WWWCaching::LoadFromBuildin(AssetPriority::Low1, "raw/s.ab", true);
+    Pump(*bytes);
+    EXPECT_EQ(bytes->error(), "");
+    EXPECT_EQ(bytes->TakeWWWBytes(), raw);
+    EXPECT_TRUE(bytes->GetWWWBytes().empty());
+    auto opened = WWWCaching::LoadFromBuildin(AssetPriority::Low1, "ui/s.ab", false);
+    Pump(*opened);
+    EXPECT_EQ(opened->error(), "");
+    ASSERT_TRUE(opened->assetBundle());
+    EXPECT_EQ(opened->assetBundle()->LoadAsset<stage::TextAsset>("assets/assetsources/ui/s.txt")->text(), "secret");
+    opened->Dispose();
+    AssetCaching::buildinKey.reset();
+    EncryptAB::Reset();
 }
 
 class WriterThreadTest : public CacheFixture {
