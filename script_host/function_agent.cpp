@@ -12,11 +12,18 @@ FunctionAgent::FunctionAgent(rix_state* ctx, void*) : engine(Engine::engine)
     funref.store(refobj(ctx), std::memory_order_release);
 }
 
+Engine* FunctionAgent::LiveEngine() const
+{
+    // An instance that is no longer the current one may be gone: it is never touched again.
+    return engine != nullptr && Engine::engine == engine ? engine : nullptr;
+}
+
 rix_state* FunctionAgent::Begin()
 {
-    if (engine == nullptr || engine->ctx == nullptr)
+    Engine* live = LiveEngine();
+    if (live == nullptr || live->ctx == nullptr)
         return nullptr;
-    rix_state* ctx = engine->ctx;
+    rix_state* ctx = live->ctx;
     pushref(ctx, funref.load(std::memory_order_acquire));
     if (!isfun(ctx, -1)) {
         pop(ctx);
@@ -61,8 +68,9 @@ void FunctionAgent::FillCallArgs(rix_state* ctx, const VarArray& args)
 void FunctionAgent::UnRefFunPtr()
 {
     int r = funref.exchange(0, std::memory_order_acq_rel);
-    if (r != 0 && engine != nullptr && engine->ctx != nullptr)
-        engine->unRef(r);
+    Engine* live = LiveEngine();
+    if (r != 0 && live != nullptr && live->ctx != nullptr)
+        live->unRef(r);
 }
 
 } // namespace game

@@ -4,7 +4,8 @@
 // The agent takes the reference when it is made (main thread) and gives it back once: on
 // `Release` or when the last host copy of the callback lets it go, which may happen on any
 // thread. Giving back only queues the reference on the engine instance (`Engine::unRef`); the
-// library frees it on the main thread at the next fixed step.
+// library frees it on the main thread at the next fixed step. An agent whose instance is no
+// longer the current one (released and replaced, or destroyed) neither calls nor queues.
 #include <atomic>
 #include <string>
 #include <utility>
@@ -65,6 +66,8 @@ private:
     {
         Marshal<std::decay_t<A>>::Push(ctx, a);
     }
+    // The recorded instance while it is still the current one, else nullptr.
+    Engine* LiveEngine() const;
     // Pushes the function; nullptr when the call cannot be made.
     rix_state* Begin();
     VarValue Finish(rix_state* ctx, int nargs);

@@ -2,6 +2,7 @@
 // results, errors reported once, and giving the function's reference back.
 #include "bind_test_support.h"
 
+#include <cstring>
 #include <thread>
 
 #include "script_host/delegate_binder.h"
@@ -249,6 +250,37 @@ TEST_F(ScriptTest, DynCallerFromScripts)
     EXPECT_EQ(Run("Test.DynCaller.Invoke(null, new Test.Animal(), 'Pet', null, [null])"), "pet none");
     EXPECT_EQ(ErrorOf("Test.DynCaller.Invoke(null, new Test.Dog(), 'Fly', null, [])"),
               "throwgame::HostError: MissingMethodException: Dog.Fly");
+}
+
+} // namespace
+} // namespace bindtest
+
+namespace bindtest {
+namespace {
+
+using namespace game;
+
+TEST_F(ScriptTest, CallbackOutlivingItsEngineInstanceDoesNothing)
+{
+    std::function<void()> survivor;
+    {
+        Engine other;
+        ASSERT_TRUE(other.Create(
+            "ws/", "js", [](const std::string&) { return std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t>()); },
+            nullptr));
+        pushstr(other.ctx, "f");
+        const char* src = "(function () { throw new Error('must not run'); })";
+        compilelstr(other.ctx, src, std::strlen(src), 0);
+        pcall(other.ctx, 0);
+        survivor = DelegateBinder::Get<void()>(other.ctx, -1);
+        pop(other.ctx);
+        other.OnDestroy();
+    }
+    // The instance is gone; calling and dropping the callback touch nothing of it.
+    survivor();
+    survivor = nullptr;
+    EXPECT_TRUE(reports.empty());
+    Engine::engine = &engine;
 }
 
 } // namespace
