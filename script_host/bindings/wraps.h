@@ -1,6 +1,19 @@
 #pragma once
 // The wrapper classes, one per bound class; each lives in its own <class>_wrap.cpp and holds the
 // class's binding table (`Def`), from which its script class and its declaration are made.
+//
+// Binding a new class:
+//   1. Declare its wrapper here (or in the subsystem's own wraps header) with BIND_DECLARE_WRAP.
+//   2. Write <class>_wrap.cpp with the table (bind_class.h): constructors, fields and properties,
+//      methods and statics, in the class's declaration order. A class outside the engine object
+//      model needs a type record (BIND_HOST_TYPE), a value type a box name (BIND_STRUCT_NAME),
+//      an enumeration a type record and an EnumBinding in the registration list.
+//   3. Add `&<Class>Wrap::Def` to the registration list (rix_register.cpp) at its place, after
+//      its base class.
+//   4. Regenerate the declarations: `bindings_dts game/types/host.d.ts` (the test
+//      bindings_dts_drift fails until the committed file matches), and reach the new members
+//      from script_host/bindings/tests/scripts/all_members.ts (the walk test lists any member it
+//      never reached).
 #include "rix/rix.h"
 #include "script_host/bind_class.h"
 #include "script_host/bindings/dts_emitter.h"
