@@ -586,6 +586,13 @@ public:
         return *this;
     }
 
+    // A field with stubs of its own (event properties, see class_agent_factory.h).
+    ClassBinding& RawField(std::string name, rix_cfunction getter, rix_cfunction setter, const ParamType* type)
+    {
+        AddField(std::move(name), getter, setter, false, type);
+        return *this;
+    }
+
     // Adds "GetType" and returns the finished table.
     ClassDef Build()
     {
