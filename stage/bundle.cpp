@@ -114,7 +114,13 @@ Ref<BundleCreateRequest> Bundle::LoadFromFileAsync(const std::string& path, Load
     BackgroundLoader::Instance().Post(priority, [request, path] {
         std::string error;
         try {
-            request->result = LoadFromFile(path, error);
+            std::vector<std::uint8_t> bytes;
+            if (FileAccess::ReadAll(path, bytes, error)) {
+                request->SetProgress(0.5f); // read; decoding follows
+                request->result = Decode(bytes, std::filesystem::path(path).filename().string(), error);
+                if (!request->result)
+                    error = path + ": " + error;
+            }
         } catch (const std::exception& e) { // out of memory on a huge bundle, say
             request->result = nullptr;
             error = path + ": " + e.what();
