@@ -1,5 +1,5 @@
 // dev_server: serves a packer output folder on 127.0.0.1 for development.
-//   dev_server --root <folder> [--port <n>]
+//   dev_server --root <folder> [--port <n>]   (port 8650 unless given: the host's default)
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +16,7 @@ void OnSignal(int) { stopRequested = 1; }
 int main(int argc, char** argv)
 {
     std::string root;
-    int port = 8000;
+    int port = 8650; // the host's default resource server address
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc) {
