@@ -31,41 +31,40 @@ public:
     // Places `cell` with key `f` at `position` (appending when past the end) and sifts it up.
     void Insert(std::uint32_t cell, std::int32_t f, std::size_t position)
     {
-        if (position < entries.size())
-            entries[position] = {f, cell};
-        else {
-            position = entries.size();
-            entries.push_back({f, cell});
+        if (position >= entries.size()) {
+            Push(cell, f);
+            return;
         }
-        while (position > 0) {
-            const std::size_t parent = (position - 1) / 2;
-            if (!(entries[position].f < entries[parent].f))
-                break;
-            std::swap(entries[position], entries[parent]);
-            slotOf(entries[position].cell) = static_cast<std::uint32_t>(position);
-            position = parent;
-        }
-        slotOf(entries[position].cell) = static_cast<std::uint32_t>(position);
+        SiftUp(cell, f, position);
+    }
+
+    // Insert at the end.
+    void Push(std::uint32_t cell, std::int32_t f)
+    {
+        const std::size_t position = entries.size();
+        entries.emplace_back();
+        SiftUp(cell, f, position);
     }
 
     // Removes and returns the root's cell. The heap must not be empty.
     std::uint32_t Pop()
     {
-        const std::uint32_t top = entries[0].cell;
+        Entry* e = entries.data();
+        const std::uint32_t top = e[0].cell;
         const std::size_t count = entries.size();
         std::size_t hole = 0;
         while (2 * hole + 2 < count) {
             const std::size_t left = 2 * hole + 1, right = left + 1;
             // Branch-free: the right child unless the left one is strictly smaller.
-            const std::size_t child = right - static_cast<std::size_t>(entries[left].f < entries[right].f);
-            entries[hole] = entries[child];
-            slotOf(entries[hole].cell) = static_cast<std::uint32_t>(hole);
+            const std::size_t child = right - static_cast<std::size_t>(e[left].f < e[right].f);
+            e[hole] = e[child];
+            slotOf(e[hole].cell) = static_cast<std::uint32_t>(hole);
             hole = child;
         }
         const Entry last = entries.back();
         entries.pop_back();
         if (hole != count - 1)
-            Insert(last.cell, last.f, hole);
+            SiftUp(last.cell, last.f, hole);
         return top;
     }
 
@@ -77,6 +76,22 @@ private:
         std::int32_t f;
         std::uint32_t cell;
     };
+    // Writes `cell` at `position` and moves it up past every parent with a strictly greater key
+    // (the parents come down into the hole it leaves).
+    void SiftUp(std::uint32_t cell, std::int32_t f, std::size_t position)
+    {
+        Entry* e = entries.data();
+        while (position > 0) {
+            const std::size_t parent = (position - 1) / 2;
+            if (!(f < e[parent].f))
+                break;
+            e[position] = e[parent];
+            slotOf(e[position].cell) = static_cast<std::uint32_t>(position);
+            position = parent;
+        }
+        e[position] = {f, cell};
+        slotOf(cell) = static_cast<std::uint32_t>(position);
+    }
     std::vector<Entry> entries;
     SlotOf slotOf; // slot of each open cell; meaningless for the others
 };

@@ -60,9 +60,7 @@ void TileMap::CopyFrom(const stage::Component& source)
             c.reset(); // predecessors would point into the other grid
         tileRows = other.tileRows;
         tileColumns = other.tileColumns;
-        nodes.assign(tiles.size(), SearchNode{});
-        heapSlots.assign(tiles.size(), 0);
-        openHeap.SetSlots(NodeSlot{heapSlots.data()});
+        AllocateNodes();
         RebuildMirrors();
         EnsureScratch();
     }
@@ -97,25 +95,46 @@ Cell& TileMap::GetCell(std::int32_t x, std::int32_t y)
 
 void TileMap::SyncSearchFields(Cell& c)
 {
-    const SearchNode& n = nodes[IndexOf(c.x, c.y)];
-    if ((n.state >> NODE_GEN_SHIFT) != searchGeneration) {
+    const std::size_t node = NodeOf(c.x, c.y);
+    const std::uint32_t stamp = nodes[node].stamp & ~NODE_BLOCKED;
+    if (stamp < OpenMark()) {
         c.reset();
         return;
     }
-    c.G = n.G;
-    c.father_cell = n.father != 0 ? &tiles[n.father - 1] : nullptr;
-    c.F = n.father != 0 ? n.G + 10 * (std::abs(lastEndX - c.x) + std::abs(lastEndY - c.y)) : 0;
-    c.opened = (n.state & NODE_OPENED) != 0;
-    c.closed = (n.state & NODE_CLOSED) != 0;
+    const bool start = node == lastStartNode;
+    if (start)
+        c.father_cell = nullptr;
+    else {
+        // The predecessor is the neighbour the node was reached from.
+        const auto stride = static_cast<std::ptrdiff_t>(nodeStride);
+        const std::ptrdiff_t steps[8] = {-stride - 1, stride + 1, -stride + 1, stride - 1, -stride, stride, -1, 1};
+        const auto father = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(node) - steps[stamp & NODE_DIRECTION]);
+        c.father_cell = &tiles[IndexOf(static_cast<std::int64_t>(father % nodeStride) - 1,
+                                       static_cast<std::int64_t>(father / nodeStride) - 1)];
+    }
+    c.G = nodes[node].G;
+    c.F = start ? 0 : c.G + 10 * (std::abs(lastEndX - c.x) + std::abs(lastEndY - c.y));
+    c.opened = !start;
+    c.closed = (stamp & NODE_CLOSED) != 0;
+}
+
+void TileMap::AllocateNodes()
+{
+    nodeStride = static_cast<std::size_t>(tileColumns) + 2;
+    const std::size_t count = (static_cast<std::size_t>(tileRows) + 2) * nodeStride;
+    nodes.assign(count, SearchNode{NODE_BLOCKED, 0});
+    blockMirror.assign(count, -1);
+    heapSlots.assign(count, 0);
+    openHeap.SetSlots(NodeSlot{heapSlots.data()});
 }
 
 void TileMap::RebuildMirrors()
 {
-    blockMirror.resize(tiles.size());
     for (std::size_t i = 0; i < tiles.size(); ++i) {
-        SearchNode& n = nodes[i];
-        n.state = (n.state & ~NODE_WALKABLE) | (tiles[i].walkable != 0 ? NODE_WALKABLE : 0);
-        blockMirror[i] = tiles[i].firstTile;
+        const std::size_t node = NodeOf(tiles[i].x, tiles[i].y);
+        SearchNode& n = nodes[node];
+        n.stamp = (n.stamp & ~NODE_BLOCKED) | (tiles[i].walkable != 0 ? 0 : NODE_BLOCKED);
+        blockMirror[node] = tiles[i].firstTile;
     }
     walkMirrorDirty = false;
 }
@@ -123,8 +142,8 @@ void TileMap::RebuildMirrors()
 void TileMap::SetWalkable(Cell& c, std::uint8_t walkable)
 {
     c.walkable = walkable;
-    SearchNode& n = nodes[IndexOf(c.x, c.y)];
-    n.state = (n.state & ~NODE_WALKABLE) | (walkable != 0 ? NODE_WALKABLE : 0);
+    SearchNode& n = nodes[NodeOf(c.x, c.y)];
+    n.stamp = (n.stamp & ~NODE_BLOCKED) | (walkable != 0 ? 0 : NODE_BLOCKED);
 }
 
 void TileMap::EnsureScratch()
@@ -147,24 +166,27 @@ bool TileMap::SizeOk(std::int64_t rows, std::int64_t columns) const
 void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t columns)
 {
     // Everything the new grid needs is allocated before anything of the old one changes.
+    const std::size_t stride = static_cast<std::size_t>(columns) + 2;
+    const std::size_t nodeCount = (static_cast<std::size_t>(rows) + 2) * stride;
     decltype(nodes) newNodes;
     decltype(heapSlots) newSlots;
     decltype(blockMirror) newBlocks;
     try {
-        newNodes.assign(cells.size(), SearchNode{}); // stamp 0: every node reads as reset
-        newSlots.assign(cells.size(), 0);
-        newBlocks.assign(cells.size(), -1);
+        newNodes.assign(nodeCount, SearchNode{NODE_BLOCKED, 0}); // stamp 0 below: every node reads as reset
+        newSlots.assign(nodeCount, 0);
+        newBlocks.assign(nodeCount, -1);
     } catch (const std::bad_alloc&) {
         throw HostError("TileMap: no memory for the search state of " + std::to_string(cells.size()) + " tiles");
     }
     nodes = std::move(newNodes);
     heapSlots = std::move(newSlots);
     blockMirror = std::move(newBlocks);
+    nodeStride = stride;
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
     tiles = std::move(cells);
-    RebuildMirrors();
     tileRows = rows;
     tileColumns = columns;
+    RebuildMirrors();
     Rows = rows;
     Columns = columns;
 }
@@ -288,7 +310,7 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
         RebuildMirrors();
     const bool inside = Rows <= tileRows && Columns <= tileColumns;
     const auto walkableAt = [&](std::int32_t x, std::int32_t y) {
-        return inside ? (nodes[IndexOf(x, y)].state & NODE_WALKABLE) != 0 : At(x, y).walkable != 0;
+        return inside ? NodeWalkable(NodeOf(x, y)) : At(x, y).walkable != 0;
     };
     std::uint16_t level = usMaxBlockIdx;
     for (;;) {
@@ -359,13 +381,13 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
         if (!any)
             continue;
         At(Columns - 1, y); // the row lies inside the stored grid
-        const std::size_t row = IndexOf(0, y);
+        const std::size_t row = IndexOf(0, y), nodeRow = NodeOf(0, y);
         for (std::int32_t x = 0; x < Columns; ++x) {
             const std::int32_t v = rowValues[static_cast<std::size_t>(x)];
             if (v == KEEP)
                 continue;
             tiles[row + static_cast<std::size_t>(x)].firstTile = v;
-            blockMirror[row + static_cast<std::size_t>(x)] = v;
+            blockMirror[nodeRow + static_cast<std::size_t>(x)] = v;
         }
     }
 }

@@ -175,39 +175,47 @@ private:
     // The stored cell; raises HostError outside the stored grid.
     Cell& At(std::int64_t x, std::int64_t y);
     const Cell& At(std::int64_t x, std::int64_t y) const;
-    // CheckCellCanAdd on the search's own state: the tile at (x, y) reached from tile `from`.
-    void ExpandTo(std::int32_t x, std::int32_t y, std::size_t from, std::int32_t walkSize);
-    // ExpandTo for a neighbour known to lie inside the grid.
-    void ExpandInside(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t fromG, std::size_t from,
-                      std::int32_t walkSize);
-    // Search state of one tile, 12 bytes: cost from the start, predecessor (index + 1, 0 for
-    // none), and `state` = generation << 3 | walkable << 2 | closed << 1 | opened. F is G plus the estimate to the end. The walkable bit mirrors the cell's
-    // `walkable` and survives the lazy reset.
+    // Search state of one tile, 8 bytes: the cost from the start and a stamp that says, for the
+    // running search, whether the tile is untouched, open or closed, from which neighbour it was
+    // reached, and whether it is blocked. The nodes form the grid with a one-tile frame of
+    // blocked nodes around it, so that the eight neighbours of any tile can be read without
+    // bounds tests.
+    //   stamp = blocked << 31 | generation << 4 | closed << 3 | direction (0 ... 7)
+    // A stamp below the generation's open mark reads as reset; blocked stamps and closed ones
+    // compare above the closed mark, so one comparison refuses both. The blocked bit mirrors the
+    // cell's `walkable` and survives the lazy reset (and a search's state survives the bit).
     struct SearchNode {
-        std::int32_t G = 0;
-        std::uint32_t father = 0;
-        std::uint32_t state = 0;
+        std::uint32_t stamp = 0;
+        std::int32_t G = 0; // meaningful only when the stamp is of the current generation
     };
-    static constexpr std::uint32_t NODE_OPENED = 1, NODE_CLOSED = 2, NODE_WALKABLE = 4, NODE_GEN_SHIFT = 3;
+    static constexpr std::uint32_t NODE_BLOCKED = 1u << 31, NODE_CLOSED = 8, NODE_DIRECTION = 7, NODE_GEN_SHIFT = 4;
+    static constexpr std::uint32_t NODE_GEN_LIMIT = 1u << (31 - NODE_GEN_SHIFT);
     // Places of open tiles in the heap, in an array of their own: the heap rewrites them at
     // every move, and a dense array keeps those writes in few cache lines.
     struct NodeSlot {
         std::uint32_t* slots = nullptr;
-        std::uint32_t& operator()(std::uint32_t cell) const { return slots[cell]; }
+        std::uint32_t& operator()(std::uint32_t node) const { return slots[node]; }
     };
-    SearchNode& Node(std::size_t index)
+    std::uint32_t OpenMark() const { return searchGeneration << NODE_GEN_SHIFT; }
+    // The node of the stored tile (x, y).
+    std::size_t NodeOf(std::int64_t x, std::int64_t y) const
     {
-        SearchNode& n = nodes[index];
-        if ((n.state >> NODE_GEN_SHIFT) != searchGeneration)
-            n = {0, 0, (searchGeneration << NODE_GEN_SHIFT) | (n.state & NODE_WALKABLE)};
-        return n;
+        return static_cast<std::size_t>(y + 1) * nodeStride + static_cast<std::size_t>(x + 1);
     }
+    bool NodeWalkable(std::size_t node) const { return (nodes[node].stamp & NODE_BLOCKED) == 0; }
+    // The search proper, from the start node to the end node (both walkable); Bounded when the
+    // written bounds are narrower than the stored grid, so that neighbours need testing against
+    // them. Returns the node the raw path ends on, or none when the open list runs dry.
+    template <bool Bounded>
+    std::optional<std::size_t> Search(std::size_t startNode, std::size_t endNode);
     std::size_t IndexOf(std::int64_t x, std::int64_t y) const
     {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(tileColumns) + static_cast<std::size_t>(x);
     }
     void SetWalkable(Cell& cell, std::uint8_t walkable);
     void RebuildMirrors();
+    // Search state for the stored grid and its frame: every node reset, the frame blocked.
+    void AllocateNodes();
     // Copies a tile's search state into its cell.
     void SyncSearchFields(Cell& cell);
     // Starts a search: a new generation, so every cell reads as reset.
@@ -221,16 +229,18 @@ private:
     CellArray tiles; // row-major, tileRows × tileColumns
     std::int32_t tileRows = 0;
     std::int32_t tileColumns = 0;
-    // Search state (with its walkability copy) and the merged-block copy, one entry per stored
-    // tile. The copies are rebuilt before a search when a cell was handed out for writing
-    // (GetCell).
+    // Search state (with its walkability copy) and the merged-block copy, one entry per node
+    // (the stored grid and its frame, row-major, `nodeStride` = tileColumns + 2 entries a row).
+    // The copies are rebuilt before a search when a cell was handed out for writing (GetCell).
     std::vector<SearchNode, HugePageAllocator<SearchNode>> nodes;
-    std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile
+    std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile, -1 on the frame
     std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> heapSlots;
+    std::size_t nodeStride = 0;
     bool walkMirrorDirty = false;
-    // Generation of the running (or last) search, 29 bits; 0 is never used.
+    // Generation of the running (or last) search, below NODE_GEN_LIMIT; 0 is never used.
     std::uint32_t searchGeneration = 1;
     std::int32_t lastEndX = 0, lastEndY = 0; // end tile of the last search
+    std::size_t lastStartNode = 0;           // its start, the one closed node without a predecessor
     PathHeap<NodeSlot> openHeap; // the search's open list, reused by every query
     std::vector<std::uint8_t> dropped;
     std::size_t lastClosedCount = 0;

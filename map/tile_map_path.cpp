@@ -30,10 +30,10 @@ void TileMap::BeginSearch()
                         std::to_string(tileRows) + " tiles");
     if (walkMirrorDirty)
         RebuildMirrors();
-    if (++searchGeneration >= (1u << (32 - NODE_GEN_SHIFT))) {
+    if (++searchGeneration >= NODE_GEN_LIMIT) {
         // The stamps would repeat: clear every node once for real.
         for (SearchNode& n : nodes)
-            n = {0, 0, n.state & NODE_WALKABLE};
+            n.stamp &= NODE_BLOCKED;
         searchGeneration = 1;
     }
 }
@@ -59,8 +59,7 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
     const auto blocked = [&](std::int32_t c, std::int32_t r) {
         if (c < 0 || c >= tileColumns || r < 0 || r >= tileRows)
             return At(c, r).walkable == 0; // raises
-        const std::size_t i = IndexOf(c, r);
-        return copyValid ? (nodes[i].state & NODE_WALKABLE) == 0 : tiles[i].walkable == 0;
+        return copyValid ? !NodeWalkable(NodeOf(c, r)) : tiles[IndexOf(c, r)].walkable == 0;
     };
     // The line through the two tile centres, in 32-bit floats; one sample per row (or column) of
     // the longer axis, the last one being the end tile.
@@ -165,39 +164,88 @@ void TileMap::CheckCellCanAdd(std::vector<Cell*>& open, std::vector<Cell*>& /*cl
     }
 }
 
-void TileMap::ExpandTo(std::int32_t x, std::int32_t y, std::size_t from, std::int32_t walkSize)
+template <bool Bounded>
+std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t endNode)
 {
-    if (!InGrid(x, y))
-        return;
-    ExpandInside(IndexOf(x, y), x, y, nodes[from].G, from, walkSize);
-}
+    const std::uint32_t openMark = OpenMark(), closedMark = openMark | NODE_CLOSED;
+    SearchNode* const node = nodes.data();
+    const std::int32_t* const block = blockMirror.data();
+    const auto stride = static_cast<std::uint32_t>(nodeStride);
+    const auto s = static_cast<std::ptrdiff_t>(nodeStride);
+    // The neighbours in the order they are looked at; a node's direction is its place here.
+    const std::ptrdiff_t steps[8] = {-s - 1, s + 1, -s + 1, s - 1, -s, s, -1, 1};
+    const std::int32_t endBlock = block[endNode];
+    const auto ex = static_cast<std::int32_t>(endNode % stride), ey = static_cast<std::int32_t>(endNode / stride);
+    const std::int32_t columns = Columns, rows = Rows; // in node coordinates: the last column and row + 1
 
-inline void TileMap::ExpandInside(std::size_t index, std::int32_t x, std::int32_t y, std::int32_t fromG,
-                                  std::size_t from, std::int32_t walkSize)
-{
-    if ((nodes[index].state & NODE_WALKABLE) == 0)
-        return; // blocked: not even brought up to this search
-    SearchNode& next = Node(index);
-    if (next.state & NODE_CLOSED)
-        return;
-    const std::int32_t g = fromG + walkSize;
-    const bool open = (next.state & NODE_OPENED) != 0;
-    if (open && next.G < g)
-        return;
-    // SetF: F = G + estimate, and the estimate is the same for both costs, so "lower F" is
-    // "lower G".
-    const bool better = next.father == 0 || g < next.G;
-    if (better) {
-        next.father = static_cast<std::uint32_t>(from + 1);
-        next.G = g;
+    node[startNode] = {closedMark, 0};
+    std::size_t closedCount = 1;
+    std::size_t current = startNode;
+    std::optional<std::size_t> last;
+    for (;;) {
+        if (current == endNode) {
+            last = endNode - static_cast<std::size_t>(steps[node[endNode].stamp & NODE_DIRECTION]);
+            break;
+        }
+        if (endBlock >= 0 && block[current] == endBlock) {
+            last = current; // inside the end's merged block: a straight walk reaches the end from here
+            break;
+        }
+        const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(current) / stride);
+        const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(current) - static_cast<std::uint32_t>(y) * stride);
+        const std::int32_t g0 = node[current].G;
+        // Estimates of the three columns and three rows around the node; F = G + 10 × their sum.
+        const std::int32_t hxm = std::abs(ex - x + 1), hx0 = std::abs(ex - x), hxp = std::abs(ex - x - 1);
+        const std::int32_t hym = std::abs(ey - y + 1), hy0 = std::abs(ey - y), hyp = std::abs(ey - y - 1);
+        // The frame stops every step off the stored grid; narrower bounds need the right and
+        // bottom neighbours tested.
+        const bool right = !Bounded || x < columns, down = !Bounded || y < rows;
+        const auto visit = [&](std::uint32_t dir, std::int32_t cost, std::int32_t h) {
+            const std::size_t n = current + static_cast<std::size_t>(steps[dir]);
+            const std::uint32_t stamp = node[n].stamp;
+            if (stamp >= closedMark)
+                return; // closed, or blocked
+            const std::int32_t g = g0 + cost;
+            if (stamp >= openMark) {
+                // Open: only a strictly cheaper way changes it, and it keeps its heap place.
+                if (node[n].G <= g)
+                    return;
+                node[n] = {openMark | dir, g};
+                openHeap.UpdateKey(static_cast<std::uint32_t>(n), g + 10 * h);
+            } else {
+                node[n] = {openMark | dir, g};
+                openHeap.Push(static_cast<std::uint32_t>(n), g + 10 * h);
+            }
+        };
+        visit(0, DIAGONAL_COST, hxm + hym);
+        if (right && down)
+            visit(1, DIAGONAL_COST, hxp + hyp);
+        if (right)
+            visit(2, DIAGONAL_COST, hxp + hym);
+        if (down)
+            visit(3, DIAGONAL_COST, hxm + hyp);
+        visit(4, STRAIGHT_COST, hx0 + hym);
+        if (down)
+            visit(5, STRAIGHT_COST, hx0 + hyp);
+        visit(6, STRAIGHT_COST, hxm + hy0);
+        if (right)
+            visit(7, STRAIGHT_COST, hxp + hy0);
+
+        if (openHeap.Empty())
+            break;
+        // Fetch the next node's neighbourhood while the heap reorders itself.
+        const std::size_t next = openHeap.Top();
+        __builtin_prefetch(&block[next]);
+        for (const SearchNode* row : {node + next - stride - 1, node + next - 1, node + next + stride - 1}) {
+            __builtin_prefetch(row, 1);
+            __builtin_prefetch(row + 2, 1);
+        }
+        current = openHeap.Pop();
+        node[current].stamp |= NODE_CLOSED;
+        ++closedCount;
     }
-    const std::int32_t f = next.G + 10 * (std::abs(lastEndX - x) + std::abs(lastEndY - y));
-    if (!open) {
-        next.state |= NODE_OPENED;
-        openHeap.Insert(static_cast<std::uint32_t>(index), f, openHeap.Count());
-    } else if (better) {
-        openHeap.UpdateKey(static_cast<std::uint32_t>(index), f); // keeps its place
-    }
+    lastClosedCount = closedCount;
+    return last;
 }
 
 std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t startX, std::int32_t startY,
@@ -216,69 +264,24 @@ std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t 
     if (start.islandIdx >= 0 && start.islandIdx != end.islandIdx)
         return std::nullopt;
 
-    BeginSearch(); // ExpandTo relies on the bounds lying inside the stored grid from here on
+    BeginSearch(); // from here on the bounds lie inside the stored grid
     openHeap.Clear();
     lastEndX = ec;
     lastEndY = er;
-    const std::size_t startIndex = IndexOf(sc, sr), endIndex = IndexOf(ec, er);
-    const auto columns = static_cast<std::size_t>(tileColumns);
-    const std::int32_t endBlock = blockMirror[endIndex];
-    Node(startIndex).state |= NODE_CLOSED;
-    std::size_t closedCount = 1;
-    std::size_t current = startIndex;
-    for (;;) {
-        if (current == endIndex) {
-            current = Node(endIndex).father - 1;
-            break;
-        }
-        const std::int32_t block = blockMirror[current];
-        if (block >= 0 && block == endBlock)
-            break; // inside the end's merged block: a straight walk reaches the end from here
-        const auto x = static_cast<std::int32_t>(current % columns);
-        const auto y = static_cast<std::int32_t>(current / columns);
-        if (x > 0 && y > 0 && x + 1 < Columns && y + 1 < Rows) {
-            // All eight neighbours inside: no bounds tests. Same order as below.
-            const std::size_t up = current - columns, down = current + columns;
-            const std::int32_t g = nodes[current].G;
-            ExpandInside(up - 1, x - 1, y - 1, g, current, DIAGONAL_COST);
-            ExpandInside(down + 1, x + 1, y + 1, g, current, DIAGONAL_COST);
-            ExpandInside(up + 1, x + 1, y - 1, g, current, DIAGONAL_COST);
-            ExpandInside(down - 1, x - 1, y + 1, g, current, DIAGONAL_COST);
-            ExpandInside(up, x, y - 1, g, current, STRAIGHT_COST);
-            ExpandInside(down, x, y + 1, g, current, STRAIGHT_COST);
-            ExpandInside(current - 1, x - 1, y, g, current, STRAIGHT_COST);
-            ExpandInside(current + 1, x + 1, y, g, current, STRAIGHT_COST);
-        } else {
-            ExpandTo(x - 1, y - 1, current, DIAGONAL_COST);
-            ExpandTo(x + 1, y + 1, current, DIAGONAL_COST);
-            ExpandTo(x + 1, y - 1, current, DIAGONAL_COST);
-            ExpandTo(x - 1, y + 1, current, DIAGONAL_COST);
-            ExpandTo(x, y - 1, current, STRAIGHT_COST);
-            ExpandTo(x, y + 1, current, STRAIGHT_COST);
-            ExpandTo(x - 1, y, current, STRAIGHT_COST);
-            ExpandTo(x + 1, y, current, STRAIGHT_COST);
-        }
-        if (openHeap.Empty()) {
-            lastClosedCount = closedCount;
-            return std::nullopt;
-        }
-        // Fetch the next cell's neighbourhood while the heap reorders itself.
-        const std::size_t next = openHeap.Top();
-        __builtin_prefetch(&blockMirror[next]);
-        for (std::size_t row = next >= columns ? next - columns : next; row <= next + columns; row += columns) {
-            if (row >= nodes.size())
-                break;
-            __builtin_prefetch(&nodes[row > 0 ? row - 1 : 0], 1);
-            __builtin_prefetch(&nodes[std::min(row + 1, nodes.size() - 1)], 1);
-        }
-        current = openHeap.Pop();
-        nodes[current].state |= NODE_CLOSED;
-        ++closedCount;
-    }
-    lastClosedCount = closedCount;
+    const std::size_t startNode = NodeOf(sc, sr), endNode = NodeOf(ec, er);
+    lastStartNode = startNode;
+    const bool bounded = Rows != tileRows || Columns != tileColumns;
+    const std::optional<std::size_t> last = bounded ? Search<true>(startNode, endNode) : Search<false>(startNode, endNode);
+    if (!last)
+        return std::nullopt;
 
+    const auto s = static_cast<std::ptrdiff_t>(nodeStride);
+    const std::ptrdiff_t steps[8] = {-s - 1, s + 1, -s + 1, s - 1, -s, s, -1, 1};
+    const auto father = [&](std::size_t n) {
+        return n - static_cast<std::size_t>(steps[nodes[n].stamp & NODE_DIRECTION]);
+    };
     std::size_t n = 0;
-    for (std::size_t c = current; c != startIndex; c = nodes[c].father - 1) {
+    for (std::size_t c = *last; c != startNode; c = father(c)) {
         if (++n + 1 >= MAX_TMP_PATH_NUM)
             return std::nullopt;
     }
@@ -286,9 +289,12 @@ std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t 
     if (raw.size() < n + 1)
         raw.resize(n + 1);
     raw[n] = Point(endX, endY);
-    std::size_t c = current;
-    for (std::size_t i = n; i-- > 0; c = nodes[c].father - 1)
-        raw[i] = Point(TileX2PixelX(tiles[c].x, true), TileY2PixelY(tiles[c].y, true));
+    std::size_t c = *last;
+    for (std::size_t i = n; i-- > 0; c = father(c)) {
+        const auto column = static_cast<std::int32_t>(c % nodeStride) - 1;
+        const auto row = static_cast<std::int32_t>(c / nodeStride) - 1;
+        raw[i] = Point(TileX2PixelX(column, true), TileY2PixelY(row, true));
+    }
     return OptimizePath(startX, startY, static_cast<std::uint16_t>(n + 1));
 }
 
