@@ -238,7 +238,7 @@ TEST_F(DownloadTest, CacheAndPackageReads)
     EXPECT_EQ(gone->error().rfind("Couldn't read", 0), 0u) << gone->error();
     auto goneBundle = WWWCaching::LoadFromCache(AssetPriority::Low1, "ui/gone.ab", false);
     Pump(*goneBundle);
-    EXPECT_FALSE(goneBundle->error().empty());
+    EXPECT_EQ(goneBundle->error().rfind("Couldn't read", 0), 0u) << goneBundle->error();
     EXPECT_FALSE(goneBundle->assetBundle());
 
     // Package reads use plain names while no scrambling key is set.
