@@ -5,14 +5,15 @@
 //     and copying the texts: the work no bundle format can skip. Goal: at most 1.2 times.
 //   - BundleOpenMainThread: what an asynchronous open costs the calling (main) thread until it
 //     sees the result, against the synchronous open. Goal: at most 0.05 times.
-//   - WebGet: a 4 MiB GET from a loopback server through WebRequest, polled as a frame loop does,
+//   - WebGet: a 4 MiB GET from the dev server on loopback through WebRequest, polled as a frame loop does,
 //     against a blocking curl_easy_perform of the same URL. Goal: at most 1.3 times.
+//   - WebGetMany: 16 GETs of 256 KiB in flight at once through WebRequest against the same 16
+//     fetched one after another with blocking curl_easy_perform. Goal: at most 1.0 times.
 //   - PackerUnchanged: an incremental packer run over unchanged content (64 files) against a
 //     full run from an empty output folder. Goal: at most 0.5 times.
 // A summary table follows the benchmark output.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <httplib.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@
 #include "stage/bundle_format.h"
 #include "stage/texture.h"
 #include "stage/web_request.h"
+#include "tools/dev_server/dev_server.h"
 #include "tools/packer/packer.h"
 
 namespace {
@@ -185,32 +187,31 @@ void BM_BundleOpenMainThread(benchmark::State& state)
 }
 BENCHMARK(BM_BundleOpenMainThread)->Unit(benchmark::kMillisecond);
 
-// One loopback server for the web benchmark.
+// The development resource server on loopback, serving the files the web benchmarks fetch.
 class Server {
 public:
-    Server() : body(4 * 1024 * 1024, 'w')
+    Server() : dir(fs::temp_directory_path() / ("stage_io_bench_web_" + std::to_string(::getpid())))
     {
-        server.set_keep_alive_max_count(1);
-        server.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(body, "application/octet-stream");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::yield();
+        fs::create_directories(dir / "small");
+        std::ofstream(dir / "big.bin", std::ios::binary) << std::string(4 * 1024 * 1024, 'w');
+        for (int i = 0; i < 16; ++i)
+            std::ofstream(dir / "small" / (std::to_string(i) + ".bin"), std::ios::binary)
+                << std::string(256 * 1024, 's');
+        std::string error;
+        if (!server.Start(dir.string(), 0, error))
+            std::fprintf(stderr, "dev server: %s\n", error.c_str());
     }
     ~Server()
     {
-        server.stop();
-        thread.join();
+        server.Stop();
+        fs::remove_all(dir);
     }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/big"; }
+    std::string Url() const { return server.baseUrl() + "big.bin"; }
+    std::string SmallUrl(int i) const { return server.baseUrl() + "small/" + std::to_string(i) + ".bin"; }
 
 private:
-    std::string body;
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+    fs::path dir;
+    game::DevServer server;
 };
 
 std::size_t Sink(char*, std::size_t size, std::size_t count, void* user)
@@ -248,6 +249,40 @@ void BM_WebGet(benchmark::State& state)
     Report(state, "WebGet", ours, base, 1.3);
 }
 BENCHMARK(BM_WebGet)->Unit(benchmark::kMillisecond);
+
+void BM_WebGetMany(benchmark::State& state)
+{
+    Server server;
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        std::vector<stage::Ref<stage::WebRequest>> requests;
+        for (int i = 0; i < 16; ++i)
+            requests.push_back(stage::WebRequest::Get(server.SmallUrl(i)));
+        for (auto& r : requests) {
+            while (!r->isDone())
+                std::this_thread::yield();
+            if (r->bytes().size() != 256u * 1024)
+                state.SkipWithError(("short or failed GET: " + r->error()).c_str());
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < 16; ++i) {
+            CURL* easy = curl_easy_init();
+            std::vector<char> received;
+            const std::string url = server.SmallUrl(i);
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Sink);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
+            curl_easy_perform(easy);
+            curl_easy_cleanup(easy);
+        }
+        auto t2 = Clock::now();
+        ours += Micros(t1 - t0);
+        base += Micros(t2 - t1);
+    }
+    Report(state, "WebGetMany", ours, base, 1.0);
+}
+BENCHMARK(BM_WebGetMany)->Unit(benchmark::kMillisecond);
 
 void BM_PackerUnchanged(benchmark::State& state)
 {

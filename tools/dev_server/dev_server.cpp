@@ -1,6 +1,8 @@
 #include "tools/dev_server/dev_server.h"
 
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <fstream>
@@ -91,6 +93,28 @@ std::optional<fs::path> DevServer::MapPath(const fs::path& root, std::string_vie
     return candidate;
 }
 
+namespace {
+// The HTTP library listens with a backlog of 5: a client opening more connections at once has
+// the extra ones dropped and retried a second later. Listening again on the same socket (Linux
+// allows it) widens the queue. The socket is found as the listening one bound to our port.
+void WidenBacklog(int port)
+{
+    for (int fd = 3; fd < 4096; ++fd) {
+        int listening = 0;
+        socklen_t len = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening)
+            continue;
+        sockaddr_in addr{};
+        socklen_t addrLen = sizeof addr;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &addrLen) == 0 && addr.sin_family == AF_INET &&
+            ntohs(addr.sin_port) == port && addr.sin_addr.s_addr == htonl(INADDR_LOOPBACK)) {
+            ::listen(fd, SOMAXCONN);
+            return;
+        }
+    }
+}
+} // namespace
+
 bool DevServer::Start(const std::string& root, int port, std::string& error)
 {
     if (isRunning()) {
@@ -157,6 +181,7 @@ bool DevServer::Start(const std::string& root, int port, std::string& error)
         }
         boundPort = port;
     }
+    WidenBacklog(boundPort);
     Impl* self = impl.get();
     thread = std::thread([self] { self->server.listen_after_bind(); });
     while (!impl->server.is_running())
