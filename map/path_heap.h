@@ -7,6 +7,7 @@
 // hole), but each entry carries its cell's key, so comparisons read the array instead of the
 // cells. A cell whose F drops while it is open keeps its place, as with the cell-pointer form;
 // `UpdateKey` brings the stored key in line, which is why the heap remembers each cell's slot.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,18 +21,18 @@ class PathHeap {
 public:
     explicit PathHeap(SlotOf slotOf_ = {}) : slotOf(slotOf_) {}
 
-    void Clear() { entries.clear(); }
+    void Clear() { count = 0; }
     void SetSlots(SlotOf slotOf_) { slotOf = slotOf_; }
 
-    bool Empty() const { return entries.empty(); }
+    bool Empty() const { return count == 0; }
     // The cell Pop will return. The heap must not be empty.
     std::uint32_t Top() const { return entries[0].cell; }
-    std::size_t Count() const { return entries.size(); }
+    std::size_t Count() const { return count; }
 
     // Places `cell` with key `f` at `position` (appending when past the end) and sifts it up.
     void Insert(std::uint32_t cell, std::int32_t f, std::size_t position)
     {
-        if (position >= entries.size()) {
+        if (position >= count) {
             Push(cell, f);
             return;
         }
@@ -41,9 +42,9 @@ public:
     // Insert at the end.
     void Push(std::uint32_t cell, std::int32_t f)
     {
-        const std::size_t position = entries.size();
-        entries.emplace_back();
-        SiftUp(cell, f, position);
+        if (Room(count + 1) > entries.size())
+            entries.resize(std::max(2 * entries.size(), Room(count + 1)));
+        SiftUp(cell, f, count++);
     }
 
     // Removes and returns the root's cell. The heap must not be empty.
@@ -51,19 +52,31 @@ public:
     {
         Entry* e = entries.data();
         const std::uint32_t top = e[0].cell;
-        const std::size_t count = entries.size();
+        const std::size_t n = count;
         std::size_t hole = 0;
-        while (2 * hole + 2 < count) {
-            const std::size_t left = 2 * hole + 1, right = left + 1;
-            // Branch-free: the right child unless the left one is strictly smaller.
-            const std::size_t child = right - static_cast<std::size_t>(e[left].f < e[right].f);
-            e[hole] = e[child];
-            slotOf(e[hole].cell) = static_cast<std::uint32_t>(hole);
-            hole = child;
+        if (n > 2) {
+            // The hole descends to a leaf. The keys of both children of the hole's two children
+            // (four neighbouring entries) are read before knowing which child moves up, so the
+            // next level's choice waits only for this one's comparison, not for a read.
+            std::int32_t left = e[1].f, right = e[2].f;
+            for (;;) {
+                const std::size_t first = 2 * hole + 1;
+                const bool takeLeft = left < right; // ties go right
+                const std::size_t child = first + 1 - static_cast<std::size_t>(takeLeft);
+                const Entry* grand = e + 2 * first + 1; // the children of `first`, then of `first + 1`
+                const std::int32_t a = grand[0].f, b = grand[1].f, c = grand[2].f, d = grand[3].f;
+                e[hole] = e[child];
+                slotOf(e[hole].cell) = static_cast<std::uint32_t>(hole);
+                hole = child;
+                if (2 * hole + 2 >= n)
+                    break;
+                left = takeLeft ? a : c;
+                right = takeLeft ? b : d;
+            }
         }
-        const Entry last = entries.back();
-        entries.pop_back();
-        if (hole != count - 1)
+        const Entry last = e[n - 1];
+        --count;
+        if (hole != n - 1)
             SiftUp(last.cell, last.f, hole);
         return top;
     }
@@ -76,6 +89,9 @@ private:
         std::int32_t f;
         std::uint32_t cell;
     };
+    // Entries held for a heap of n: Pop reads the grandchildren of any hole with children, up
+    // to position 2n + 6, whether or not they are in the heap.
+    static std::size_t Room(std::size_t n) { return 2 * n + 8; }
     // Writes `cell` at `position` and moves it up past every parent with a strictly greater key
     // (the parents come down into the hole it leaves).
     void SiftUp(std::uint32_t cell, std::int32_t f, std::size_t position)
@@ -92,7 +108,9 @@ private:
         e[position] = {f, cell};
         slotOf(cell) = static_cast<std::uint32_t>(position);
     }
-    std::vector<Entry> entries;
+
+    std::vector<Entry> entries; // the heap in its first `count` entries, then room for Pop's reads
+    std::size_t count = 0;
     SlotOf slotOf; // slot of each open cell; meaningless for the others
 };
 
