@@ -5,6 +5,7 @@
 #include <lzma.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -95,17 +96,21 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
             double seconds = run.GetAdjustedRealTime() / 1e3;  // ms per iteration
+            // The best of the repetitions: the figure least disturbed by other load.
+            double& best = g_mibPerSecond[run.run_name.function_name];
             if (seconds > 0)
-                g_mibPerSecond[run.benchmark_name()] = (CONTENT_SIZE / 1048576.0) / seconds;
+                best = std::max(best, (CONTENT_SIZE / 1048576.0) / seconds);
         }
     }
 };
 
 } // namespace
 
-BENCHMARK(BM_DecompressLZMA)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RawLiblzma)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DecompressLZMA)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(4);
+BENCHMARK(BM_RawLiblzma)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(4);
 
 int main(int argc, char** argv)
 {
@@ -121,7 +126,7 @@ int main(int argc, char** argv)
     }
     std::printf("\n%-34s %12s %14s %8s %8s\n", "LZMA container, 20 MiB", "ours MiB/s", "liblzma MiB/s", "ratio", "goal");
     std::printf("%-34s %12.1f %14.1f %8.3f %8s\n", "", ours, base, base > 0 ? ours / base : 0.0, ">=0.95");
-    std::printf("(compressed %.1f MiB)\n", Container().size() / 1048576.0);
+    std::printf("(compressed %.1f MiB; best of the repetitions)\n", Container().size() / 1048576.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 // nothing). Goal: our read at most 3 times the walk's time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -126,17 +127,23 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            g_ms[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the unit set below: ms
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            // The best of the repetitions (ms, the unit set below): least disturbed by other load.
+            auto [it, fresh] = g_ms.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+            if (!fresh)
+                it->second = std::min(it->second, run.GetAdjustedRealTime());
+        }
     }
 };
 
 } // namespace
 
-BENCHMARK(BM_ReadABConfigData)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadABConfigDataCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAndVisitEveryRow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WalkBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadABConfigData)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadABConfigDataCopy)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadAndVisitEveryRow)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WalkBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
@@ -150,7 +157,7 @@ int main(int argc, char** argv)
         std::printf("%-34s %10.3f %10.3f %8.2f %8s\n", name + 3, ours, walk, walk > 0 ? ours / walk : 0.0,
                     std::string(name) == "BM_ReadABConfigData" ? "<=3" : "(info)");
     }
-    std::printf("(table %.2f MiB)\n", TableBytes().size() / 1048576.0);
+    std::printf("(table %.2f MiB; best of 5 repetitions each)\n", TableBytes().size() / 1048576.0);
     benchmark::Shutdown();
     return 0;
 }
