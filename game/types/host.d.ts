@@ -892,12 +892,27 @@ declare namespace Game {
     }
 }
 declare namespace Stage {
+    enum TextureFormat {
+        RGB24 = 0,
+        RGBA32 = 1,
+    }
+}
+declare namespace Stage {
     enum RuntimePlatform {
         LinuxDesktop = 0,
         WindowsDesktop = 1,
         MacDesktop = 2,
         Android = 3,
         IOS = 4,
+    }
+}
+declare namespace Stage {
+    enum LogType {
+        Error = 0,
+        Assert = 1,
+        Warning = 2,
+        Log = 3,
+        Exception = 4,
     }
 }
 declare namespace Game {

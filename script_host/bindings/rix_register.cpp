@@ -16,6 +16,8 @@
 #include "script_host/bindings/key_code_enum.h"
 #include "script_host/bindings/map_wraps.h"
 #include "script_host/bindings/wraps.h"
+#include "stage/engine_log.h"
+#include "stage/texture.h"
 
 namespace game {
 
@@ -78,7 +80,15 @@ const DefFn CLASS_LIST[] = {
     &PCStreamingSettingWrap::Def,
 };
 
+} // namespace
+} // namespace game
+
 // Enumerations, block by block in the same way.
+BIND_HOST_TYPE(stage::TextureFormat, "TextureFormat", nullptr)
+BIND_HOST_TYPE(stage::LogType, "LogType", nullptr)
+
+namespace game {
+namespace {
 const EnumDef* StageEnums()
 {
     static const EnumDef def{"Stage", EnumBinding<stage::RuntimePlatform>("Stage", "RuntimePlatform")
@@ -87,6 +97,27 @@ const EnumDef* StageEnums()
                                           .Value("MacDesktop", stage::RuntimePlatform::MacDesktop)
                                           .Value("Android", stage::RuntimePlatform::Android)
                                           .Value("IOS", stage::RuntimePlatform::IOS)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* TextureFormatEnum()
+{
+    static const EnumDef def{"Stage", EnumBinding<stage::TextureFormat>("Stage", "TextureFormat")
+                                          .Value("RGB24", stage::TextureFormat::RGB24)
+                                          .Value("RGBA32", stage::TextureFormat::RGBA32)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* LogTypeEnum()
+{
+    static const EnumDef def{"Stage", EnumBinding<stage::LogType>("Stage", "LogType")
+                                          .Value("Error", stage::LogType::Error)
+                                          .Value("Assert", stage::LogType::Assert)
+                                          .Value("Warning", stage::LogType::Warning)
+                                          .Value("Log", stage::LogType::Log)
+                                          .Value("Exception", stage::LogType::Exception)
                                           .Build()};
     return &def;
 }
@@ -177,7 +208,8 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {StageEnums(), AssetPriorityEnum(), UrlAssetTypeEnum(), KeyCodeEnum()};
+    static const std::vector<const EnumDef*> enums = {TextureFormatEnum(), StageEnums(), LogTypeEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
+                                                       KeyCodeEnum()};
     return enums;
 }
 

@@ -545,6 +545,7 @@ prof.Pop();
 check(prof === Game.Profiler.Ins && prof.Sampling && prof.MaxLevel > 0 && Game.Profiler.GetType().Name === "Profiler", "Profiler");
 prof.Sampling = false;
 check(Game.KeyCode.Escape === 27 && Game.KeyCode.Mouse2 === 325, "KeyCode");
+check(Stage.LogType.Warning === 2 && Stage.TextureFormat.RGBA32 === 1 && Game.UrlAssetType.Texture === 2, "enumerations");
 
 // Every class reports its own type object.
 check(Stage.Component.GetType().Name === "Component" && Stage.Behaviour.GetType().Name === "Behaviour", "GetType 1");
