@@ -39,9 +39,9 @@ namespace game::testing {
 // One file of the game's content.
 struct Item {
     std::string key;  // table key, "ui/main.ab"
-    std::vector<std::uint8_t> content;
+    std::vector<std::uint8_t> content{};
     bool raw = false;
-    std::vector<std::string> deps;
+    std::vector<std::string> deps{};
     // What the bundle's one object is made from `content` as.
     stage::BundleObjectKind kind = stage::BundleObjectKind::TextAsset;
 };
