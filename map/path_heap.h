@@ -20,13 +20,18 @@ template <typename SlotOf>
 class PathHeap {
 public:
     explicit PathHeap(SlotOf slotOf_ = {}) : slotOf(slotOf_) {}
+    // `at` points into the storage: a move keeps the buffer, a copy would not.
+    PathHeap(const PathHeap&) = delete;
+    PathHeap& operator=(const PathHeap&) = delete;
+    PathHeap(PathHeap&&) = default;
+    PathHeap& operator=(PathHeap&&) = default;
 
     void Clear() { count = 0; }
     void SetSlots(SlotOf slotOf_) { slotOf = slotOf_; }
 
     bool Empty() const { return count == 0; }
     // The cell Pop will return. The heap must not be empty.
-    std::uint32_t Top() const { return entries[0].cell; }
+    std::uint32_t Top() const { return at[0].cell; }
     std::size_t Count() const { return count; }
 
     // Places `cell` with key `f` at `position` (appending when past the end) and sifts it up.
@@ -42,15 +47,15 @@ public:
     // Insert at the end.
     void Push(std::uint32_t cell, std::int32_t f)
     {
-        if (Room(count + 1) > entries.size())
-            entries.resize(std::max(2 * entries.size(), Room(count + 1)));
+        if (Room(count + 1) > room)
+            Grow(std::max(2 * room, Room(count + 1)));
         SiftUp(cell, f, count++);
     }
 
     // Removes and returns the root's cell. The heap must not be empty.
     std::uint32_t Pop()
     {
-        Entry* e = entries.data();
+        Entry* e = at;
         const std::uint32_t top = e[0].cell;
         const std::size_t n = count;
         std::size_t hole = 0;
@@ -64,6 +69,7 @@ public:
                 const bool takeLeft = left < right; // ties go right
                 const std::size_t child = first + 1 - static_cast<std::size_t>(takeLeft);
                 const Entry* grand = e + 2 * first + 1; // the children of `first`, then of `first + 1`
+                __builtin_prefetch(e + 8 * hole + 7);   // and the eight entries below those
                 const std::int32_t a = grand[0].f, b = grand[1].f, c = grand[2].f, d = grand[3].f;
                 e[hole] = e[child];
                 slotOf(e[hole].cell) = static_cast<std::uint32_t>(hole);
@@ -82,7 +88,7 @@ public:
     }
 
     // The key of an open cell changed; its place stays.
-    void UpdateKey(std::uint32_t cell, std::int32_t f) { entries[slotOf(cell)].f = f; }
+    void UpdateKey(std::uint32_t cell, std::int32_t f) { at[slotOf(cell)].f = f; }
 
 private:
     struct Entry {
@@ -92,11 +98,23 @@ private:
     // Entries held for a heap of n: Pop reads the grandchildren of any hole with children, up
     // to position 2n + 6, whether or not they are in the heap.
     static std::size_t Room(std::size_t n) { return 2 * n + 8; }
+    // Room for n entries. Position p lives at `at + p` with `at + -1` on a 64-byte boundary, so
+    // the two children of a position share 16 bytes, its four grandchildren 32 and the eight
+    // below those one cache line.
+    void Grow(std::size_t n)
+    {
+        std::vector<Entry> bigger(n + 8);
+        auto* base = reinterpret_cast<Entry*>((reinterpret_cast<std::uintptr_t>(bigger.data()) + 63) & ~std::uintptr_t{63});
+        std::copy(at, at + count, base + 1);
+        storage = std::move(bigger); // moving keeps the buffer in place
+        at = base + 1;
+        room = n;
+    }
     // Writes `cell` at `position` and moves it up past every parent with a strictly greater key
     // (the parents come down into the hole it leaves).
     void SiftUp(std::uint32_t cell, std::int32_t f, std::size_t position)
     {
-        Entry* e = entries.data();
+        Entry* e = at;
         while (position > 0) {
             const std::size_t parent = (position - 1) / 2;
             if (!(f < e[parent].f))
@@ -109,8 +127,10 @@ private:
         slotOf(cell) = static_cast<std::uint32_t>(position);
     }
 
-    std::vector<Entry> entries; // the heap in its first `count` entries, then room for Pop's reads
+    std::vector<Entry> storage; // holds the entries, aligned as Grow says
+    Entry* at = nullptr;        // the heap in its first `count` entries, then room for Pop's reads
     std::size_t count = 0;
+    std::size_t room = 0;
     SlotOf slotOf; // slot of each open cell; meaningless for the others
 };
 

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <queue>
 #include <random>
@@ -273,21 +274,23 @@ PathCase& Case(const std::string& name)
     return *slot;
 }
 
+// Each iteration answers the whole query set, so that both searches are timed on the same mix
+// of short and long queries whatever the iteration count; times are then per query.
 void PathOurs(benchmark::State& state, const std::string& name)
 {
     PathCase& c = Case(name);
-    std::size_t i = 0, found = 0, done = 0, closedCells = 0;
+    std::size_t found = 0, done = 0, closedCells = 0;
     for (auto _ : state) {
-        const Query& q = c.queries[i++ % c.queries.size()];
-        auto path = c.map->GetPathInPixel(q.sx, q.sy, q.ex, q.ey);
-        found += path.has_value();
-        ++done;
-        closedCells += c.map->LastSearchClosedCount();
-        benchmark::DoNotOptimize(path);
+        for (const Query& q : c.queries) {
+            auto path = c.map->GetPathInPixel(q.sx, q.sy, q.ex, q.ey);
+            found += path.has_value();
+            ++done;
+            closedCells += c.map->LastSearchClosedCount();
+            benchmark::DoNotOptimize(path);
+        }
     }
     state.counters["closed"] = done ? static_cast<double>(closedCells) / static_cast<double>(done) : 0;
-    state.counters["us_per_query"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_query"] = benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["found_pct"] = done ? 100.0 * static_cast<double>(found) / static_cast<double>(done) : 0;
 }
 
@@ -295,17 +298,17 @@ void PathReference(benchmark::State& state, const std::string& name)
 {
     PathCase& c = Case(name);
     ReferenceAStar ref(c.grid);
-    std::size_t i = 0, found = 0, done = 0, closedCells = 0;
+    std::size_t found = 0, done = 0, closedCells = 0;
     for (auto _ : state) {
-        const Query& q = c.queries[i++ % c.queries.size()];
-        const auto& path = ref.Find(q.sx / 20, q.sy / 20, q.ex / 20, q.ey / 20);
-        found += !path.empty();
-        ++done;
-        closedCells += ref.closedCount;
-        benchmark::DoNotOptimize(path.data());
+        for (const Query& q : c.queries) {
+            const auto& path = ref.Find(q.sx / 20, q.sy / 20, q.ex / 20, q.ey / 20);
+            found += !path.empty();
+            ++done;
+            closedCells += ref.closedCount;
+            benchmark::DoNotOptimize(path.data());
+        }
     }
-    state.counters["us_per_query"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_query"] = benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["found_pct"] = done ? 100.0 * static_cast<double>(found) / static_cast<double>(done) : 0;
     state.counters["closed"] = done ? static_cast<double>(closedCells) / static_cast<double>(done) : 0;
 }
@@ -460,7 +463,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("MergeTiles/1024", MergeBench, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LiteralMerge/1024", MergeBench, true)->Unit(benchmark::kMillisecond);
 
-    // Collects each run's time per iteration for the summary.
+    // Collects each run's time per iteration for the summary: with --benchmark_repetitions the
+    // summary gives the median of the repetitions and their range (on a busy machine, add
+    // --benchmark_enable_random_interleaving=true so that both sides of a pair meet the same load).
     class Collector : public benchmark::ConsoleReporter {
     public:
         void ReportRuns(const std::vector<Run>& runs) override
@@ -468,42 +473,63 @@ int main(int argc, char** argv)
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs)
                 if (r.run_type == Run::RT_Iteration)
-                    times[r.benchmark_name()] = r.GetAdjustedRealTime() *
-                                                (r.time_unit == benchmark::kMillisecond ? 1000.0
-                                                 : r.time_unit == benchmark::kNanosecond ? 0.001 : 1.0);
+                    all[r.benchmark_name()].push_back(r.GetAdjustedRealTime() *
+                                                      (r.time_unit == benchmark::kMillisecond ? 1000.0
+                                                       : r.time_unit == benchmark::kNanosecond ? 0.001 : 1.0));
         }
-        std::map<std::string, double> times; // microseconds
+        struct Figure {
+            double median, low, high;
+        };
+        // Microseconds per iteration, divided by `per` operations in an iteration.
+        std::optional<Figure> Find(const std::string& name, double per = 1.0) const
+        {
+            const auto it = all.find(name);
+            if (it == all.end() || it->second.empty())
+                return std::nullopt;
+            std::vector<double> t = it->second;
+            std::sort(t.begin(), t.end());
+            const std::size_t n = t.size();
+            const double median = n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+            return Figure{median / per, t.front() / per, t.back() / per};
+        }
+        std::map<std::string, std::vector<double>> all; // microseconds, one per repetition
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    const double perPath = static_cast<double>(Case("random 512").queries.size()); // every case has as many
     const struct {
         const char* what;
         const char* ours;
         const char* baseline;
+        double per;
     } pairs[] = {
-        {"path, random 512 x 512, 25 %", "GetPathInPixel/random 512", "ReferenceAStar/random 512"},
-        {"path, random 1024 x 1024, 25 %", "GetPathInPixel/random 1024", "ReferenceAStar/random 1024"},
-        {"path, maze 511 x 511", "GetPathInPixel/maze 511", "ReferenceAStar/maze 511"},
-        {"straight walk, 1024 map", "TestWalkStraight/merged blocks", "TestWalkStraight/no blocks"},
-        {"MergeTiles, 1024 map", "MergeTiles/1024", "LiteralMerge/1024"},
+        {"path, random 512 x 512, 25 %", "GetPathInPixel/random 512", "ReferenceAStar/random 512", perPath},
+        {"path, random 1024 x 1024, 25 %", "GetPathInPixel/random 1024", "ReferenceAStar/random 1024", perPath},
+        {"path, maze 511 x 511", "GetPathInPixel/maze 511", "ReferenceAStar/maze 511", perPath},
+        {"straight walk, 1024 map", "TestWalkStraight/merged blocks", "TestWalkStraight/no blocks", 1.0},
+        {"MergeTiles, 1024 map", "MergeTiles/1024", "LiteralMerge/1024", 1.0},
     };
-    std::printf("\n%-34s %14s %14s %8s\n", "summary (us per operation)", "ours", "baseline", "ratio");
+    std::printf("\nsummary: us per operation (per query for paths); the median of the repetitions, then their range\n");
+    std::printf("%-34s %14s %14s %8s\n", "", "ours", "baseline", "ratio");
     for (const auto& p : pairs) {
-        const auto a = reporter.times.find(p.ours), b = reporter.times.find(p.baseline);
-        if (a == reporter.times.end() || b == reporter.times.end())
+        const auto a = reporter.Find(p.ours, p.per), b = reporter.Find(p.baseline, p.per);
+        if (!a || !b)
             continue;
-        std::printf("%-34s %14.3f %14.3f %8.3f\n", p.what, a->second, b->second, a->second / b->second);
+        std::printf("%-34s %14.3f %14.3f %8.3f", p.what, a->median, b->median, a->median / b->median);
+        if (a->low != a->high || b->low != b->high)
+            std::printf("   ours %.3f-%.3f, baseline %.3f-%.3f", a->low, a->high, b->low, b->high);
+        std::printf("\n");
     }
     for (const char* name : {"random 512", "random 1024", "maze 511"}) {
-        const auto reset = reporter.times.find(std::string("EagerCellReset/") + name);
-        const auto path = reporter.times.find(std::string("GetPathInPixel/") + name);
-        if (reset != reporter.times.end() && path != reporter.times.end())
+        const auto reset = reporter.Find(std::string("EagerCellReset/") + name);
+        const auto path = reporter.Find(std::string("GetPathInPixel/") + name, perPath);
+        if (reset && path)
             std::printf("%-34s %14.3f   (a reset of every cell before each query would add %.0f %%)\n",
-                        (std::string("cell reset, ") + name).c_str(), reset->second,
-                        100.0 * reset->second / path->second);
+                        (std::string("cell reset, ") + name).c_str(), reset->median,
+                        100.0 * reset->median / path->median);
     }
-    if (const auto t = reporter.times.find("SetTileData+MergeTiles/1024"); t != reporter.times.end())
-        std::printf("%-34s %14.3f\n", "SetTileData + MergeTiles, 1024", t->second);
+    if (const auto t = reporter.Find("SetTileData+MergeTiles/1024"))
+        std::printf("%-34s %14.3f\n", "SetTileData + MergeTiles, 1024", t->median);
     return 0;
 }
