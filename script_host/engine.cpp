@@ -1,5 +1,7 @@
 #include "script_host/engine.h"
 
+#include "resources/res_loader.h"
+
 #include <utility>
 
 #include "script_host/bind_objects_mgr.h"
@@ -44,6 +46,12 @@ bool Engine::Create(const std::string& workSpace, const std::string& ext, deleg_
     EvalFile("rix/inner"); // the bootstrap chunk; it runs before "__msearch" exists
     ModSearcher::Register(s);
     engine = this;
+    // The resource manager's memory clean-up ends with a full collection: for the host that is
+    // the script heap, whose finalizers release the host objects scripts dropped.
+    ResLoader::collectGarbageHook = [this] {
+        if (rix_state* live = ctx.load())
+            rix_gc(live);
+    };
     return true;
 }
 
@@ -126,6 +134,8 @@ void Engine::OnDestroy()
 
 void Engine::Release()
 {
+    if (engine == this)
+        ResLoader::collectGarbageHook = nullptr;
     // Finalizers running during destruction see no context.
     rix_state* dying = ctx.exchange(nullptr);
     if (dying != nullptr)

@@ -2,6 +2,7 @@
 // objects, the binding report.
 #include "bind_test_support.h"
 
+#include "resources/res_loader.h"
 #include "script_host/bind.h"
 
 namespace bindtest {
@@ -207,6 +208,14 @@ TEST_F(ScriptTest, FinalizingAnOlderScriptObjectKeepsTheNewerAssociation)
     EXPECT_EQ(BindObjectsMgr::GetTsObjectPtr(animal.Get()), newer);
     ASSERT_NE(BindObjectsMgr::GetCsObject(newer), nullptr);
     EXPECT_EQ(BindObjectsMgr::GetCsObject(newer)->As<Animal>(), animal.Get());
+}
+
+TEST_F(ScriptTest, MemoryCleanUpOfTheResourceManagerCollectsTheScriptHeap)
+{
+    Run("(function(){ for (var i = 0; i < 20; ++i) new Test.Animal('x'); })(); 0");
+    ASSERT_TRUE(game::ResLoader::collectGarbageHook);
+    game::ResLoader::collectGarbageHook();
+    EXPECT_EQ(Animal::destroyed, 20);
 }
 
 } // namespace
