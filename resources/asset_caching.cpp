@@ -107,9 +107,34 @@ std::string AssetCaching::AppendHash(const std::string& url, const std::string& 
     return stem + "_" + hash + ".ab";
 }
 
+namespace {
+
+// Percent-encodes every byte of a path but the unreserved ones and "/": a key with a space or
+// other text characters still makes a well-formed URL, which servers decode back to the path.
+std::string EncodePath(const std::string& path)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size());
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::string AssetCaching::GetUrl(const std::string& url, const std::string& hashCode)
 {
-    return remoteAssetBundleRoot() + "/" + (hashCode.empty() ? url : AppendHash(url, hashCode));
+    return remoteAssetBundleRoot() + "/" + EncodePath(hashCode.empty() ? url : AppendHash(url, hashCode));
 }
 
 std::string AssetCaching::TimeStamp()

@@ -50,7 +50,8 @@ public:
     static void SetRemoteResUrl(std::string url);
     static const std::string& remoteAssetBundleRoot();
 
-    // Root + "/" + (`AppendHash(url, hashCode)` when a hash is given, else `url`).
+    // Root + "/" + (`AppendHash(url, hashCode)` when a hash is given, else `url`), with the path's
+    // bytes other than letters, digits, "-._~" and "/" percent-encoded.
     static std::string GetUrl(const std::string& url, const std::string& hashCode = {});
     // `url` without its last three characters, then "_", `hash`, ".ab".
     static std::string AppendHash(const std::string& url, const std::string& hash);

@@ -19,6 +19,10 @@ TEST_F(CacheTest, UrlsJoinTheRootWithHashedOrPlainKeys)
               "http://127.0.0.1:9/res/assets/android/ui/loadingview_abc.ab");
     EXPECT_EQ(AssetCaching::GetUrl("ui/loadingview.ab"), "http://127.0.0.1:9/res/assets/android/ui/loadingview.ab");
     EXPECT_EQ(AssetCaching::AppendHash("assetbundleconfiglist.ab", "37"), "assetbundleconfiglist_37.ab");
+    // Text characters of a key are percent-encoded, so the URL stays well formed.
+    EXPECT_EQ(AssetCaching::GetUrl("ui/loading view.ab", "abc"),
+              "http://127.0.0.1:9/res/assets/android/ui/loading%20view_abc.ab");
+    EXPECT_EQ(AssetCaching::GetUrl("图.ab"), "http://127.0.0.1:9/res/assets/android/%E5%9B%BE.ab");
     // Ticks since the year 1 are far beyond the Unix epoch's 621355968000000000.
     EXPECT_GT(std::stoll(AssetCaching::TimeStamp()), 621355968000000000LL);
 }

@@ -62,6 +62,17 @@ TEST_F(DownloadTest, RawFileIsCheckedAndWrittenUnderItsKey)
     EXPECT_EQ(ReadFile(Data("raw/tiles/3/5_2.ab")), content);
 }
 
+TEST_F(DownloadTest, KeysWithSpacesAndTextCharactersDownload)
+{
+    Bytes content = Noise(300);
+    std::string hash = ContentDigest(content);
+    Serve("图片/loading view.ab", hash, content);
+    auto op = WWWCaching::Download(AssetPriority::Low1, "图片/loading view.ab", hash, 300, AssetDecompressType::None);
+    Pump(*op);
+    EXPECT_EQ(op->error(), "");
+    EXPECT_EQ(ReadFile(Data("图片/loading view.ab")), content);
+}
+
 TEST_F(DownloadTest, ShortRawFileIsAnIncompleteDownloadAndNothingIsWritten)
 {
     Bytes content = Noise(100);
