@@ -3,7 +3,9 @@
 # One static library per subsystem folder, from every .cpp/.c file directly in the folder,
 # and one GoogleTest executable <name>_tests from every .cpp file in its tests/ folder.
 # Files are picked up by glob so that adding a source needs no edit here.
-# TSAN marks the folder's tests as the ones the ThreadSanitizer run executes (label "tsan").
+# TSAN marks the folder's tests as the ones the ThreadSanitizer run executes: a build configured
+# with QUVANE_TSAN_ONLY registers only those (target tsan_tests builds them). Tests carry the
+# folder's name as their CTest label.
 function(quvane_module name)
   cmake_parse_arguments(M "TSAN;NO_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
@@ -18,21 +20,19 @@ function(quvane_module name)
     target_link_libraries(${name} INTERFACE ${M_DEPS} Threads::Threads)
   endif()
 
-  if(M_NO_TESTS)
+  if(M_NO_TESTS OR (QUVANE_TSAN_ONLY AND NOT M_TSAN))
     return()
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest_main GTest::gmock)
-    set(labels ${name})
     if(M_TSAN)
-      list(APPEND labels tsan)
       set_property(GLOBAL APPEND PROPERTY QUVANE_TSAN_TESTS ${name}_tests)
     endif()
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${labels}" TIMEOUT 120)
+      PROPERTIES LABELS ${name} TIMEOUT 120)
   endif()
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the host and runs the whole test suite:
 #   1. an AddressSanitizer + UndefinedBehaviorSanitizer build, every test;
-#   2. a ThreadSanitizer build of the threaded subsystems, their tests;
+#   2. a ThreadSanitizer build of the threaded subsystems and their tests;
 #   3. an optimised build of everything, benchmarks included, so that they keep compiling.
 # Installs what it needs first (tools/setup/setup.sh).
 set -euo pipefail
@@ -22,10 +22,10 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "== Tsan build and threaded tests"
-configure build/tsan Tsan -DQUVANE_BENCH=OFF
+configure build/tsan Tsan -DQUVANE_BENCH=OFF -DQUVANE_TSAN_ONLY=ON
 ninja -C build/tsan tsan_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L tsan
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 
 echo "== Release build (benchmarks included)"
 configure build/release Release -DQUVANE_BENCH=ON
