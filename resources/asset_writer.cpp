@@ -78,17 +78,20 @@ struct WriterThreadState {
     bool stopRequested = false;                             // guarded by `locker`
     std::thread thread;                                     // main thread only
 
-    void Stop()
+    // Stops the thread; returns the writers that were still queued.
+    std::list<std::shared_ptr<AssetWriter>> Stop()
     {
+        std::list<std::shared_ptr<AssetWriter>> dropped;
         if (!thread.joinable())
-            return;
+            return dropped;
         {
             std::lock_guard lock(locker);
             stopRequested = true;
-            writerList.clear();
+            dropped.swap(writerList);
         }
         wake.notify_all();
         thread.join();
+        return dropped;
     }
     // Joins a thread still running at process exit.
     ~WriterThreadState() { Stop(); }
@@ -145,6 +148,13 @@ std::string AssetWriter::error() const
 }
 
 void AssetWriter::Close() { AssetWriterThread::RemoveWriter(this); }
+
+void AssetWriter::Abandon(const std::string& why)
+{
+    _error = why;
+    Bytes().swap(bytes);
+    end.store(true, std::memory_order_release);
+}
 
 void AssetWriter::Run()
 {
@@ -211,7 +221,11 @@ bool AssetWriterThread::RemoveWriter(const AssetWriter* writer)
     return false;
 }
 
-void AssetWriterThread::Destroy() { Shared().Stop(); }
+void AssetWriterThread::Destroy()
+{
+    for (auto& writer : Shared().Stop())
+        writer->Abandon("AssetWriter canceled");
+}
 
 bool AssetWriterThread::IsRunning() { return Shared().thread.joinable(); }
 

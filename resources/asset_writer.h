@@ -52,7 +52,10 @@ public:
     void Run();
 
 private:
+    friend class AssetWriterThread;
     AssetWriter(AssetDecompressType uncompressType, Bytes bytes, std::string url);
+    // Ends a writer that will never run, with the error `why`.
+    void Abandon(const std::string& why);
 
     std::string _error;  // written before `end`
     AssetDecompressType uncompressType;
@@ -70,7 +73,8 @@ public:
     static void AddWriter(std::shared_ptr<AssetWriter> writer);
     // Removes the writer if it is still queued; returns whether it was.
     static bool RemoveWriter(const AssetWriter* writer);
-    // Stops the thread after the writer it is running; queued writers are dropped unrun.
+    // Stops the thread after the writer it is running; queued writers end unrun with the error
+    // "AssetWriter canceled", so nothing waits on them for ever.
     static void Destroy();
     static bool IsRunning();
     static std::size_t PendingCount();

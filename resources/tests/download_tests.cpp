@@ -352,6 +352,20 @@ TEST_F(WriterThreadTest, ManyQueuedWritersFinishInOrderWithTheirErrors)
     EXPECT_EQ(AssetWriterThread::PendingCount(), 0u);
 }
 
+TEST_F(WriterThreadTest, StoppingTheThreadEndsQueuedWritersWithAnError)
+{
+    // Enough work queued that some is still waiting when the thread is stopped.
+    std::vector<std::shared_ptr<AssetWriter>> writers;
+    Bytes packed = CompressLZMA(Text(2 << 20), 0);
+    for (int i = 0; i < 20; ++i)
+        writers.push_back(AssetWriter::Create(AssetDecompressType::Lzma, packed, "q/" + std::to_string(i) + ".ab", true));
+    AssetWriterThread::Destroy();
+    for (const auto& w : writers) {
+        ASSERT_TRUE(w->isDone());
+        EXPECT_TRUE(w->error().empty() || w->error() == "AssetWriter canceled") << w->error();
+    }
+}
+
 TEST_F(WriterThreadTest, WriterErrorIsAbsentUntilTheWorkEnds)
 {
     auto w = AssetWriter::Create(AssetDecompressType::Lzma, Bytes{1}, "x.ab", false);
