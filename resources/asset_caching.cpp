@@ -30,8 +30,9 @@ struct Paths {
     std::string streaming;
     bool persistentSet = false;
     bool streamingSet = false;
-    // Loopback by default: the development server. Deployments set their own.
-    std::string remoteResUrl = "http://127.0.0.1:8000/";
+    // The launcher sets it from its settings at start-up; until then the development server
+    // on loopback, as there.
+    std::string remoteResUrl = "http://127.0.0.1:8650/";
     std::string root;
 };
 

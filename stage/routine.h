@@ -32,6 +32,11 @@
 //   must not capture (their captures die with the lambda object); pass arguments instead.
 // - Results come back through variables the routine writes (a field, a captured reference).
 // - `WaitUntil` / `WaitWhile` check their condition at once and then once per frame.
+// - GCC 12 destroys a lambda made inside a `co_await` expression twice, so a lambda that
+//   captures a handle by value (`co_await WaitUntil([ref] {...})`) releases it twice. Capture only
+//   `this` or references there, or build the awaiter in a plain function and await its result.
+//   Likewise, pass every argument explicitly to calls made inside a routine: default-argument
+//   temporaries in coroutines are miscompiled too.
 #include "stage/object.h"
 
 #include <coroutine>

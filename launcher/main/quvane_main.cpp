@@ -25,6 +25,7 @@
 #include "launcher/host_driver.h"
 #include "launcher/root.h"
 #include "launcher/timer.h"
+#include "resources/asset_caching.h"
 #include "stage/application.h"
 #include "stage/engine_log.h"
 #include "stage/player.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseArgs(argc, argv, options))
         return 2;
+    // The resource layer cannot see the launcher's settings: hand it the server's base URL.
+    game::AssetCaching::SetRemoteResUrl(game::Config::remoteResUrl);
     if (!options.script.empty())
         return RunScript(options);
     if (options.seconds < 0)

@@ -27,7 +27,7 @@
 #include "resources/table_diff.h"
 #include "resources/version_file.h"
 #include "resources/version_table.h"
-#include "resources/tests/loader_server.h"
+#include "resources/tests/loopback_server.h"
 #include "stage/application.h"
 #include "stage/bundle_format.h"
 #include "stage/player.h"
@@ -266,7 +266,7 @@ public:
     bool Warned(const std::string& part) { return Logged(warnings, part); }
     bool Errored(const std::string& part) { return Logged(errors, part); }
 
-    LoaderServer server;
+    LoopbackServer server;
     std::filesystem::path root;
     stage::VirtualClock* clock = nullptr;
     stage::Ref<stage::Scenode> node;

@@ -1,6 +1,8 @@
 #pragma once
-// A real HTTP server on 127.0.0.1 in the test process, serving bytes by path (query strings are
-// ignored), with a gate that can hold responses back so tests can act while a request is open.
+// A real HTTP server on 127.0.0.1 in the test process: serves bytes by path (query strings are
+// ignored), counts hits, echoes POSTs (content type and body), and has a gate that holds
+// responses back so a test can act while a transfer is open. Connections are not kept alive, so
+// stopping never waits for an idle client.
 #include <httplib.h>
 
 #include <condition_variable>
@@ -16,16 +18,22 @@ class LoopbackServer {
 public:
     LoopbackServer()
     {
+        server.set_keep_alive_max_count(1);
         server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::unique_lock lock(m);
             ++hits[req.path];
-            gateCv.wait(lock, [&] { return !gateClosed || stopping; });
+            gateCv.wait(lock, [&] {
+                return !gateClosed || stopping || req.path.find(gatedPart) == std::string::npos;
+            });
             auto it = files.find(req.path);
             if (it == files.end()) {
                 res.status = 404;
                 return;
             }
             res.set_content(std::string(it->second.begin(), it->second.end()), "application/octet-stream");
+        });
+        server.Post(R"(/(.*))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
         });
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -62,10 +70,12 @@ public:
         std::lock_guard lock(m);
         return hits[path];
     }
-    void CloseGate()
+    // Holds back the responses to every path that contains `part` (all paths by default).
+    void CloseGate(std::string part = {})
     {
         std::lock_guard lock(m);
         gateClosed = true;
+        gatedPart = std::move(part);
     }
     void OpenGate()
     {
@@ -88,6 +98,7 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> files;  // guarded by m
     std::map<std::string, int> hits;                         // guarded by m
     bool gateClosed = false;                                 // guarded by m
+    std::string gatedPart;                                   // guarded by m
     bool stopping = false;                                   // guarded by m
 };
 
