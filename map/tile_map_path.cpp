@@ -215,6 +215,10 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
             } else {
                 node[n] = {openMark | dir, g};
                 openHeap.Push(static_cast<std::uint32_t>(n), g + 10 * h);
+                // Most pushed nodes are expanded later: start fetching what that reads.
+                __builtin_prefetch(&block[n]);
+                __builtin_prefetch(node + n - stride - 1, 1);
+                __builtin_prefetch(node + n + stride - 1, 1);
             }
         };
         visit(0, DIAGONAL_COST, hxm + hym);

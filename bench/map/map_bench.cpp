@@ -248,6 +248,8 @@ private:
     std::vector<int> path;
 };
 
+constexpr int QUERY_COUNT = 200; // queries of every path case
+
 struct PathCase {
     std::string name;
     Grid grid;
@@ -269,7 +271,7 @@ PathCase& Case(const std::string& name)
         else
             slot->grid = MazeGrid(511, 3);
         slot->map = BuildMap(slot->grid);
-        slot->queries = ConnectedQueries(slot->grid, 200, 4);
+        slot->queries = ConnectedQueries(slot->grid, QUERY_COUNT, 4);
     }
     return *slot;
 }
@@ -497,7 +499,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double perPath = static_cast<double>(Case("random 512").queries.size()); // every case has as many
+    const double perPath = QUERY_COUNT;
     const struct {
         const char* what;
         const char* ours;
