@@ -55,30 +55,36 @@ public:
     // Removes and returns the root's cell. The heap must not be empty.
     std::uint32_t Pop()
     {
-        Entry* e = at;
+        Entry* const e = at;
         const std::uint32_t top = e[0].cell;
         const std::size_t n = count;
         std::size_t hole = 0;
         if (n > 2) {
-            // The hole descends to a leaf. The keys of both children of the hole's two children
-            // (four neighbouring entries) are read before knowing which child moves up, so the
-            // next level's choice waits only for this one's comparison, not for a read.
-            std::int32_t left = e[1].f, right = e[2].f;
+            // The hole descends to a leaf. Counted from 1 here (b[j] is position j - 1), the
+            // children of j are 2j and 2j + 1 and its grandchildren 4j ... 4j + 3. Those four
+            // keys are read before knowing which child moves up, so the next level's choice
+            // waits only for this one's comparison, not for a read.
+            Entry* const b = e - 1;
+            const SlotOf slots = slotOf; // a copy: the stores below cannot change it
+            std::size_t j = 1;
+            std::int32_t left = b[2].f, right = b[3].f;
             for (;;) {
-                const std::size_t first = 2 * hole + 1;
-                const bool takeLeft = left < right; // ties go right
-                const std::size_t child = first + 1 - static_cast<std::size_t>(takeLeft);
-                const Entry* grand = e + 2 * first + 1; // the children of `first`, then of `first + 1`
-                __builtin_prefetch(e + 8 * hole + 7);   // and the eight entries below those
-                const std::int32_t a = grand[0].f, b = grand[1].f, c = grand[2].f, d = grand[3].f;
-                e[hole] = e[child];
-                slotOf(e[hole].cell) = static_cast<std::uint32_t>(hole);
-                hole = child;
-                if (2 * hole + 2 >= n)
+                const bool takeRight = !(left < right); // ties go right
+                const std::size_t child = 2 * j + static_cast<std::size_t>(takeRight);
+                const Entry* grand = b + 4 * j;
+                const std::int32_t a = grand[0].f, bb = grand[1].f, c = grand[2].f, d = grand[3].f;
+                __builtin_prefetch(b + 16 * j); // the sixteen entries four levels down
+                __builtin_prefetch(b + 16 * j + 8);
+                const Entry moved = b[child];
+                b[j] = moved;
+                slots(moved.cell) = static_cast<std::uint32_t>(j - 1);
+                j = child;
+                if (2 * j >= n)
                     break;
-                left = takeLeft ? a : c;
-                right = takeLeft ? b : d;
+                left = takeRight ? c : a;
+                right = takeRight ? d : bb;
             }
+            hole = j - 1;
         }
         const Entry last = e[n - 1];
         --count;
