@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace game {
@@ -112,6 +113,7 @@ private:
         std::vector<Entry> bigger(n + 8);
         auto* base = reinterpret_cast<Entry*>((reinterpret_cast<std::uintptr_t>(bigger.data()) + 63) & ~std::uintptr_t{63});
         std::copy(at, at + count, base + 1);
+        base[0] = {std::numeric_limits<std::int32_t>::min(), 0}; // stops every entry rising past the root
         storage = std::move(bigger); // moving keeps the buffer in place
         at = base + 1;
         room = n;
@@ -120,17 +122,18 @@ private:
     // (the parents come down into the hole it leaves).
     void SiftUp(std::uint32_t cell, std::int32_t f, std::size_t position)
     {
-        Entry* e = at;
-        while (position > 0) {
-            const std::size_t parent = (position - 1) / 2;
-            if (!(f < e[parent].f))
-                break;
-            e[position] = e[parent];
-            slotOf(e[position].cell) = static_cast<std::uint32_t>(position);
-            position = parent;
+        // Counted from 1 (b[j] is position j - 1): the parent of j is j / 2, and b[0], below
+        // the root, holds the smallest key.
+        Entry* const b = at - 1;
+        const SlotOf slots = slotOf;
+        std::size_t j = position + 1;
+        while (f < b[j >> 1].f) {
+            b[j] = b[j >> 1];
+            slots(b[j].cell) = static_cast<std::uint32_t>(j - 1);
+            j >>= 1;
         }
-        e[position] = {f, cell};
-        slotOf(cell) = static_cast<std::uint32_t>(position);
+        b[j] = {f, cell};
+        slots(cell) = static_cast<std::uint32_t>(j - 1);
     }
 
     std::vector<Entry> storage; // holds the entries, aligned as Grow says

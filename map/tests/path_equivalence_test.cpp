@@ -27,10 +27,25 @@ std::string Str(const std::optional<std::vector<V2>>& path)
     return s;
 }
 
+// The cells of a grid, reached once through GetCell: GetCell brings a cell's fields in line with
+// the grid's own search state, which would wipe what the step-by-step search leaves in them, so
+// that search and the comparisons go through these pointers instead.
+struct CellTable {
+    explicit CellTable(TileMap& map, int rows, int cols) : cols(cols)
+    {
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x)
+                cells.push_back(&map.GetCell(x, y));
+    }
+    Cell& operator()(int x, int y) const { return *cells[static_cast<std::size_t>(y * cols + x)]; }
+    int cols;
+    std::vector<Cell*> cells;
+};
+
 // The path search over the cells' own fields: every cell of the grid reset, the start closed,
 // neighbours in their fixed order, the cell-pointer heap, the stop on the end or on entering its
 // merged block, the length limit, the raw path in the scratch list, then the smoothing.
-std::optional<std::vector<V2>> StepByStepPath(TileMap& map, int sx, int sy, int ex, int ey)
+std::optional<std::vector<V2>> StepByStepPath(TileMap& map, const CellTable& cell, int sx, int sy, int ex, int ey)
 {
     if (map.TestWalkStraight(sx, sy, ex, ey))
         return std::vector<V2>{{static_cast<float>(ex), static_cast<float>(ey)}};
@@ -38,15 +53,15 @@ std::optional<std::vector<V2>> StepByStepPath(TileMap& map, int sx, int sy, int 
     const auto inGrid = [&](int x, int y) { return x >= 0 && x < map.Columns && y >= 0 && y < map.Rows; };
     if (!inGrid(sc, sr) || !inGrid(ec, er))
         return std::nullopt;
-    Cell& start = map.GetCell(sc, sr);
-    Cell& end = map.GetCell(ec, er);
+    Cell& start = cell(sc, sr);
+    Cell& end = cell(ec, er);
     if (start.walkable == 0 || end.walkable == 0)
         return std::nullopt;
     if (start.islandIdx >= 0 && start.islandIdx != end.islandIdx)
         return std::nullopt;
     for (int y = 0; y < map.Rows; ++y)
         for (int x = 0; x < map.Columns; ++x)
-            map.GetCell(x, y).reset();
+            cell(x, y).reset();
     std::vector<Cell*> open, closed{&start};
     start.closed = true;
     Cell* cur = &start;
@@ -159,19 +174,14 @@ TEST(GetPathInPixel, MatchesTheStepByStepSearchOverTheCells)
         std::vector<std::uint8_t> walk(static_cast<std::size_t>(k.rows * k.cols));
         for (int y = 0; y < k.rows; ++y)
             for (int x = 0; x < k.cols; ++x) {
-                bool blocked = static_cast<int>(rng() % 100) < k.blockedPercent;
-                if (k.walls && y % 12 == 6 && x % 23 != (y / 12) % 23)
-                    blocked = true;
-                walk[static_cast<std::size_t>(y * k.cols + x)] = blocked ? 0 : 1;
-            }
+                    bool blocked = static_cast<int>(rng() % 100) < k.blockedPercent;
+                    if (k.walls && y % 12 == 6 && x % 23 != (y / 12) % 23)
+                        blocked = true;
+                    walk[static_cast<std::size_t>(y * k.cols + x)] = blocked ? 0 : 1;
+                }
         auto fast = Build(k, walk);
         auto cells = Build(k, walk);
-        // GetCell brings a cell's fields in line with the grid's own search state, which would
-        // wipe what the step-by-step search left in them: its cells are read through pointers.
-        std::vector<const Cell*> stepCells;
-        for (int y = 0; y < k.rows; ++y)
-            for (int x = 0; x < k.cols; ++x)
-                stepCells.push_back(&cells->GetCell(x, y));
+        const CellTable stepCells(*cells, k.rows, k.cols);
         const int rows = fast->Rows, cols = fast->Columns;
         int found = 0;
         for (int q = 0; q < 150; ++q) {
@@ -179,7 +189,7 @@ TEST(GetPathInPixel, MatchesTheStepByStepSearchOverTheCells)
             // beyond the bounds.
             const auto px = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(20 * n + 40)) - 20; };
             const int sx = px(cols), sy = px(rows), ex = px(cols), ey = px(rows);
-            const auto want = StepByStepPath(*cells, sx, sy, ex, ey);
+            const auto want = StepByStepPath(*cells, stepCells, sx, sy, ex, ey);
             const auto got = fast->GetPathInPixel(sx, sy, ex, ey);
             ASSERT_EQ(Str(got), Str(want)) << k.name << " query " << q << ": " << sx << "," << sy << " to " << ex
                                            << "," << ey;
@@ -187,25 +197,25 @@ TEST(GetPathInPixel, MatchesTheStepByStepSearchOverTheCells)
             searched += got.has_value() && got->size() > 1;
             if (q % 5 != 0)
                 continue;
-            // The search fields each cell shows afterwards (read through GetCell, which also
-            // makes the next search rebuild its copies of the grid).
-            for (int t = 0; t < 40; ++t) {
-                const int x = static_cast<int>(rng() % static_cast<unsigned>(cols));
-                const int y = static_cast<int>(rng() % static_cast<unsigned>(rows));
-                const Cell& a = fast->GetCell(x, y);
-                const Cell& b = *stepCells[static_cast<std::size_t>(y * k.cols + x)];
-                ASSERT_EQ(a.G, b.G) << k.name << " query " << q << " tile " << x << "," << y;
-                ASSERT_EQ(a.F, b.F) << k.name << " query " << q << " tile " << x << "," << y;
-                ASSERT_EQ(a.opened, b.opened) << k.name << " query " << q << " tile " << x << "," << y;
-                ASSERT_EQ(a.closed, b.closed) << k.name << " query " << q << " tile " << x << "," << y;
-                ASSERT_EQ(a.father_cell == nullptr, b.father_cell == nullptr) << k.name << " query " << q;
-                if (a.father_cell) {
-                    EXPECT_EQ(a.father_cell->x, b.father_cell->x) << k.name << " query " << q;
-                    EXPECT_EQ(a.father_cell->y, b.father_cell->y) << k.name << " query " << q;
+            // The search fields every stored cell shows afterwards, those beyond narrowed bounds
+            // included (read through GetCell, which also makes the next search rebuild its
+            // copies of the grid).
+            for (int y = 0; y < k.rows; ++y)
+                for (int x = 0; x < k.cols; ++x) {
+                    const Cell& a = fast->GetCell(x, y);
+                    const Cell& b = stepCells(x, y);
+                    ASSERT_EQ(a.G, b.G) << k.name << " query " << q << " tile " << x << "," << y;
+                    ASSERT_EQ(a.F, b.F) << k.name << " query " << q << " tile " << x << "," << y;
+                    ASSERT_EQ(a.opened, b.opened) << k.name << " query " << q << " tile " << x << "," << y;
+                    ASSERT_EQ(a.closed, b.closed) << k.name << " query " << q << " tile " << x << "," << y;
+                    ASSERT_EQ(a.father_cell == nullptr, b.father_cell == nullptr) << k.name << " query " << q;
+                    if (a.father_cell) {
+                        EXPECT_EQ(a.father_cell->x, b.father_cell->x) << k.name << " query " << q;
+                        EXPECT_EQ(a.father_cell->y, b.father_cell->y) << k.name << " query " << q;
+                    }
                 }
-            }
         }
-        EXPECT_GT(found, 10) << k.name;
+        EXPECT_GT(found, k.rows == 1 || k.cols == 1 ? 0 : 10) << k.name; // a line has few connected pairs
     }
     EXPECT_GT(searched, 200);
 }
@@ -222,6 +232,7 @@ TEST(GetPathInPixel, MatchesTheStepByStepSearchAfterWalkabilityChanges)
     const MapKind k{"changing", rows, cols, 20, false, false, 0, 0, false};
     auto fast = Build(k, walk);
     auto cells = Build(k, walk);
+    const CellTable stepCells(*cells, rows, cols);
     for (int q = 0; q < 200; ++q) {
         const int x = static_cast<int>(rng() % cols), y = static_cast<int>(rng() % rows);
         const std::uint8_t w = rng() % 100 < 25 ? 0 : 1;
@@ -232,7 +243,7 @@ TEST(GetPathInPixel, MatchesTheStepByStepSearchAfterWalkabilityChanges)
         cells->SetTileCollision(x, y, w);
         const int sx = static_cast<int>(rng() % (20 * cols)), sy = static_cast<int>(rng() % (20 * rows));
         const int ex = static_cast<int>(rng() % (20 * cols)), ey = static_cast<int>(rng() % (20 * rows));
-        ASSERT_EQ(Str(fast->GetPathInPixel(sx, sy, ex, ey)), Str(StepByStepPath(*cells, sx, sy, ex, ey)))
+        ASSERT_EQ(Str(fast->GetPathInPixel(sx, sy, ex, ey)), Str(StepByStepPath(*cells, stepCells, sx, sy, ex, ey)))
             << "query " << q;
     }
 }
