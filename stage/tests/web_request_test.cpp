@@ -23,15 +23,6 @@
 
 using namespace stage;
 
-// The loopback servers run on the distribution's cpp-httplib, a shared library built without
-// ThreadSanitizer: its own locking is invisible to the sanitizer, which then reports races
-// between httplib's worker threads in the memory functions httplib calls. Those calls (made by
-// the library itself) are left out; every access of ours, handlers included, stays checked.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "called_from_lib:libcpp-httplib.so\n";
-}
-
 namespace {
 
 // Polls like a frame loop would. The bound only turns a hang into a failure.
