@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "resources/version_table.h"
 #include "resources/tests/loopback_server.h"
 #include "stage/application.h"
+#include "stage/background_loader.h"
 #include "stage/bundle_format.h"
 #include "stage/player.h"
 #include "stage/scenode.h"
@@ -71,6 +73,51 @@ inline ResInfo RowOf(const Item& item, bool downloaded = false)
     std::uint8_t tag = (item.raw ? ResInfo::TAG_RAW : 0) | (downloaded ? ResInfo::TAG_DOWNLOADED : 0);
     return ResInfo(item.key, ContentDigest(served), static_cast<std::int32_t>(served.size()), item.deps, 0, tag);
 }
+
+// Holds the engine's one background worker from construction until Release (or destruction), so
+// that every file read and bundle decode posted meanwhile stays in flight. Without it a read may
+// finish before its routine first polls it, and a request then ends inside its Begin call.
+class BackgroundHold {
+public:
+    BackgroundHold()
+    {
+        stage::BackgroundLoader::Instance().Post(stage::LoadPriority::High, [this] {
+            std::unique_lock lock(m);
+            started = true;
+            cv.notify_all();
+            cv.wait(lock, [this] { return released; });
+            finished = true;
+            cv.notify_all();
+        });
+        std::unique_lock lock(m);
+        cv.wait(lock, [this] { return started; });
+    }
+    // Waits for the job to leave, so that it never outlives this object.
+    ~BackgroundHold()
+    {
+        Release();
+        std::unique_lock lock(m);
+        cv.wait(lock, [this] { return finished; });
+    }
+    BackgroundHold(const BackgroundHold&) = delete;
+    BackgroundHold& operator=(const BackgroundHold&) = delete;
+
+    void Release()
+    {
+        {
+            std::lock_guard lock(m);
+            released = true;
+        }
+        cv.notify_all();
+    }
+
+private:
+    std::mutex m;
+    std::condition_variable cv;
+    bool started = false;
+    bool released = false;
+    bool finished = false;
+};
 
 class LoaderFixture : public ::testing::Test {
 public:

@@ -2,11 +2,6 @@
 // written on the writer thread, shared bundles and dependencies, failures, aborts and disposal.
 #include "resources/tests/loader_fixture.h"
 
-#include <condition_variable>
-#include <mutex>
-
-#include "stage/background_loader.h"
-
 namespace game::testing {
 namespace {
 
@@ -208,6 +203,8 @@ TEST_F(Schedule, DeadServerFailsTheDownload)
 TEST_F(Schedule, AbortedRequestInAQueueIsDroppedAndTheNextStarts)
 {
     StartOnline({"map/a.ab", "map/b.ab", "common/font.ab", "common/tiles.ab"});
+    // The first request's reads stay in flight while the others are queued behind it.
+    BackgroundHold hold;
     auto running = ResLoader::CreateAssetRequest(AssetPriority::Low2, std::string("map/a"));
     auto aborted = ResLoader::CreateAssetRequest(AssetPriority::Low2, std::string("map/b"));
     auto next = ResLoader::CreateAssetRequest(AssetPriority::Low2, std::string("common/tiles"));
@@ -220,6 +217,7 @@ TEST_F(Schedule, AbortedRequestInAQueueIsDroppedAndTheNextStarts)
     auto b = aborted->mainAsset;
     EXPECT_EQ(b->operatingCount, 1);
     aborted->Abort();
+    hold.Release();
     ASSERT_TRUE(Pump([&] { return order.size() == 2; }));
     Frames(3);
     EXPECT_EQ((std::vector<std::string>{"a", "tiles"}), order);
@@ -312,21 +310,7 @@ TEST_F(Schedule, DownloadRequestFetchesWithoutLoading)
 TEST_F(Schedule, DisposedReadLeavesTheNextOwnersBusyMark)
 {
     StartOnline({"raw/tiles/1/3_5.ab"});
-    // Hold the background loader so that reads stay in flight.
-    std::mutex m;
-    std::condition_variable cv;
-    bool started = false;
-    bool release = false;
-    stage::BackgroundLoader::Instance().Post(stage::LoadPriority::High, [&] {
-        std::unique_lock lock(m);
-        started = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return release; });
-    });
-    {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return started; });
-    }
+    BackgroundHold hold;  // reads stay in flight
     auto row = ResLoader::assetbundlePathDictionary->FindRow(tile.key);
     auto first = ResLoader::CreateAssetRequest(AssetPriority::Low1, std::string("raw/tiles/1/3_5"));
     ResLoader::BeginAssetRequest(first, [](AssetRequest&) {});
@@ -339,11 +323,7 @@ TEST_F(Schedule, DisposedReadLeavesTheNextOwnersBusyMark)
     ASSERT_TRUE(row->isDownloadOrLoad);
     Frames(3);  // the first routine winds down meanwhile
     EXPECT_TRUE(row->isDownloadOrLoad) << "the second read still owns the row";
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    hold.Release();
     ASSERT_TRUE(Pump([&] { return secondDone; }));
     EXPECT_EQ(second->error(), "");
     EXPECT_EQ(second->mainAsset->bytes, tile.content);
