@@ -117,26 +117,10 @@ void EmitEnum(std::ostringstream& out, const RixEnum& e, const std::string& inde
     out << indent << "}\n";
 }
 
-std::vector<std::string> Split(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char ch : path) {
-        if (ch == '.') {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += ch;
-        }
-    }
-    parts.push_back(cur);
-    return parts;
-}
-
 // Wraps `body` (already indented for depth parts.size()) in its namespaces.
 void EmitInModule(std::ostringstream& out, const std::string& module, const std::string& body)
 {
-    std::vector<std::string> parts = Split(module);
+    std::vector<std::string> parts = SplitModulePath(module);
     for (std::size_t i = 0; i < parts.size(); ++i)
         out << std::string(4 * i, ' ') << (i == 0 ? "declare namespace " : "namespace ") << parts[i] << " {\n";
     out << body;
@@ -155,15 +139,31 @@ std::string DtsEmitter::Emit(const std::vector<const ClassDef*>& classes, const 
 
     for (const ClassDef* c : classes) {
         std::ostringstream body;
-        EmitClass(body, em, *c, std::string(4 * Split(c->module).size(), ' '));
+        EmitClass(body, em, *c, std::string(4 * SplitModulePath(c->module).size(), ' '));
         EmitInModule(out, c->module, body.str());
     }
     for (const EnumDef* e : enums) {
         std::ostringstream body;
-        EmitEnum(body, e->def, std::string(4 * Split(e->module).size(), ' '));
+        EmitEnum(body, e->def, std::string(4 * SplitModulePath(e->module).size(), ' '));
         EmitInModule(out, e->module, body.str());
     }
     return out.str();
+}
+
+std::vector<std::string> SplitModulePath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char ch : path) {
+        if (ch == '.') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
 }
 
 } // namespace game

@@ -13,6 +13,9 @@ struct EnumDef {
     RixEnum def;
 };
 
+// "Stage.UI" -> {"Stage", "UI"}: the nesting of a dotted module path.
+std::vector<std::string> SplitModulePath(const std::string& path);
+
 class DtsEmitter {
 public:
     static std::string Emit(const std::vector<const ClassDef*>& classes, const std::vector<const EnumDef*>& enums);

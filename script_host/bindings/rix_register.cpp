@@ -151,22 +151,6 @@ const EnumDef* UrlAssetTypeEnum()
     return &def;
 }
 
-std::vector<std::string> SplitModule(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char ch : path) {
-        if (ch == '.') {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += ch;
-        }
-    }
-    parts.push_back(cur);
-    return parts;
-}
-
 // Keeps the library's module nesting in step with the dotted module path of each entry.
 class ModuleCursor {
 public:
@@ -225,11 +209,11 @@ void RixRegister::Register(rix_state* ctx)
     try {
         ModuleCursor cursor(ctx);
         for (const ClassDef* def : Classes()) {
-            cursor.MoveTo(SplitModule(def->module));
+            cursor.MoveTo(SplitModulePath(def->module));
             RegisterClassDef(ctx, *def);
         }
         for (const EnumDef* e : Enums()) {
-            cursor.MoveTo(SplitModule(e->module));
+            cursor.MoveTo(SplitModulePath(e->module));
             RixScriptManager::RegisteEnum(ctx, e->def);
         }
     } catch (...) {
