@@ -69,10 +69,17 @@ void BM_RawLiblzma(benchmark::State& state)
     Bytes out(CONTENT_SIZE);
     for (auto _ : state) {
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
-        lzma_properties_decode(&filters[0], nullptr, packed.data(), 5);
         lzma_stream strm = LZMA_STREAM_INIT;
-        lzma_raw_decoder(&strm, filters);
+        if (lzma_properties_decode(&filters[0], nullptr, packed.data(), 5) != LZMA_OK) {
+            state.SkipWithError("liblzma refused the coder properties");
+            break;
+        }
+        const lzma_ret started = lzma_raw_decoder(&strm, filters);
         free(filters[0].options);
+        if (started != LZMA_OK) {
+            state.SkipWithError("liblzma refused the stream");
+            break;
+        }
         strm.next_in = packed.data() + 13;
         strm.avail_in = packed.size() - 13;
         strm.next_out = out.data();
