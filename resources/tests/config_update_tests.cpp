@@ -47,7 +47,8 @@ TEST_F(ConfigUpdate, LocalPassFailuresNameTheCause)
 
     SeedCache(3, v3(), {});
     auto bytes = ReadFile(Data("assetbundleconfiglist.ab"));
-    bytes.resize(bytes.size() - 4);  // truncated in the last row
+    ASSERT_GT(bytes.size(), 4u);
+    bytes.erase(bytes.end() - 4, bytes.end());  // truncated in the last row
     WriteFile(Data("assetbundleconfiglist.ab"), bytes);
     EXPECT_EQ(LoadConfig(true), "本地配置文件被破坏或者不完整");
     EXPECT_EQ(ResLoader::assetbundleVersion, 3) << "a failure restores the local version";
