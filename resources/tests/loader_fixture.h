@@ -29,6 +29,7 @@
 #include "resources/version_file.h"
 #include "resources/version_table.h"
 #include "resources/tests/loopback_server.h"
+#include "resources/tests/resource_test_base.h"
 #include "stage/application.h"
 #include "stage/background_loader.h"
 #include "stage/bundle_format.h"
@@ -119,30 +120,17 @@ private:
     bool finished = false;
 };
 
-class LoaderFixture : public ::testing::Test {
+class LoaderFixture : public ResourceTestBase {
 public:
     void SetUp() override
     {
-        std::random_device rd;
-        root = std::filesystem::temp_directory_path() /
-               ("quvane_loader_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-        std::filesystem::create_directories(root / "data");
-        std::filesystem::create_directories(root / "package");
         stage::Player::Reset();
         clock = &stage::Player::UseVirtualClock();
         stage::Application::SetVersion("1.0.0");
         ResLoader::ResetState();
-        AssetCaching::OnDestroy();
-        AssetCaching::SetPersistentDataPath((root / "data").string());
-        AssetCaching::SetStreamingAssetsPath((root / "package").string());
+        SetUpFolders("quvane_loader_");
         AssetCaching::SetRemoteResUrl(server.Base());
-        AssetCaching::verifyDownloads = true;
         BuildinIndex::Clear();
-        res_log::SetSink([this](res_log::Level level, const std::string& text) {
-            std::lock_guard lock(logLock);
-            (level == res_log::Level::Error ? errors : level == res_log::Level::Warning ? warnings : infos)
-                .push_back(text);
-        });
     }
 
     void TearDown() override
@@ -154,10 +142,8 @@ public:
         BuildinIndex::Clear();
         BuildinAssetManager::SetIsReady(false);
         AndroidAssetLoader::ResetListing();
-        res_log::SetSink({});
         server.Stop();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        TearDownFolders();
     }
 
     // ---- the manager ----
@@ -273,21 +259,6 @@ public:
     static std::string RemotePath(const std::string& rel) { return "/assets/android/" + rel; }
     int Hits(const Item& item) { return server.Hits(RemotePath(AssetCaching::AppendHash(item.key, RowOf(item).hashCode))); }
 
-    std::string Data(const std::string& rel = {}) const { return (root / "data" / rel).string(); }
-    std::string Package(const std::string& rel = {}) const { return (root / "package" / rel).string(); }
-
-    static void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-    {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    static std::vector<std::uint8_t> ReadFile(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     // The cached table file as the manager left it.
     std::unique_ptr<VersionTable> CachedTable()
     {
@@ -302,26 +273,10 @@ public:
         return text ? text->text() : std::string("<none>");
     }
 
-    bool Logged(const std::vector<std::string>& lines, const std::string& part)
-    {
-        std::lock_guard lock(logLock);
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    bool Warned(const std::string& part) { return Logged(warnings, part); }
-    bool Errored(const std::string& part) { return Logged(errors, part); }
-
     LoopbackServer server;
-    std::filesystem::path root;
     stage::VirtualClock* clock = nullptr;
     stage::Ref<stage::Scenode> node;
     std::map<std::int32_t, std::unique_ptr<VersionTable>> editions;
-    std::mutex logLock;
-    std::vector<std::string> warnings;  // guarded by logLock
-    std::vector<std::string> errors;    // guarded by logLock
-    std::vector<std::string> infos;     // guarded by logLock
 };
 
 } // namespace game::testing
