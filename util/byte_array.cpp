@@ -248,11 +248,9 @@ void ByteArray::WriteColor(const stage::Color& c)
 ByteArray::Bytes ByteArray::GetWriteBytes()
 {
     const std::size_t p = writeStream ? static_cast<std::size_t>(writeStream->Position()) : 0;
-    Bytes previous;
-    if (writeArea != nullptr)
-        previous = writeArea->Buffer(); // what has been written lives in the area's stream
-    else if (writeBytes)
-        previous = *writeBytes;
+    // What has been written lives in the area's stream; without one, in the last array handed out.
+    static const Bytes none;
+    const Bytes& previous = writeArea != nullptr ? writeArea->Buffer() : writeBytes ? *writeBytes : none;
     Bytes result(p, 0);
     std::copy_n(previous.begin(), std::min(p, previous.size()), result.begin());
     writeBytes = result;
