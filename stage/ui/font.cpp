@@ -2,6 +2,7 @@
 
 #include "stage/engine_log.h"
 #include "stage/material.h"
+#include "stage/ui/utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -35,52 +36,6 @@ constexpr int MAX_GLYPH_SIZE = 1024; // pixel sizes above this answer as missing
 constexpr std::size_t MAX_MISSING_ENTRIES = 65536;
 // The shear of synthesised italic (about 12 degrees), 16.16 fixed point.
 constexpr FT_Fixed ITALIC_SHEAR = 0x0366A;
-
-// Decodes one UTF-8 code point at `i` (advanced past it). Bad sequences become U+FFFD and
-// consume one byte, so every input makes progress and nothing reads past the end.
-char32_t NextCodePoint(std::string_view s, std::size_t& i)
-{
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    int extra = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (s.size() - i <= static_cast<std::size_t>(extra)) {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char cc = byte(i + static_cast<std::size_t>(k));
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr char32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    return cp;
-}
 
 struct GlyphKey {
     char32_t ch;
@@ -138,6 +93,7 @@ struct Font::Impl {
     std::map<int, RebuiltListener> listeners;
     int nextListenerId = 1;
     bool notifying = false;
+    int rebuildCount = 0;
     bool loggedHugeSize = false;
 
     ~Impl()
@@ -532,6 +488,8 @@ void Font::RequestCharactersInTexture(std::string_view utf8, int size, FontStyle
     if (m.atlasWidth * m.atlasHeight != sizeBefore)
         grewOrRebuilt = true; // every UV changed
     if (grewOrRebuilt)
+        ++m.rebuildCount;
+    if (grewOrRebuilt)
         for (auto& [key, g] : m.glyphs)
             m.UpdateUVs(g);
     m.Upload();
@@ -612,6 +570,11 @@ int Font::AddTextureRebuiltListener(RebuiltListener listener)
 void Font::RemoveTextureRebuiltListener(int id)
 {
     impl->listeners.erase(id);
+}
+
+int Font::textureRebuildCount() const
+{
+    return impl->rebuildCount;
 }
 
 } // namespace stage
