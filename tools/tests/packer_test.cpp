@@ -263,7 +263,8 @@ TEST(Packer, OutputServedByTheDevServerChecksOut)
     ASSERT_TRUE(result.ok) << Joined(result.errors);
     DevServer server;
     std::string error;
-    ASSERT_TRUE(server.Start((dir.path / "out" / "server").string(), 0, error)) << error;
+    // The packer's output folder as it is: the dev server serves its server tree.
+    ASSERT_TRUE(server.Start((dir.path / "out").string(), 0, error)) << error;
     AssetCaching::SetRemoteResUrl(server.baseUrl());
 
     auto fetch = [](const std::string& url) {
