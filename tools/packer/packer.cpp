@@ -194,12 +194,16 @@ bool SyncFolder(const fs::path& dir, std::string& error)
 }
 
 constexpr const char* TEMP_SUFFIX = ".packer-tmp";
+constexpr const char* BACKUP_SUFFIX = ".packer-old";
 
 // The run's output, switched in as a whole. Every file to replace is first written under a
 // temporary name beside its target and synced; only when all of them are written are they
 // renamed over their targets, in the order they were planned (so each index is switched in after
 // the files it names), and their folders synced. A failed write removes the temporaries and the
-// folders made for them: the old output stays as it was.
+// folders made for them; a failed rename puts back the files already switched in (each replaced
+// file keeps a second name, a hard link, until the run is through): either way the old output
+// stays as it was. A run killed part-way through the renames leaves the server tree consistent
+// (its index is renamed last) and the next run repairs the package.
 class StagedOutput {
 public:
     StagedOutput(fs::path out, const PackOptions& options, PackResult& r)
@@ -231,46 +235,59 @@ public:
         RemoveStaleTemporaries();
         std::vector<fs::path> madeFolders;
         std::vector<fs::path> temps;
-        auto undo = [&] {
+        // Per planned file, the file it replaces under a second name (empty: there was none),
+        // kept until the run is through so that a failed switch can put it back.
+        std::vector<fs::path> backups;
+        auto undoStaging = [&] {
             std::error_code ec;
             for (const fs::path& t : temps)
                 fs::remove(t, ec);
+            for (const fs::path& b : backups)
+                if (!b.empty())
+                    fs::remove(b, ec);
             for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
                 fs::remove(*it, ec); // only removes folders left empty
         };
         for (const Planned& p : planned) {
             std::string error;
             if (!MakeFolders(p.target.parent_path(), madeFolders, error)) {
-                undo();
+                undoStaging();
                 Fail(error);
                 return false;
             }
             const fs::path temp = p.target.string() + TEMP_SUFFIX;
             temps.push_back(temp);
             if (!writeFile(temp.string(), p.bytes, error)) {
-                undo();
+                undoStaging();
                 Fail(error);
+                return false;
+            }
+            std::error_code ec;
+            fs::path backup;
+            if (fs::is_regular_file(p.target, ec)) {
+                backup = p.target.string() + BACKUP_SUFFIX;
+                if (!KeepOld(p.target, backup, error)) {
+                    undoStaging();
+                    Fail(error);
+                    return false;
+                }
+            }
+            backups.push_back(backup);
+        }
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            std::string error;
+            if (!renameFile(temps[i].string(), planned[i].target.string(), error)) {
+                SwitchFailed(i, error, temps, backups);
                 return false;
             }
         }
         std::set<fs::path> folders;
         for (std::size_t i = 0; i < planned.size(); ++i) {
-            std::string error;
-            if (!renameFile(temps[i].string(), planned[i].target.string(), error)) {
-                std::error_code ec;
-                for (std::size_t j = i; j < temps.size(); ++j)
-                    fs::remove(temps[j], ec);
-                std::string notWritten;
-                for (std::size_t j = i; j < planned.size(); ++j) {
-                    result.notWritten.push_back(RelativeName(planned[j].target, outDir));
-                    notWritten += (j > i ? ", " : "") + result.notWritten.back();
-                }
-                result.errors.push_back(error + "; " + std::to_string(i) + " of " + std::to_string(planned.size()) +
-                                        " files were switched in before it, these were not: " + notWritten);
-                return false;
-            }
             result.written.push_back(RelativeName(planned[i].target, outDir));
             folders.insert(planned[i].target.parent_path());
+            std::error_code ec;
+            if (!backups[i].empty() && !fs::remove(backups[i], ec))
+                result.warnings.push_back("cannot remove " + RelativeName(backups[i], outDir) + ": " + ec.message());
         }
         bool ok = true;
         for (const fs::path& dir : folders) {
@@ -288,6 +305,74 @@ private:
         fs::path target;
         Bytes bytes;
     };
+
+    // Switching in file `failed` went wrong: the files switched in before it are put back, newest
+    // first. When one cannot be put back, it and every file before it stay switched in (they are
+    // what it may name) and are reported as written.
+    void SwitchFailed(std::size_t failed, const std::string& error, const std::vector<fs::path>& temps,
+                      const std::vector<fs::path>& backups)
+    {
+        std::error_code ec;
+        for (std::size_t j = failed; j < planned.size(); ++j) {
+            fs::remove(temps[j], ec);
+            if (!backups[j].empty())
+                fs::remove(backups[j], ec);
+        }
+        std::size_t kept = 0; // files 0 .. kept-1 stay switched in
+        std::string why;
+        for (std::size_t j = failed; j-- > 0;) {
+            const bool restored = backups[j].empty() ? RemoveNew(planned[j].target, why)
+                                                     : renameFile(backups[j].string(), planned[j].target.string(), why);
+            if (!restored) {
+                kept = j + 1;
+                break;
+            }
+        }
+        for (std::size_t j = 0; j < planned.size(); ++j)
+            (j < kept ? result.written : result.notWritten).push_back(RelativeName(planned[j].target, outDir));
+        if (kept == 0) {
+            result.errors.push_back(error + "; the " + std::to_string(failed) +
+                                    " files switched in before it were put back: nothing was written, the output "
+                                    "folder is as it was");
+            return;
+        }
+        std::string names;
+        for (const std::string& name : result.written)
+            names += (names.empty() ? "" : ", ") + name;
+        result.errors.push_back(error + "; putting back " + result.written.back() + " failed too (" + why +
+                                "), so these files stay written (a replaced file's old content is beside it as <name>" +
+                                std::string(BACKUP_SUFFIX) + "): " + names);
+    }
+
+    static bool RemoveNew(const fs::path& file, std::string& error)
+    {
+        std::error_code ec;
+        if (!fs::remove(file, ec) && ec) {
+            error = "cannot remove " + file.string() + ": " + ec.message();
+            return false;
+        }
+        return true;
+    }
+
+    // Gives the file `target` the second name `backup`: a hard link, or a copy where the file
+    // system has none.
+    static bool KeepOld(const fs::path& target, const fs::path& backup, std::string& error)
+    {
+        std::error_code ec;
+        fs::remove(backup, ec);
+        if (::link(target.c_str(), backup.c_str()) == 0)
+            return true;
+        const int linkError = errno;
+        if (linkError == EPERM || linkError == EXDEV || linkError == EMLINK || linkError == ENOTSUP) {
+            if (fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec))
+                return true;
+            error = "cannot keep the old " + target.string() + " as " + backup.string() + ": " + ec.message();
+        } else {
+            error = "cannot keep the old " + target.string() + " as " + backup.string() + ": " + std::strerror(linkError);
+        }
+        fs::remove(backup, ec);
+        return false;
+    }
 
     void Fail(const std::string& error)
     {
@@ -320,14 +405,16 @@ private:
         return true;
     }
 
-    // Temporaries a killed run left behind.
+    // Temporaries and second names a killed run left behind.
     void RemoveStaleTemporaries()
     {
         std::error_code ec;
         std::vector<fs::path> stale;
         for (fs::recursive_directory_iterator it(outDir, fs::directory_options::none, ec), end; !ec && it != end;
              it.increment(ec))
-            if (it->path().filename().string().ends_with(TEMP_SUFFIX) && it->is_regular_file(ec))
+            if ((it->path().filename().string().ends_with(TEMP_SUFFIX) ||
+                 it->path().filename().string().ends_with(BACKUP_SUFFIX)) &&
+                it->is_regular_file(ec))
                 stale.push_back(it->path());
         for (const fs::path& p : stale)
             fs::remove(p, ec);

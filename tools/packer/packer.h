@@ -46,8 +46,9 @@
 // The output is switched in as a whole: new files are written under temporary names (synced),
 // then renamed into place, every index after the files it names ("version.txt" after the
 // table and diffs, "buildin.bytes" after the package's rows and table). A write that fails
-// (a full disk) leaves the old output as it was; a rename that fails part-way is reported with
-// the files switched in before it (`written`) and those that were not (`notWritten`).
+// (a full disk) leaves the old output as it was; so does a rename that fails part-way, after the
+// files switched in before it are put back. Only files that cannot be put back are reported as
+// `written`; `notWritten` lists the rest.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -95,7 +96,8 @@ struct PackResult {
     int rowsRebuilt = 0;
     int rowsReused = 0;
     // Paths relative to `outDir`, "/"-separated: the files replaced or added, in the order they
-    // were switched in, and after a failed write those that were not.
+    // were switched in (after a failure, those that could not be put back), and after a failure
+    // the files planned that were not written.
     std::vector<std::string> written;
     std::vector<std::string> notWritten;
     int filesUnchanged = 0;

@@ -82,6 +82,15 @@ void ChangeContent(const fs::path& content)
     Write(content / "images" / "icon.png", Png(3, 3, 77));
 }
 
+// Writes without syncing: for the runs whose renames are under test, which need not wait for
+// the disk.
+bool WriteUnsynced(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string&)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return true;
+}
+
 } // namespace
 
 TEST(PackerOutput, AWriteFailureAtAnyPointLeavesTheOldOutputWholeAndReadable)
@@ -127,24 +136,65 @@ TEST(PackerOutput, AWriteFailureAtAnyPointLeavesTheOldOutputWholeAndReadable)
     EXPECT_EQ(CheckReadable(out), 2);
 }
 
-TEST(PackerOutput, ARenameFailurePartWayNamesWhatWasSwitchedInAndTheServerStaysConsistent)
+TEST(PackerOutput, ARenameFailurePartWayPutsBackWhatWasSwitchedIn)
 {
     TempDir dir;
     MakeContent(dir.path / "content", dir.path / "scripts");
     ASSERT_TRUE(Pack(Options(dir, 1)).ok);
     const fs::path out = dir.path / "out";
+    const auto before = Snapshot(out);
     ChangeContent(dir.path / "content");
-    // Each run packs a copy of the first edition's output, failing one rename further each time.
     const fs::path first = dir.path / "first";
     fs::copy(out, first, fs::copy_options::recursive);
-    for (int failAt = 0;; ++failAt) {
+    auto restart = [&] {
         fs::remove_all(out);
         fs::copy(first, out, fs::copy_options::recursive);
+    };
+
+    // One rename fails, at each point in turn; the renames that put files back work.
+    int planned = 0;
+    for (int failAt = 0;; ++failAt) {
+        restart();
+        int calls = 0;
+        PackOptions options = Options(dir, 2);
+        options.writeFile = WriteUnsynced;
+        options.renameFile = [&](const std::string& from, const std::string& to, std::string& error) {
+            if (calls++ == failAt) {
+                error = "cannot rename " + from + ": Input/output error";
+                return false;
+            }
+            fs::rename(from, to);
+            return true;
+        };
+        const PackResult result = Pack(options);
+        if (result.ok) {
+            planned = static_cast<int>(result.written.size());
+            break;
+        }
+        SCOPED_TRACE("rename " + std::to_string(failAt) + " failed");
+        EXPECT_NE(Joined(result.errors).find("Input/output error; the " + std::to_string(failAt) +
+                                             " files switched in before it were put back: nothing was written"),
+                  std::string::npos)
+            << Joined(result.errors);
+        EXPECT_TRUE(result.written.empty()) << Joined(result.written);
+        EXPECT_EQ(Snapshot(out), before) << "not a file changed, added or left behind";
+        EXPECT_EQ(CheckReadable(out), 1);
+        ASSERT_LT(failAt, 50);
+    }
+    EXPECT_GE(planned, 8);
+    EXPECT_EQ(CheckReadable(out), 2);
+
+    // The disk breaks for good part-way: the files that cannot be put back are named as written,
+    // their old content kept beside them, and the server's index, renamed last, still names a
+    // version the server holds whole.
+    for (int failAt = 1; failAt < planned; ++failAt) {
+        restart();
         std::vector<std::string> renamed;
         PackOptions options = Options(dir, 2);
+        options.writeFile = WriteUnsynced;
         options.renameFile = [&](const std::string& from, const std::string& to, std::string& error) {
-            if (static_cast<int>(renamed.size()) == failAt) {
-                error = "cannot rename " + from + ": Input/output error";
+            if (static_cast<int>(renamed.size()) >= failAt) {
+                error = "Input/output error";
                 return false;
             }
             renamed.push_back(fs::path(to).lexically_relative(out).generic_string());
@@ -152,40 +202,35 @@ TEST(PackerOutput, ARenameFailurePartWayNamesWhatWasSwitchedInAndTheServerStaysC
             return true;
         };
         const PackResult result = Pack(options);
-        if (result.ok) {
-            EXPECT_EQ(result.written, renamed);
-            break;
+        ASSERT_FALSE(result.ok);
+        SCOPED_TRACE("renames from " + std::to_string(failAt) + " on failed");
+        // New files are removed without a rename; the newest replaced file cannot be put back,
+        // so it and everything switched in before it stay.
+        std::vector<std::string> kept = renamed;
+        while (!kept.empty() && !before.count(kept.back()))
+            kept.pop_back();
+        EXPECT_EQ(result.written, kept);
+        if (!kept.empty()) {
+            EXPECT_NE(Joined(result.errors).find("putting back " + kept.back() + " failed too"), std::string::npos)
+                << Joined(result.errors);
         }
-        SCOPED_TRACE("rename " + std::to_string(failAt) + " failed");
-        EXPECT_EQ(result.written, renamed) << "exactly the files switched in are named";
-        ASSERT_FALSE(result.notWritten.empty());
-        EXPECT_NE(Joined(result.errors).find("these were not: " + result.notWritten[0]), std::string::npos)
-            << Joined(result.errors);
-        for (const auto& entry : fs::recursive_directory_iterator(out))
-            EXPECT_FALSE(entry.path().string().ends_with(".packer-tmp")) << entry.path();
-        // The server's index is switched in after everything it names: whichever version it
-        // says, the host finds that version whole.
+        for (const std::string& name : kept)
+            if (before.count(name)) {
+                EXPECT_EQ(Read(out / (name + ".packer-old")), before.at(name)) << name;
+            }
         const fs::path server = out / "server" / "assets" / "android";
         const std::int32_t version = VersionFile::ParseLocal(Read(server / "version.txt"));
-        EXPECT_TRUE(version == 1 || version == 2) << version;
         auto table = ReadTable(server / AssetCaching::AppendHash("assetbundleconfiglist.ab", std::to_string(version)));
-        ASSERT_TRUE(table);
+        ASSERT_TRUE(table) << version;
         for (const auto& row : *table)
             EXPECT_EQ(ContentDigest(Read(server / AssetCaching::AppendHash(row->url, row->hashCode))), row->hashCode);
-        ASSERT_LT(failAt, 50);
+        // The next run completes the output and clears what the failed one left.
+        ASSERT_TRUE(Pack(Options(dir, 2)).ok);
+        EXPECT_EQ(CheckReadable(out), 2);
+        for (const auto& entry : fs::recursive_directory_iterator(out))
+            EXPECT_FALSE(entry.path().string().ends_with(".packer-old") || entry.path().string().ends_with(".packer-tmp"))
+                << entry.path();
     }
-    EXPECT_EQ(CheckReadable(out), 2);
-    // The run after a failed one completes the output.
-    fs::remove_all(out);
-    fs::copy(first, out, fs::copy_options::recursive);
-    PackOptions failing = Options(dir, 2);
-    failing.renameFile = [](const std::string&, const std::string&, std::string& error) {
-        error = "Input/output error";
-        return false;
-    };
-    EXPECT_FALSE(Pack(failing).ok);
-    ASSERT_TRUE(Pack(Options(dir, 2)).ok);
-    EXPECT_EQ(CheckReadable(out), 2);
 }
 
 // A real refusal by the kernel: files may not grow past a limit (EFBIG), as on a full disk the
