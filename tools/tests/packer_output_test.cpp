@@ -1,6 +1,7 @@
 // The packer's output under failure and odd input: write and rename failures part-way through a
 // run, a file system that refuses to grow files, damaged served files, symbolic links, and
 // dependency graphs far larger than any stack.
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -271,6 +272,40 @@ TEST(PackerOutput, AFileSystemRefusingToGrowAFileLeavesTheOldOutputWhole)
     // With room again the same run goes through.
     ASSERT_TRUE(Pack(Options(dir, 2)).ok);
     EXPECT_EQ(CheckReadable(out), 2);
+}
+
+// A real full disk: a small tmpfs, where the test may mount one (as root with the right to mount).
+TEST(PackerOutput, AFullDiskLeavesTheOldOutputWhole)
+{
+    TempDir dir;
+    const fs::path disk = dir.path / "disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                     << "); the write hook and file size limit tests stand in";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    MakeContent(dir.path / "content", dir.path / "scripts");
+    PackOptions options = Options(dir, 1);
+    options.outDir = (disk / "out").string();
+    ASSERT_TRUE(Pack(options).ok);
+    const auto before = Snapshot(disk / "out");
+    ChangeContent(dir.path / "content");
+    std::mt19937 random(11);
+    std::string noise(240 * 1024, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    Write(dir.path / "content" / "raw" / "big.bytes", noise);
+    options.version = 2;
+    const PackResult result = Pack(options);
+    EXPECT_FALSE(result.ok);
+    const std::string errors = Joined(result.errors);
+    EXPECT_NE(errors.find(std::string(std::strerror(ENOSPC)) + "; nothing was written"), std::string::npos) << errors;
+    EXPECT_TRUE(result.written.empty());
+    EXPECT_EQ(Snapshot(disk / "out"), before);
+    EXPECT_EQ(CheckReadable(disk / "out"), 1);
 }
 
 TEST(PackerOutput, DamagedFilesAreBuiltAgainEvenAtTheirOwnSize)
