@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 namespace game {
@@ -31,13 +32,25 @@ public:
 
     void enqueue(std::function<void()> fn) override
     {
+        bool noWorker = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            jobs.push_back(std::move(fn));
-            if (idle == 0 && threads.size() < maxThreads)
-                threads.emplace_back([this] { Work(); });
+            if (idle == 0 && threads.size() < maxThreads) {
+                try {
+                    threads.emplace_back([this] { Work(); });
+                } catch (const std::system_error&) {
+                    // No thread to be had (a process limit): the workers there are take the
+                    // connection in turn; with none, this thread serves it.
+                    noWorker = threads.empty();
+                }
+            }
+            if (!noWorker)
+                jobs.push_back(std::move(fn));
         }
-        wake.notify_one();
+        if (noWorker)
+            fn();
+        else
+            wake.notify_one();
     }
 
     void shutdown() override
