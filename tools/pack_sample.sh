@@ -21,7 +21,10 @@ while [ $# -gt 0 ]; do
 done
 cd "$root"
 bash tools/setup/setup.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVANE_BENCH=OFF >/dev/null
+# A fresh build folder leaves the benchmarks out; an existing one keeps its settings.
+extra=()
+[ -f "$build/CMakeCache.txt" ] || extra=(-DQUVANE_BENCH=OFF)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra[@]}" >/dev/null
 # QUVANE_JOBS limits the build's parallel jobs (ninja's default otherwise).
 ninja -C "$build" ${QUVANE_JOBS:+-j "$QUVANE_JOBS"} dev_server sample_content
 echo "pack_sample: packed into $build/sample_content"
