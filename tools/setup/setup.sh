@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git curl
   libgtest-dev libgmock-dev libbenchmark-dev
   duktape-dev zlib1g-dev libwebp-dev liblzma-dev libcurl4-openssl-dev libfreetype-dev
   nlohmann-json3-dev libssl-dev libcpp-httplib-dev libsdl2-dev libzxing-dev
