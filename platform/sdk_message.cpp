@@ -1,34 +1,44 @@
 #include "platform/sdk_message.h"
 
-#include <charconv>
-#include <regex>
-#include <string>
+#include <limits>
 
 namespace game {
 
 namespace {
 
-const std::regex& MsgTypeRe()
-{
-    static const std::regex re(R"re("msgtype"\s*:\s*(\d+))re", std::regex::ECMAScript | std::regex::optimize);
-    return re;
-}
+// White space as the pattern's \s sees it in text of bytes.
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
+// The pattern "msgtype"\s*:\s*(\d+) matched by a scan rather than std::regex: the library's
+// matcher recurses once per repeated character, so a message with a long run of blanks or
+// digits would overflow the stack. The scan has the same leftmost-match result in linear time.
 std::int32_t GetMsgType(std::string_view msg)
 {
-    std::match_results<std::string_view::const_iterator> m;
-    if (!std::regex_search(msg.begin(), msg.end(), m, MsgTypeRe()))
-        return 0;
-    const auto digits = m[1];
-    std::int32_t value = 0;
-    const char* first = &*digits.first;
-    const char* last = first + digits.length();
-    auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last)
-        return 0;
-    return value;
+    static constexpr std::string_view KEY = "\"msgtype\"";
+    for (std::size_t at = msg.find(KEY); at != std::string_view::npos; at = msg.find(KEY, at + 1)) {
+        std::size_t i = at + KEY.size();
+        while (i < msg.size() && IsSpace(msg[i]))
+            ++i;
+        if (i >= msg.size() || msg[i] != ':')
+            continue;
+        ++i;
+        while (i < msg.size() && IsSpace(msg[i]))
+            ++i;
+        if (i >= msg.size() || !IsDigit(msg[i]))
+            continue;
+        // The first match decides; digits beyond 32 bits give no type rather than a wrapped one.
+        std::int64_t value = 0;
+        for (; i < msg.size() && IsDigit(msg[i]); ++i) {
+            value = value * 10 + (msg[i] - '0');
+            if (value > std::numeric_limits<std::int32_t>::max())
+                return 0;
+        }
+        return static_cast<std::int32_t>(value);
+    }
+    return 0;
 }
 
 } // namespace game

@@ -3,6 +3,8 @@
 
 #include "platform/sdk_message.h"
 
+#include <string>
+
 namespace game {
 namespace {
 
@@ -28,9 +30,23 @@ TEST(SdkMessage, MessageTypeIsTheFirstMsgtypeDigitsAndZeroOtherwise)
         {R"({"msgtype":99999999999999999999999})", 0},
         {R"({"msgtype":13.5})", 13},                      // the digits only; the text is not parsed
         {R"(garbage "msgtype":3 garbage)", 3},
+        {R"({"msgtype":"x","msgtype":5})", 5},            // the first match, not the first key
+        {R"({""msgtype"":4})", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetMsgType(c.text), c.type) << c.text;
+}
+
+TEST(SdkMessage, LongRunsOfBlanksOrDigitsNeitherOverflowNorExhaustTheStack)
+{
+    const std::string digits(2'000'000, '7');
+    EXPECT_EQ(GetMsgType("{\"msgtype\":" + digits + "}"), 0);
+    EXPECT_EQ(GetMsgType("{\"msgtype\":" + std::string(2'000'000, '0') + "13}"), 13);
+    EXPECT_EQ(GetMsgType("{\"msgtype\"" + std::string(2'000'000, ' ') + ":\n" + std::string(1'000'000, '\t') + "5}"), 5);
+    std::string many;
+    for (int i = 0; i < 100'000; ++i)
+        many += "\"msgtype\":x";
+    EXPECT_EQ(GetMsgType(many + "\"msgtype\":9"), 9);
 }
 
 } // namespace
