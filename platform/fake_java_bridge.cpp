@@ -95,7 +95,10 @@ JavaValue FakeJavaBridge::Hand(const JavaValue& value)
     if (const JavaRef* r = std::get_if<JavaRef>(&value)) {
         if (!*r)
             return std::monostate{};
-        return NewRef(refs.at(r->id).object, false);
+        auto it = refs.find(r->id);
+        if (it == refs.end() || !it->second.live)
+            throw JavaError("JavaError: the answer gave a released or unknown reference #" + std::to_string(r->id));
+        return NewRef(it->second.object, false);
     }
     return value;
 }
