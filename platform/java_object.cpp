@@ -4,6 +4,8 @@
 #include <limits>
 #include <optional>
 
+#include "stage/engine_log.h"
+
 namespace game {
 
 const stage::TypeInfo& JavaTypes::Boolean()
@@ -84,8 +86,14 @@ JavaObject::JavaObject(std::shared_ptr<JavaBridge> bridge_, JavaRef ref) : bridg
 
 JavaObject::~JavaObject()
 {
-    if (handle && bridge)
-        bridge->Release(handle);
+    if (handle && bridge) {
+        try {
+            bridge->Release(handle);
+        } catch (const std::exception& e) {
+            // A destructor cannot pass the failure on; the reference is lost to the Java side.
+            stage::EngineLog::LogError(std::string("releasing a Java reference failed: ") + e.what());
+        }
+    }
 }
 
 stage::Ref<JavaObject> JavaObject::New(const std::string& className, const VarArray& args)
