@@ -97,6 +97,10 @@ TEST_F(SdkScriptTest, ScriptsCallJavaByNameWithTypedResults)
     EXPECT_EQ(Run("var o = Game.SystemSDK.GetJavaObject('com.zelo.apkdownloader.DownLoader', null, 'x');"
                   "(o instanceof Stage.JavaObject) + ':' + o.Call('echo', ['文字']) + ':' + o.isReleased"),
               "true:文字:false");
+    // The same typed operation reached through the script's own call by name.
+    EXPECT_EQ(Run("Game.DynCaller.JavaInvoke(Stage.JavaObject.GetType(), o, 'Call', Stage.Type.GetType('String'), "
+                  "'echo', ['by name'])"),
+              "by name");
     // A class proxy made by the script, and an object it returns.
     EXPECT_EQ(Run("var f = new Stage.JavaClass('com.sdk.Factory'); var m = f.CallStatic('make', []);"
                   "var n = m.Call('name', []); m.Dispose(); f.Dispose();"
