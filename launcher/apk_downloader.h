@@ -57,13 +57,13 @@ public:
 
     static void CheckDownload(std::function<void()> nextStep);
 
-    // The steps after the fetch (public for tests).
+private:
+    // The steps after the fetch, on the instance CheckDownload made (it shares itself with the
+    // question's answer).
     void OnFetched(const std::string& error, const std::string& text);
+    void Offer(const ApkVer& ver);
     // Hands the package to the Java package downloader; true when it took it.
     bool StartDownload();
-
-private:
-    void Offer(const ApkVer& ver);
 };
 
 class ExeDwonloader : public std::enable_shared_from_this<ExeDwonloader> {
@@ -73,6 +73,7 @@ public:
 
     static void CheckDownload(std::function<void()> nextStep);
 
+private:
     void OnFetched(const std::string& error, const std::string& text);
 };
 

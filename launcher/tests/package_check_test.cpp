@@ -197,6 +197,32 @@ TEST_F(PackageCheckTest, AndroidAsksAgainWhenTheDownloadDoesNotStart)
     EXPECT_EQ(prompts.size(), 2u);
 }
 
+TEST_F(PackageCheckTest, ThePackageSizeInBytesNeverWraps)
+{
+    stage::Application::SetPlatform(stage::RuntimePlatform::Android);
+    stage::Application::SetVersion("1.0.0.0");
+    const struct {
+        const char* size;
+        const char* bytes;
+    } cases[] = {
+        {"85.5", "89653248"},     {"4096", "4294967296"}, // beyond 32 bits
+        {"0.1", "104857"},        {"0", "0"},
+        {"-1", "104857600"},      {"abc", "104857600"},   // not a size: the default stays
+        {"1e30", "104857600"},    {"nan", "104857600"},
+        {"inf", "104857600"},     {"12MB", "104857600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        prompts.clear();
+        pending = nullptr;
+        server.Put(APK_PATH, Bytes(Description("1.0.0.1", "https://cdn.test/game.apk", c.size)));
+        RunCheck<ApkDownloader>();
+        Answer(true);
+        ASSERT_FALSE(Downloads().empty());
+        EXPECT_EQ(Downloads().back(), std::string("https://cdn.test/game.apk ") + c.bytes);
+    }
+}
+
 TEST_F(PackageCheckTest, UnreadableDescriptionsAndDeadServersLetTheChainContinue)
 {
     stage::Application::SetPlatform(stage::RuntimePlatform::Android);
