@@ -69,6 +69,7 @@ const DefFn CLASS_LIST[] = {
     &InvokerWrap::Def,
     &BuildDefinesWrap::Def,
     &ConfigWrap::Def,
+    &LogWrap::Def,
     &CustomBehaviourWrap::Def,
     &UIFixedListWrap::Def,
     &UIListWrap::Def,
