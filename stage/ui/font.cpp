@@ -80,9 +80,11 @@ struct Font::Impl {
 
     int atlasWidth = INITIAL_ATLAS_SIZE;
     int atlasHeight = INITIAL_ATLAS_SIZE;
-    std::vector<std::uint8_t> pixels; // RGBA, top row first
+    // Coverage, one byte a pixel, top row first; the texture's RGBA (white, coverage in alpha)
+    // is written from it for the rows changed since the last upload.
+    std::vector<std::uint8_t> coverage;
     std::vector<Shelf> shelves;
-    bool pixelsDirty = false;
+    int dirtyTop = 0, dirtyBottom = 0; // rows [dirtyTop, dirtyBottom) to upload
 
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
     std::unordered_map<GlyphKey, bool, GlyphKeyHash> missing;
@@ -104,14 +106,22 @@ struct Font::Impl {
             FT_Done_FreeType(library);
     }
 
+    void MarkDirty(int top, int bottom)
+    {
+        if (dirtyTop >= dirtyBottom) {
+            dirtyTop = top;
+            dirtyBottom = bottom;
+        } else {
+            dirtyTop = std::min(dirtyTop, top);
+            dirtyBottom = std::max(dirtyBottom, bottom);
+        }
+    }
+
     void ClearPixels()
     {
-        pixels.assign(static_cast<std::size_t>(atlasWidth) * static_cast<std::size_t>(atlasHeight) * 4, 0);
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255; // white, coverage 0
-        }
+        coverage.assign(static_cast<std::size_t>(atlasWidth) * static_cast<std::size_t>(atlasHeight), 0);
         shelves.clear();
-        pixelsDirty = true;
+        MarkDirty(0, atlasHeight);
     }
 
     bool SetSize(int size)
@@ -162,17 +172,15 @@ struct Font::Impl {
             newHeight = atlasHeight * 2;
         else
             return false;
-        std::vector<std::uint8_t> grown(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight) * 4, 0);
-        for (std::size_t i = 0; i < grown.size(); i += 4)
-            grown[i] = grown[i + 1] = grown[i + 2] = 255;
+        std::vector<std::uint8_t> grown(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight), 0);
         for (int row = 0; row < atlasHeight; ++row)
-            std::memcpy(&grown[static_cast<std::size_t>(row) * static_cast<std::size_t>(newWidth) * 4],
-                        &pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(atlasWidth) * 4],
-                        static_cast<std::size_t>(atlasWidth) * 4);
-        pixels.swap(grown);
+            std::memcpy(&grown[static_cast<std::size_t>(row) * static_cast<std::size_t>(newWidth)],
+                        &coverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(atlasWidth)],
+                        static_cast<std::size_t>(atlasWidth));
+        coverage.swap(grown);
         atlasWidth = newWidth;
         atlasHeight = newHeight;
-        pixelsDirty = true;
+        MarkDirty(0, atlasHeight);
         return true;
     }
 
@@ -271,29 +279,36 @@ struct Font::Impl {
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             const unsigned char* src = pitch >= 0 ? bitmap.buffer + static_cast<std::ptrdiff_t>(row) * pitch
                                                   : bitmap.buffer + static_cast<std::ptrdiff_t>(bitmap.rows - 1 - row) * -pitch;
-            std::uint8_t* dst = &pixels[(static_cast<std::size_t>(y + static_cast<int>(row)) * static_cast<std::size_t>(atlasWidth) +
-                                         static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* dst = &coverage[static_cast<std::size_t>(y + static_cast<int>(row)) * static_cast<std::size_t>(atlasWidth) +
+                                          static_cast<std::size_t>(x)];
             if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                for (unsigned col = 0; col < bitmap.width; ++col)
-                    dst[col * 4 + 3] = src[col];
+                std::memcpy(dst, src, bitmap.width);
             } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                 for (unsigned col = 0; col < bitmap.width; ++col)
-                    dst[col * 4 + 3] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+                    dst[col] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
             }
         }
-        pixelsDirty = true;
+        MarkDirty(y, y + static_cast<int>(bitmap.rows));
     }
 
-    // Pushes the pixels into the texture after a change (one copy per request, not per glyph).
+    // Writes the changed rows into the texture (once per request, not per glyph).
     void Upload()
     {
-        if (!pixelsDirty)
-            return;
-        if (texture->width() != atlasWidth || texture->height() != atlasHeight)
+        if (texture->width() != atlasWidth || texture->height() != atlasHeight) {
             texture->Reinitialize(atlasWidth, atlasHeight, TextureFormat::RGBA32);
-        texture->SetPixels(pixels);
+            MarkDirty(0, atlasHeight);
+        }
+        if (dirtyTop >= dirtyBottom)
+            return;
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(atlasWidth) * 4, 255);
+        for (int y = dirtyTop; y < dirtyBottom; ++y) {
+            const std::uint8_t* src = &coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(atlasWidth)];
+            for (int x = 0; x < atlasWidth; ++x)
+                row[static_cast<std::size_t>(x) * 4 + 3] = src[x];
+            texture->SetPixels(0, y, atlasWidth, 1, row);
+        }
         texture->Apply();
-        pixelsDirty = false;
+        dirtyTop = dirtyBottom = 0;
     }
 };
 
@@ -303,10 +318,15 @@ Font::~Font() = default;
 
 Ref<Font> Font::FromMemory(std::string name, std::span<const std::uint8_t> bytes, std::string* error)
 {
+    return FromBytes(std::move(name), std::vector<std::uint8_t>(bytes.begin(), bytes.end()), error);
+}
+
+Ref<Font> Font::FromBytes(std::string name, std::vector<std::uint8_t> bytes, std::string* error)
+{
     Ref<Font> font(new Font());
     font->name = std::move(name);
     Impl& m = *font->impl;
-    m.bytes.assign(bytes.begin(), bytes.end());
+    m.bytes = std::move(bytes);
     if (FT_Init_FreeType(&m.library) != 0) {
         if (error)
             *error = "FreeType could not start";
@@ -360,7 +380,7 @@ Ref<Font> Font::FromFile(const std::string& path, std::string* error)
         return nullptr;
     }
     std::string name = std::filesystem::path(path).stem().string();
-    return FromMemory(std::move(name), bytes, error);
+    return FromBytes(std::move(name), std::move(bytes), error);
 }
 
 namespace {
