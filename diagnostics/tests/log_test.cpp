@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,33 @@ TEST_F(LogTest, MessagesAndWarningsGoToThePanelWhenConnectedElseToTheEngineLog)
     e = Entries();
     ASSERT_EQ(e.size(), 3u); // only the error reached the engine log
     EXPECT_EQ(e[2].message, "<v:0.0>from the panel");
+}
+
+TEST_F(LogTest, ThreadsLogWhileTheHooksAndTheBuildNumberChange)
+{
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 3; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                if (t == 0)
+                    Log::logError("worker error");
+                else if (t == 1)
+                    Log::logWarning("worker warning");
+                else
+                    EXPECT_EQ(Log::appendVerInfo("x").rfind("<v:", 0), 0u);
+            }
+        });
+    for (int i = 0; i < 200; ++i) {
+        Log::svnver = i;
+        Log::SetResourceVersionSource([i] { return i; });
+        Log::SetPanelSink(i % 2 ? Log::PanelSink([](const std::string&, stage::LogType) {}) : Log::PanelSink());
+    }
+    for (std::thread& w : writers)
+        w.join();
+    int errors = 0;
+    for (const Entry& e : Entries())
+        errors += e.type == stage::LogType::Error;
+    EXPECT_EQ(errors, 200);
 }
 
 } // namespace
