@@ -36,6 +36,8 @@ constexpr int MAX_GLYPH_SIZE = 1024; // pixel sizes above this answer as missing
 constexpr std::size_t MAX_MISSING_ENTRIES = 65536;
 // The shear of synthesised italic (about 12 degrees), 16.16 fixed point.
 constexpr FT_Fixed ITALIC_SHEAR = 0x0366A;
+// Rounds of rebuilt-atlas notices in a row when listeners' own requests keep rebuilding it.
+constexpr int MAX_NOTIFY_ROUNDS = 3;
 
 struct GlyphKey {
     char32_t ch;
@@ -95,6 +97,8 @@ struct Font::Impl {
     std::map<int, RebuiltListener> listeners;
     int nextListenerId = 1;
     bool notifying = false;
+    bool renotify = false;
+    bool loggedThrashing = false;
     int rebuildCount = 0;
     bool loggedHugeSize = false;
 
@@ -513,10 +517,17 @@ void Font::RequestCharactersInTexture(std::string_view utf8, int size, FontStyle
         for (auto& [key, g] : m.glyphs)
             m.UpdateUVs(g);
     m.Upload();
-    if (grewOrRebuilt && !m.notifying) {
-        // Listeners request their characters again and rebuild their meshes. A rebuild caused by
-        // one of them is not announced again from inside (they are all being told already).
-        m.notifying = true;
+    if (!grewOrRebuilt)
+        return;
+    if (m.notifying) {
+        // A listener's request changed the atlas again: everyone is told once more when this
+        // round ends, so no mesh keeps UVs of an atlas that is gone.
+        m.renotify = true;
+        return;
+    }
+    m.notifying = true;
+    for (int round = 0; round < MAX_NOTIFY_ROUNDS; ++round) {
+        m.renotify = false;
         std::map<int, RebuiltListener> copy = m.listeners;
         for (auto& [id, listener] : copy) {
             if (!m.listeners.count(id))
@@ -529,8 +540,15 @@ void Font::RequestCharactersInTexture(std::string_view utf8, int size, FontStyle
                 EngineLog::LogError("A font atlas listener failed");
             }
         }
-        m.notifying = false;
+        if (!m.renotify)
+            break;
     }
+    if (m.renotify && !m.loggedThrashing) {
+        // The texts on screen need more glyphs than the largest atlas holds.
+        m.loggedThrashing = true;
+        EngineLog::LogWarning("Font " + name + ": the texts in use need more glyphs than one atlas holds; some are not drawn");
+    }
+    m.notifying = false;
 }
 
 bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style)

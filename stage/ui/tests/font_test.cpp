@@ -2,6 +2,7 @@
 // style synthesised by FreeType's own routines, compared with what the atlas holds.
 #include "stage/ui/font.h"
 
+#include "stage/engine_log.h"
 #include "stage/material.h"
 
 #include <ft2build.h>
@@ -243,6 +244,33 @@ TEST_F(FontTest, AFullAtlasIsRebuiltWithTheNewRequestAndListenersRequestAgain)
         present += font->GetCharacterInfo(0x5000 + static_cast<char32_t>(i), info, size);
     EXPECT_EQ(present, 150);
     EXPECT_FALSE(font->GetCharacterInfo(0x4E00 + 10, info, size));
+}
+
+TEST_F(FontTest, TextsThatTogetherOverfillTheAtlasAreToldAgainAndTheThrashingEndsWithAWarning)
+{
+    stage::EngineLog::SetPrintToStderr(false);
+    int warnings = 0;
+    int handler = EngineLog::AddLogHandler([&](const std::string& m, const std::string&, LogType t) {
+        warnings += t == LogType::Warning && m.find("need more glyphs") != std::string::npos;
+    });
+    const int size = 1000; // 16 pictures fill the largest atlas
+    const std::string a = CjkRun(0x4E00, 10), b = CjkRun(0x5000, 10);
+    int calls = 0;
+    font->AddTextureRebuiltListener([&](Font& f) {
+        ++calls;
+        f.RequestCharactersInTexture(a, size);
+    });
+    font->AddTextureRebuiltListener([&](Font& f) {
+        ++calls;
+        f.RequestCharactersInTexture(b, size);
+    });
+    font->RequestCharactersInTexture(a, size);
+    font->RequestCharactersInTexture(b, size);
+    EXPECT_GT(calls, 2);  // told again after their own requests rebuilt it
+    EXPECT_LE(calls, 40); // and not forever
+    EXPECT_EQ(warnings, 1);
+    EngineLog::RemoveLogHandler(handler);
+    stage::EngineLog::SetPrintToStderr(true);
 }
 
 TEST_F(FontTest, TheDefaultFontRendersChinese)
