@@ -3,6 +3,7 @@
 #include "stage/tests/engine_fixture.h"
 
 #include "stage/input.h"
+#include "stage/time.h"
 #include "stage/ui/pointer_events.h"
 
 #include <stdexcept>
@@ -26,6 +27,13 @@ public:
     std::string tag = "p";
     bool throwOnDown = false;
     bool resetOnDown = false;
+    int noteUpdateAt = -1; // frame whose Update is noted
+
+    void Update() override
+    {
+        if (Time::frameCount() == noteUpdateAt)
+            Note("update");
+    }
     bool lastDragging = false;
     bool lastEligible = false;
 
@@ -161,6 +169,17 @@ TEST_F(PointerEventsTest, PressAndReleaseOnATargetClickWithTheMouseAndWithAFinge
     RunTo(8);
     EXPECT_EQ(Journal(), (J{"a:enter", "a:down", "a:up", "a:click", "a:exit"}));
     EXPECT_FALSE(EventSystem::current().IsPointerOverGameObject(3));
+}
+
+TEST_F(PointerEventsTest, TheFrameDispatchesPointerEventsBeforeTheComponentsUpdate)
+{
+    Ref<PointerProbe> a = Probe("a", 0, 0, 100, 100);
+    a->noteUpdateAt = 3;
+    input->MoveMouse(2, {50, 50});
+    input->PressMouseButton(2, 0);
+    input->ReleaseMouseButton(3, 0);
+    RunTo(3);
+    EXPECT_EQ(Journal(), (J{"a:enter", "a:down", "a:up", "a:click", "a:update"}));
 }
 
 TEST_F(PointerEventsTest, AMovePastTheDragThresholdEndsClickEligibility)
