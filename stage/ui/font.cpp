@@ -221,7 +221,8 @@ struct Font::Impl {
         FT_Pos strength = 0;
         if (bold)
             strength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
+        if (outline) {
             if (italic) {
                 FT_Matrix shear{0x10000, ITALIC_SHEAR, 0, 0x10000};
                 FT_Outline_Transform(&slot->outline, &shear);
@@ -236,12 +237,14 @@ struct Font::Impl {
         FT_Bitmap* bitmap = &slot->bitmap;
         FT_Bitmap emboldened;
         FT_Bitmap_Init(&emboldened);
-        if (bold && slot->format == FT_GLYPH_FORMAT_BITMAP && strength == 0) {
-            // (a bitmap-only face: thicken the picture by one pixel)
+        if (bold && !outline) {
+            // A glyph that came as a picture (no outline to grow): thicken the picture sideways
+            // by the same strength, in whole pixels.
+            FT_Pos pixels = std::max<FT_Pos>(64, strength & ~63);
             if (FT_Bitmap_Copy(library, bitmap, &emboldened) == 0 &&
-                FT_Bitmap_Embolden(library, &emboldened, 64, 0) == 0) {
+                FT_Bitmap_Embolden(library, &emboldened, pixels, 0) == 0) {
                 bitmap = &emboldened;
-                advance += 64;
+                advance += pixels;
             }
         }
 
@@ -285,8 +288,13 @@ struct Font::Impl {
                                                   : bitmap.buffer + static_cast<std::ptrdiff_t>(bitmap.rows - 1 - row) * -pitch;
             std::uint8_t* dst = &coverage[static_cast<std::size_t>(y + static_cast<int>(row)) * static_cast<std::size_t>(atlasWidth) +
                                           static_cast<std::size_t>(x)];
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256) {
                 std::memcpy(dst, src, bitmap.width);
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays > 1) {
+                // (fewer levels, as a converted two-level picture has: spread them over 0 ... 255)
+                const unsigned top = bitmap.num_grays - 1u;
+                for (unsigned col = 0; col < bitmap.width; ++col)
+                    dst[col] = static_cast<std::uint8_t>(std::min(255u, src[col] * 255u / top));
             } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                 for (unsigned col = 0; col < bitmap.width; ++col)
                     dst[col] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
