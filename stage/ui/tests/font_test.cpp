@@ -285,6 +285,37 @@ TEST_F(FontTest, TheDefaultFontRendersChinese)
     EXPECT_GT(info.advance, 8);
 }
 
+TEST(FontStyleTest, AFaceThatIsBoldItselfIsNotEmboldenedAgain)
+{
+    const char* const path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string error;
+    Ref<Font> bold = Font::FromFile(path, &error);
+    ASSERT_TRUE(bold) << error;
+    FT_Library lib;
+    FT_Face face;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    ASSERT_EQ(FT_New_Face(lib, path, 0, &face), 0);
+    ASSERT_TRUE(face->style_flags & FT_STYLE_FLAG_BOLD);
+    FT_Set_Pixel_Sizes(face, 0, 24);
+    struct Case {
+        FontStyle style;
+        bool oblique;
+    };
+    for (Case c : {Case{FontStyle::Bold, false}, Case{FontStyle::BoldAndItalic, true}}) {
+        bold->RequestCharactersInTexture("W", 24, c.style);
+        CharacterInfo info;
+        ASSERT_TRUE(bold->GetCharacterInfo(U'W', info, 24, c.style));
+        ASSERT_EQ(FT_Load_Char(face, U'W', FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP), 0);
+        if (c.oblique)
+            FT_GlyphSlot_Oblique(face->glyph);
+        ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL), 0);
+        EXPECT_EQ(info.glyphWidth(), static_cast<int>(face->glyph->bitmap.width));
+        EXPECT_EQ(info.advance, static_cast<int>((face->glyph->advance.x + 32) >> 6));
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+}
+
 TEST(FontLoadTest, BytesThatAreNoFontGiveNoneAndAReason)
 {
     std::string error;
