@@ -197,7 +197,7 @@ public:
         else
             pressed = HandlerOf<IPointerClickHandler>(over);
         float now = Time::unscaledTime();
-        if (pressed && pressed == data.pointerPress && now - data.clickTime < DOUBLE_CLICK_SECONDS)
+        if (pressed && pressed == data.lastPress && now - data.clickTime < DOUBLE_CLICK_SECONDS)
             ++data.clickCount;
         else
             data.clickCount = 1;
@@ -251,6 +251,7 @@ public:
             Send<IDropHandler>(drop, data, &IDropHandler::OnDrop);
         }
         data.eligibleForClick = false;
+        data.lastPress = press;
         data.pointerPress = nullptr;
         data.rawPointerPress = nullptr;
         if (data.pointerDrag && data.dragging)

@@ -55,6 +55,7 @@ public:
     Ref<Scenode> pointerPress;     // object that took the press (the down handler's owner)
     Ref<Scenode> rawPointerPress;  // raw hit at press time
     Ref<Scenode> pointerDrag;      // object receiving drag events
+    Ref<Scenode> lastPress;        // object that took the previous press (for click counts)
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
     std::vector<Ref<Scenode>> hovered;  // objects entered, outermost last

@@ -36,6 +36,7 @@ public:
     }
     bool lastDragging = false;
     bool lastEligible = false;
+    int lastClickCount = 0;
 
     void OnPointerEnter(PointerEventData&) override { Note("enter"); }
     void OnPointerExit(PointerEventData&) override { Note("exit"); }
@@ -53,7 +54,11 @@ public:
         lastEligible = d.eligibleForClick;
         Note("up");
     }
-    void OnPointerClick(PointerEventData&) override { Note("click"); }
+    void OnPointerClick(PointerEventData& d) override
+    {
+        lastClickCount = d.clickCount;
+        Note("click");
+    }
 
 protected:
     void Note(const char* what) { Journal().push_back(tag + ":" + what); }
@@ -180,6 +185,30 @@ TEST_F(PointerEventsTest, TheFrameDispatchesPointerEventsBeforeTheComponentsUpda
     input->ReleaseMouseButton(3, 0);
     RunTo(3);
     EXPECT_EQ(Journal(), (J{"a:enter", "a:down", "a:up", "a:click", "a:update"}));
+}
+
+TEST_F(PointerEventsTest, QuickSuccessiveClicksOnOneObjectCountUp)
+{
+    Ref<PointerProbe> a = Probe("a", 0, 0, 100, 100);
+    input->MoveMouse(1, {50, 50});
+    const int presses[] = {1, 3, 5};
+    for (int f : presses) {
+        input->PressMouseButton(f, 0);
+        input->ReleaseMouseButton(f + 1, 0);
+    }
+    int counts[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        RunTo(presses[k] + 1);
+        counts[k] = a->lastClickCount;
+    }
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 2);
+    EXPECT_EQ(counts[2], 3);
+    Frames(30); // 0.6 s later the count starts again
+    input->PressMouseButton(Time::frameCount() + 1, 0);
+    input->ReleaseMouseButton(Time::frameCount() + 2, 0);
+    RunTo(Time::frameCount() + 2);
+    EXPECT_EQ(a->lastClickCount, 1);
 }
 
 TEST_F(PointerEventsTest, AMovePastTheDragThresholdEndsClickEligibility)
