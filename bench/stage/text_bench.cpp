@@ -1,8 +1,8 @@
 // Fonts and text layout, each beside its baseline in the same run, as interleaved repetitions
 // (median and range reported):
 //   1. filling a new font's atlas with 3,500 CJK glyphs (U+4E00 onwards, 16 px) against
-//      FreeType's own load-and-render of the same glyphs from the same face bytes (goal: at most
-//      1.2 x);
+//      FreeType's own load-and-render of the same glyphs with a face opened on the same bytes
+//      (goal: at most 1.2 x); opening the font or the face is outside the timing on both sides;
 //   2. the default layout of 10,000 characters (Latin words, Chinese, a few rich tags; wrapped at
 //      600 px, glyphs already in the atlas) against a minimal greedy loop over the same font's
 //      glyph table that places quads and breaks at the width (no tags, no alignment).
@@ -75,17 +75,28 @@ double Time(const std::function<void()>& body)
     return std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
 }
 
-// Runs the two sides alternately (which goes first alternates too).
-std::pair<Figure, Figure> Interleave(int reps, const std::function<void()>& ours, const std::function<void()>& base)
+// Runs the two sides alternately (which goes first alternates too); each side's untimed
+// set-up runs right before its timed body.
+std::pair<Figure, Figure> Interleave(int reps, const std::function<void()>& ours, const std::function<void()>& base,
+                                     const std::function<void()>& oursSetUp = [] {},
+                                     const std::function<void()>& baseSetUp = [] {})
 {
     std::vector<double> a, b;
+    auto runOurs = [&] {
+        oursSetUp();
+        a.push_back(Time(ours));
+    };
+    auto runBase = [&] {
+        baseSetUp();
+        b.push_back(Time(base));
+    };
     for (int r = 0; r < reps; ++r) {
         if (r % 2 == 0) {
-            a.push_back(Time(ours));
-            b.push_back(Time(base));
+            runOurs();
+            runBase();
         } else {
-            b.push_back(Time(base));
-            a.push_back(Time(ours));
+            runBase();
+            runOurs();
         }
     }
     return {Summarise(a), Summarise(b)};
@@ -118,28 +129,37 @@ int main(int argc, char** argv)
         cjk += Utf8(codes.back());
     }
     std::size_t checkOurs = 0, checkBase = 0;
+    // Each repetition fills the atlas of a font just made from the bytes; the baseline renders
+    // with a face just opened on the same bytes at the same size. Opening is not timed on
+    // either side (nor is the font's teardown).
+    stage::Ref<stage::Font> fresh;
+    auto oursSetUp = [&] { fresh = stage::Font::FromMemory("bench", bytes); };
     auto ours = [&] {
-        stage::Ref<stage::Font> font = stage::Font::FromMemory("bench", bytes);
-        font->RequestCharactersInTexture(cjk, GLYPH_SIZE);
+        fresh->RequestCharactersInTexture(cjk, GLYPH_SIZE);
         stage::CharacterInfo info;
-        checkOurs += font->GetCharacterInfo(codes.back(), info, GLYPH_SIZE) ? 1 : 0;
+        checkOurs += fresh->GetCharacterInfo(codes.back(), info, GLYPH_SIZE) ? 1 : 0;
     };
-    auto base = [&] {
-        FT_Library lib;
-        FT_Face face;
-        FT_Init_FreeType(&lib);
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    FT_Init_FreeType(&lib);
+    auto baseSetUp = [&] {
+        if (face)
+            FT_Done_Face(face);
         FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face);
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
         FT_Set_Pixel_Sizes(face, 0, GLYPH_SIZE);
+    };
+    auto base = [&] {
         for (char32_t c : codes) {
             if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0 &&
                 FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0)
                 checkBase += face->glyph->bitmap.rows;
         }
-        FT_Done_Face(face);
-        FT_Done_FreeType(lib);
     };
-    auto [atlasOurs, atlasBase] = Interleave(reps, ours, base);
+    auto [atlasOurs, atlasBase] = Interleave(reps, ours, base, oursSetUp, baseSetUp);
+    fresh = nullptr;
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
 
     // 2. The layout.
     stage::Ref<stage::Font> font = stage::Font::FromMemory("layout", bytes);
