@@ -848,6 +848,18 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class Log {
+        constructor();
+        static svnver: number;
+        static log(arg0: string | null): void;
+        static logWarning(arg0: string | null): void;
+        static logError(arg0: string | null): void;
+        static logError(arg0: string | null, arg1: Stage.BaseObject | null): void;
+        static appendVerInfo(arg0: string | null): string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class CustomBehaviour extends Stage.GameBehaviour {
         constructor();
         onAwake: (() => void) | null;

@@ -74,6 +74,7 @@ const DefFn CLASS_LIST[] = {
     &IosSdkWrap::Def,
     &DonotDestroyManagerWrap::Def,
     &ConfigWrap::Def,
+    &LogWrap::Def,
     &CustomBehaviourWrap::Def,
     &UIFixedListWrap::Def,
     &UIListWrap::Def,

@@ -544,6 +544,15 @@ prof.Push("walk");
 prof.Pop();
 check(prof === Game.Profiler.Ins && prof.Sampling && prof.MaxLevel > 0 && Game.Profiler.GetType().Name === "Profiler", "Profiler");
 prof.Sampling = false;
+// The logging facade: the build number and the version prefix.
+Game.Log.svnver = 12;
+check(Game.Log.svnver === 12 && /^<v:-?\d+\.12>walk$/.test(Game.Log.appendVerInfo("walk")), "Log.appendVerInfo");
+Game.Log.log("walk: log");
+Game.Log.logWarning("walk: warning");
+Game.Log.logError("walk: error");
+Game.Log.logError("walk: error with context", mapNode);
+Game.Log.svnver = 0;
+check(new Game.Log() !== null && Game.Log.GetType().Name === "Log", "Log");
 check(Game.KeyCode.Escape === 27 && Game.KeyCode.Mouse2 === 325, "KeyCode");
 check(Stage.LogType.Warning === 2 && Stage.TextureFormat.RGBA32 === 1 && Game.UrlAssetType.Texture === 2, "enumerations");
 
