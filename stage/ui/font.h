@@ -76,6 +76,9 @@ public:
     // Returns an id for `RemoveTextureRebuiltListener`.
     int AddTextureRebuiltListener(RebuiltListener listener);
     void RemoveTextureRebuiltListener(int id);
+    // Counts the atlas rebuilds and resizes (each invalidates earlier UVs); a layout compares it
+    // before and after its requests to know whether it must ask again.
+    int textureRebuildCount() const;
 
 private:
     Font();
