@@ -102,15 +102,12 @@ void Text::OnPopulateMesh(VertexHelper& vh)
         return;
     if (!generator.Populate(value, GetGenerationSettings(r.size())))
         return;
-    // The layout is relative to the pivot; the rectangle's local space has the pivot at 0.
+    // The layout is in canvas units relative to the pivot, as the rectangle's local space.
     const std::vector<UIVertex>& verts = generator.verts();
-    const float unitsPerPixel = 1.0f / pixelsPerUnit();
     for (std::size_t i = 0; i + 4 <= verts.size(); i += 4) {
         UIVertex quad[4];
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
             quad[k] = verts[i + static_cast<std::size_t>(k)];
-            quad[k].position = quad[k].position * unitsPerPixel;
-        }
         vh.AddUIVertexQuad(quad);
     }
 }
