@@ -141,6 +141,34 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class Camera extends Behaviour {
+        constructor();
+        orthographic: boolean;
+        orthographicSize: number;
+        fieldOfView: number;
+        nearClipPlane: number;
+        farClipPlane: number;
+        depth: number;
+        cullingMask: number;
+        clearFlags: Stage.CameraClearFlags;
+        backgroundColor: Stage.Color;
+        rect: Stage.Rect;
+        readonly pixelRect: Stage.Rect;
+        readonly pixelWidth: number;
+        readonly pixelHeight: number;
+        readonly aspect: number;
+        static readonly main: Stage.Camera;
+        static readonly allCamerasCount: number;
+        WorldToScreenPoint(arg0: Stage.Vector3): Stage.Vector3;
+        WorldToViewportPoint(arg0: Stage.Vector3): Stage.Vector3;
+        ScreenToWorldPoint(arg0: Stage.Vector3): Stage.Vector3;
+        ViewportToWorldPoint(arg0: Stage.Vector3): Stage.Vector3;
+        ScreenToViewportPoint(arg0: Stage.Vector3): Stage.Vector3;
+        ViewportToScreenPoint(arg0: Stage.Vector3): Stage.Vector3;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class UIRect extends Transform {
         constructor();
         anchorMin: Stage.Vector2;
@@ -155,6 +183,37 @@ declare namespace Stage {
         SetSizeWithCurrentAnchors(arg0: number, arg1: number): void;
         GetWorldCorners(): Stage.Vector3[];
         GetLocalCorners(): Stage.Vector3[];
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Canvas extends Behaviour {
+        constructor();
+        renderMode: Stage.RenderMode;
+        worldCamera: Stage.Camera;
+        planeDistance: number;
+        sortingOrder: number;
+        scaleFactor: number;
+        readonly isRootCanvas: boolean;
+        readonly pixelRect: Stage.Rect;
+        static ForceUpdateCanvases(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class CanvasGroup extends Component {
+        constructor();
+        alpha: number;
+        interactable: boolean;
+        blocksRaycasts: boolean;
+        ignoreParentGroups: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class UIBehaviour extends GameBehaviour {
+        protected constructor();
+        readonly rectTransform: Stage.UIRect;
         static GetType(): Stage.Type;
     }
 }
@@ -476,6 +535,73 @@ declare namespace Stage {
         Add(arg0: Stage.Rect): Stage.Rect;
         Remove(arg0: Stage.Rect): Stage.Rect;
         static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Graphic extends Stage.UIBehaviour {
+            protected constructor();
+            color: Stage.Color;
+            raycastTarget: boolean;
+            readonly depth: number;
+            SetVerticesDirty(): void;
+            SetLayoutDirty(): void;
+            SetAllDirty(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class MaskableGraphic extends Graphic {
+            protected constructor();
+            maskable: boolean;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Text extends MaskableGraphic {
+            protected constructor();
+            text: string;
+            fontSize: number;
+            fontStyle: Stage.UI.FontStyle;
+            lineSpacing: number;
+            alignment: Stage.UI.TextAnchor;
+            horizontalOverflow: Stage.UI.HorizontalWrapMode;
+            verticalOverflow: Stage.UI.VerticalWrapMode;
+            supportRichText: boolean;
+            readonly preferredWidth: number;
+            readonly preferredHeight: number;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Image extends MaskableGraphic {
+            protected constructor();
+            type: Stage.UI.Image.Type;
+            preserveAspect: boolean;
+            fillCenter: boolean;
+            fillMethod: Stage.UI.Image.FillMethod;
+            fillAmount: number;
+            fillClockwise: boolean;
+            fillOrigin: number;
+            SetNativeSize(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class RawImage extends MaskableGraphic {
+            protected constructor();
+            uvRect: Stage.Rect;
+            SetNativeSize(): void;
+            static GetType(): Stage.Type;
+        }
     }
 }
 declare namespace Game {
@@ -898,6 +1024,21 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum CameraClearFlags {
+        Skybox = 1,
+        SolidColor = 2,
+        Depth = 3,
+        Nothing = 4,
+    }
+}
+declare namespace Stage {
+    enum RenderMode {
+        ScreenSpaceOverlay = 0,
+        ScreenSpaceCamera = 1,
+        WorldSpace = 2,
+    }
+}
+declare namespace Stage {
     enum RuntimePlatform {
         LinuxDesktop = 0,
         WindowsDesktop = 1,
@@ -913,6 +1054,72 @@ declare namespace Stage {
         Warning = 2,
         Log = 3,
         Exception = 4,
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        enum TextAnchor {
+            UpperLeft = 0,
+            UpperCenter = 1,
+            UpperRight = 2,
+            MiddleLeft = 3,
+            MiddleCenter = 4,
+            MiddleRight = 5,
+            LowerLeft = 6,
+            LowerCenter = 7,
+            LowerRight = 8,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        enum HorizontalWrapMode {
+            Wrap = 0,
+            Overflow = 1,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        enum VerticalWrapMode {
+            Truncate = 0,
+            Overflow = 1,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        enum FontStyle {
+            Normal = 0,
+            Bold = 1,
+            Italic = 2,
+            BoldAndItalic = 3,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace Image {
+            enum Type {
+                Simple = 0,
+                Sliced = 1,
+                Tiled = 2,
+                Filled = 3,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace Image {
+            enum FillMethod {
+                Horizontal = 0,
+                Vertical = 1,
+                Radial90 = 2,
+                Radial180 = 3,
+                Radial360 = 4,
+            }
+        }
     }
 }
 declare namespace Game {

@@ -15,6 +15,7 @@
 #include "script_host/bindings/resource_types.h"
 #include "script_host/bindings/key_code_enum.h"
 #include "script_host/bindings/map_wraps.h"
+#include "script_host/bindings/stage_draw_types.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/engine_log.h"
 #include "stage/texture.h"
@@ -34,7 +35,11 @@ const DefFn CLASS_LIST[] = {
     &GameBehaviourWrap::Def,
     &ScenodeWrap::Def,
     &TransformWrap::Def,
+    &CameraWrap::Def,
     &UIRectWrap::Def,
+    &CanvasWrap::Def,
+    &CanvasGroupWrap::Def,
+    &UIBehaviourWrap::Def,
     &ApplicationWrap::Def,
     &ScreenWrap::Def,
     &TimeWrap::Def,
@@ -48,6 +53,12 @@ const DefFn CLASS_LIST[] = {
     &QuaternionWrap::Def,
     &RectWrap::Def,
     &RectOffsetWrap::Def,
+    // Block 2: module "Stage.UI", the engine's UI classes.
+    &GraphicWrap::Def,
+    &MaskableGraphicWrap::Def,
+    &TextWrap::Def,
+    &ImageWrap::Def,
+    &RawImageWrap::Def,
     // Block 4: module "Game", the host classes.
     &UnitStateListenerWrap::Def,
     &ArrayHelperWrap::Def,
@@ -122,6 +133,103 @@ const EnumDef* LogTypeEnum()
     return &def;
 }
 
+const EnumDef* CameraClearFlagsEnum()
+{
+    using F = stage::CameraClearFlags;
+    static const EnumDef def{"Stage", EnumBinding<F>("Stage", "CameraClearFlags")
+                                          .Value("Skybox", F::Skybox)
+                                          .Value("SolidColor", F::SolidColor)
+                                          .Value("Depth", F::Depth)
+                                          .Value("Nothing", F::Nothing)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* RenderModeEnum()
+{
+    using M = stage::RenderMode;
+    static const EnumDef def{"Stage", EnumBinding<M>("Stage", "RenderMode")
+                                          .Value("ScreenSpaceOverlay", M::ScreenSpaceOverlay)
+                                          .Value("ScreenSpaceCamera", M::ScreenSpaceCamera)
+                                          .Value("WorldSpace", M::WorldSpace)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* TextAnchorEnum()
+{
+    using A = stage::TextAnchor;
+    static const EnumDef def{"Stage.UI", EnumBinding<A>("Stage.UI", "TextAnchor")
+                                             .Value("UpperLeft", A::UpperLeft)
+                                             .Value("UpperCenter", A::UpperCenter)
+                                             .Value("UpperRight", A::UpperRight)
+                                             .Value("MiddleLeft", A::MiddleLeft)
+                                             .Value("MiddleCenter", A::MiddleCenter)
+                                             .Value("MiddleRight", A::MiddleRight)
+                                             .Value("LowerLeft", A::LowerLeft)
+                                             .Value("LowerCenter", A::LowerCenter)
+                                             .Value("LowerRight", A::LowerRight)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* HorizontalWrapModeEnum()
+{
+    using W = stage::HorizontalWrapMode;
+    static const EnumDef def{"Stage.UI", EnumBinding<W>("Stage.UI", "HorizontalWrapMode")
+                                             .Value("Wrap", W::Wrap)
+                                             .Value("Overflow", W::Overflow)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* VerticalWrapModeEnum()
+{
+    using W = stage::VerticalWrapMode;
+    static const EnumDef def{"Stage.UI", EnumBinding<W>("Stage.UI", "VerticalWrapMode")
+                                             .Value("Truncate", W::Truncate)
+                                             .Value("Overflow", W::Overflow)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* FontStyleEnum()
+{
+    using S = stage::FontStyle;
+    static const EnumDef def{"Stage.UI", EnumBinding<S>("Stage.UI", "FontStyle")
+                                             .Value("Normal", S::Normal)
+                                             .Value("Bold", S::Bold)
+                                             .Value("Italic", S::Italic)
+                                             .Value("BoldAndItalic", S::BoldAndItalic)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* ImageTypeEnum()
+{
+    using T = stage::Image::Type;
+    static const EnumDef def{"Stage.UI.Image", EnumBinding<T>("Stage.UI.Image", "Type")
+                                                   .Value("Simple", T::Simple)
+                                                   .Value("Sliced", T::Sliced)
+                                                   .Value("Tiled", T::Tiled)
+                                                   .Value("Filled", T::Filled)
+                                                   .Build()};
+    return &def;
+}
+
+const EnumDef* ImageFillMethodEnum()
+{
+    using F = stage::Image::FillMethod;
+    static const EnumDef def{"Stage.UI.Image", EnumBinding<F>("Stage.UI.Image", "FillMethod")
+                                                   .Value("Horizontal", F::Horizontal)
+                                                   .Value("Vertical", F::Vertical)
+                                                   .Value("Radial90", F::Radial90)
+                                                   .Value("Radial180", F::Radial180)
+                                                   .Value("Radial360", F::Radial360)
+                                                   .Build()};
+    return &def;
+}
+
 const EnumDef* AssetPriorityEnum()
 {
     static const EnumDef def{"Game", EnumBinding<AssetPriority>("Game", "AssetPriority")
@@ -192,7 +300,9 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {TextureFormatEnum(), StageEnums(), LogTypeEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
+    static const std::vector<const EnumDef*> enums = {TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
+                                                       TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
+                                                       ImageTypeEnum(), ImageFillMethodEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
                                                        KeyCodeEnum()};
     return enums;
 }
