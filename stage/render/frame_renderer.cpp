@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include "stage/application.h"
 #include "stage/engine_log.h"
@@ -390,10 +391,59 @@ void FrameRenderer::Build(int width, int height)
         overlaySource(*this, drawList.width, drawList.height);
 }
 
+void FrameRenderer::DrawBand(RenderFrame& frame, const ClipRect& band, RasterStats& bandStats)
+{
+    // Only geometry and clears into the frame itself: the caller checked there is nothing else.
+    for (const DrawItem& item : drawList.items) {
+        if (item.kind == DrawItem::Kind::Clear) {
+            const ClipRect a = item.area.Intersect(band);
+            frame.Fill(a.x0, a.y0, a.x1, a.y1, item.clearColor);
+        } else if (item.indexCount > 0) {
+            RasterState st = item.state;
+            st.clip = st.clip.Intersect(band);
+            if (!st.clip.empty())
+                RasterizeTriangles(frame, drawList.vertices.data() + item.firstVertex,
+                                   static_cast<int>(item.vertexCount),
+                                   drawList.indices.data() + item.firstIndex,
+                                   static_cast<int>(item.indexCount), st, &bandStats);
+        }
+    }
+}
+
 void FrameRenderer::Draw(RenderFrame& frame)
 {
     frame.Resize(drawList.width, drawList.height);
     stats = {};
+    // A frame of only geometry and clears into the frame is drawn in horizontal bands on several
+    // threads: each band clips every item to its rows, so no two threads write the same pixel
+    // and each band keeps the drawing order. Render textures and post-processing (which read
+    // what was drawn) keep the whole list on this thread.
+    const bool bandable =
+        std::all_of(drawList.items.begin(), drawList.items.end(), [](const DrawItem& item) {
+            return item.target == nullptr && item.kind != DrawItem::Kind::PostProcess;
+        });
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_DRAW_THREADS);
+    if (bandable && threads > 1 && static_cast<std::int64_t>(frame.width()) * frame.height() >= BAND_MIN_PIXELS) {
+        const int h = frame.height();
+        std::vector<RasterStats> bandStats(static_cast<std::size_t>(threads));
+        std::vector<std::thread> workers;
+        workers.reserve(static_cast<std::size_t>(threads) - 1);
+        for (int i = 1; i < threads; ++i) {
+            const ClipRect band{0, h * i / threads, frame.width(), h * (i + 1) / threads};
+            workers.emplace_back([this, &frame, band, &bandStats, i] {
+                DrawBand(frame, band, bandStats[static_cast<std::size_t>(i)]);
+            });
+        }
+        DrawBand(frame, {0, 0, frame.width(), h / threads}, bandStats[0]);
+        for (std::thread& t : workers)
+            t.join();
+        for (const RasterStats& b : bandStats) {
+            stats.triangles = std::max(stats.triangles, b.triangles);
+            stats.droppedTriangles = std::max(stats.droppedTriangles, b.droppedTriangles);
+            stats.pixels += b.pixels;
+        }
+        return;
+    }
     for (const DrawItem& item : drawList.items) {
         RenderFrame& out = item.target ? *item.target : frame;
         switch (item.kind) {

@@ -114,11 +114,17 @@ public:
     ClipRect CameraClip(const Camera& camera) const;
     RenderFrame* currentTarget() const { return target; }
 
-    RasterStats stats;  // of the last Draw
+    RasterStats stats;  // of the last Draw (triangles: the most any band set up)
+    // Frames of at least this many pixels are drawn in bands on up to this many threads.
+    static constexpr int MAX_DRAW_THREADS = 4;
+    static constexpr std::int64_t BAND_MIN_PIXELS = 256 * 256;
 
 private:
     FrameRenderer() = default;
     void AddCamera(Camera& camera);
+    // Draws every item clipped to the rows of `band` (called on the band's thread; reads the
+    // list, writes only the band's pixels and `bandStats`).
+    void DrawBand(RenderFrame& frame, const ClipRect& band, RasterStats& bandStats);
 
     DrawList drawList;
     RenderFrame* target = nullptr;  // the render texture of the camera being added

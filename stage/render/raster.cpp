@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace stage {
 
@@ -280,15 +283,180 @@ void ShadeSpan(const Context& ctx, std::uint32_t* out, int x0, int x1, float px,
     }
 }
 
+// Source-over of one premultiplied colour across `n` pixels.
+void BlendConstantSpan(std::uint32_t* out, int n, std::uint32_t src)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ia = _mm_set1_epi16(static_cast<short>(255 - (src >> 24)));
+    const __m128i s4 = _mm_set1_epi32(static_cast<int>(src));
+    const __m128i round = _mm_set1_epi16(128);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia), round);
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia), round);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(_mm_packus_epi16(lo, hi), s4));
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = BlendOver(src, out[i]);
+}
+
+#if defined(__SSE2__)
+// Bilinear filtering of the 2 x 2 texels at r0[0..1] (lower row) and r1[0..1] by 8-bit weights,
+// then modulation by a premultiplied colour (unpacked to 16-bit lanes), four channels at once.
+inline std::uint32_t BilinearModulateSse2(const std::uint32_t* r0, const std::uint32_t* r1,
+                                          std::uint32_t tx, std::uint32_t ty, __m128i color16)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
+    // Rows: a * (256 - ty) + b * ty stays below 2^16.
+    const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(256 - ty))),
+                                                   _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(ty)))),
+                                     8);
+    // Columns: the left texel in lanes 0-3, the right one in lanes 4-7.
+    const short wl = static_cast<short>(256 - tx), wr = static_cast<short>(tx);
+    const __m128i h = _mm_mullo_epi16(v, _mm_set_epi16(wr, wr, wr, wr, wl, wl, wl, wl));
+    const __m128i texel = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_si128(h, 8)), 8);
+    // x * c / 255 rounded: (t + (t >> 8)) >> 8 with t = x * c + 128.
+    __m128i m = _mm_add_epi16(_mm_mullo_epi16(texel, color16), _mm_set1_epi16(128));
+    m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, zero)));
+}
+#endif
+
+inline int WrapFast(int i, int n, bool pow2, TextureWrapMode wrap)
+{
+    if (wrap == TextureWrapMode::Clamp)
+        return i < 0 ? 0 : (i >= n ? n - 1 : i);
+    if (wrap == TextureWrapMode::Repeat && pow2)
+        return i & (n - 1);
+    return WrapCoord(i, n, wrap);
+}
+
+// Affine textured spans: texel coordinates stepped in 16.16 fixed point along the span.
+template <bool VaryColor, bool Bilinear>
+void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1, float px, float py,
+                         const Plane* p, std::uint32_t constColor)
+{
+    const RasterState& st = *ctx.state;
+    const TextureView& tex = st.texture;
+    const int tw = tex.width, th = tex.height;
+    const double half = Bilinear ? 0.5 : 0.0;
+    const double u0 = (p[1].c + p[1].dx * px + p[1].dy * py) * st.uvScale.x + st.uvOffset.x;
+    const double v0 = (p[2].c + p[2].dx * px + p[2].dy * py) * st.uvScale.y + st.uvOffset.y;
+    const double fx0 = u0 * tw - half, fy0 = v0 * th - half;
+    const double dfx = static_cast<double>(p[1].dx) * st.uvScale.x * tw;
+    const double dfy = static_cast<double>(p[2].dx) * st.uvScale.y * th;
+    const double n = x1 - x0;
+    constexpr double LIMIT = 1 << 30;
+    if (!std::isfinite(fx0) || !std::isfinite(fy0) || !std::isfinite(dfx) || !std::isfinite(dfy) ||
+        std::fabs(fx0) > LIMIT || std::fabs(fy0) > LIMIT || std::fabs(fx0 + dfx * n) > LIMIT ||
+        std::fabs(fy0 + dfy * n) > LIMIT) {
+        ShadeSpan<true, VaryColor, false>(ctx, out, x0, x1, px, py, p, constColor);
+        return;
+    }
+    std::int64_t FX = std::llround(fx0 * 65536.0), FY = std::llround(fy0 * 65536.0);
+    const std::int64_t DFX = std::llround(dfx * 65536.0), DFY = std::llround(dfy * 65536.0);
+    const bool pw = (tw & (tw - 1)) == 0, ph = (th & (th - 1)) == 0;
+    const TextureWrapMode wrap = st.wrap;
+    float cr = 0, cg = 0, cb = 0, ca = 0;
+    if constexpr (VaryColor) {
+        cr = p[3].c + p[3].dx * px + p[3].dy * py;
+        cg = p[4].c + p[4].dx * px + p[4].dy * py;
+        cb = p[5].c + p[5].dx * px + p[5].dy * py;
+        ca = p[6].c + p[6].dx * px + p[6].dy * py;
+    }
+    const bool replace = st.blend == BlendMode::Replace;
+    // When the whole span samples inside the texture (the coordinates are affine, so the ends
+    // bound them), the texels are read without wrapping.
+    const std::int64_t FXe = FX + DFX * (x1 - x0 - 1), FYe = FY + DFY * (x1 - x0 - 1);
+    const int margin = Bilinear ? 2 : 1;
+    if (!VaryColor && !replace && std::min(FX, FXe) >= 0 && std::min(FY, FYe) >= 0 &&
+        (std::max(FX, FXe) >> 16) <= tw - margin && (std::max(FY, FYe) >> 16) <= th - margin) {
+        const std::uint32_t* top = tex.texels + static_cast<std::size_t>(th - 1) * tw;
+#if defined(__SSE2__)
+        const __m128i color16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(constColor)), _mm_setzero_si128());
+#endif
+        for (int x = x0; x < x1; ++x, FX += DFX, FY += DFY) {
+            const int ix = static_cast<int>(FX >> 16), iy = static_cast<int>(FY >> 16);
+            std::uint32_t texel;
+            std::uint32_t src;
+            if constexpr (Bilinear) {
+                const std::uint32_t tx = static_cast<std::uint32_t>((FX >> 8) & 0xFF);
+                const std::uint32_t ty = static_cast<std::uint32_t>((FY >> 8) & 0xFF);
+                const std::uint32_t* r0 = top - static_cast<std::ptrdiff_t>(iy) * tw + ix;
+                const std::uint32_t* r1 = r0 - tw;
+#if defined(__SSE2__)
+                src = BilinearModulateSse2(r0, r1, tx, ty, color16);
+                (void)texel;
+#else
+                texel = LerpTexel(LerpTexel(r0[0], r0[1], tx), LerpTexel(r1[0], r1[1], tx), ty);
+                src = Modulate(texel, constColor);
+#endif
+            } else {
+                texel = top[ix - static_cast<std::ptrdiff_t>(iy) * tw];
+                src = Modulate(texel, constColor);
+            }
+            const std::uint32_t a = src >> 24;
+            if (a == 255)
+                out[x] = src;
+            else if (a != 0)
+                out[x] = BlendOver(src, out[x]);
+        }
+        return;
+    }
+    for (int x = x0; x < x1; ++x, FX += DFX, FY += DFY) {
+        std::uint32_t color = constColor;
+        if constexpr (VaryColor) {
+            auto byte = [](float f) {
+                return f <= 0.0f ? 0u : (f >= 255.0f ? 255u : static_cast<std::uint32_t>(f + 0.5f));
+            };
+            std::uint32_t a = byte(ca);
+            color = std::min(byte(cr), a) | (std::min(byte(cg), a) << 8) |
+                    (std::min(byte(cb), a) << 16) | (a << 24);
+            cr += p[3].dx, cg += p[4].dx, cb += p[5].dx, ca += p[6].dx;
+        }
+        const int ix = static_cast<int>(FX >> 16), iy = static_cast<int>(FY >> 16);
+        std::uint32_t texel;
+        if constexpr (Bilinear) {
+            const std::uint32_t tx = static_cast<std::uint32_t>((FX >> 8) & 0xFF);
+            const std::uint32_t ty = static_cast<std::uint32_t>((FY >> 8) & 0xFF);
+            const int xa = WrapFast(ix, tw, pw, wrap), xb = WrapFast(ix + 1, tw, pw, wrap);
+            const int ya = WrapFast(iy, th, ph, wrap), yb = WrapFast(iy + 1, th, ph, wrap);
+            const std::uint32_t* r0 = tex.texels + static_cast<std::size_t>(th - 1 - ya) * tw;
+            const std::uint32_t* r1 = tex.texels + static_cast<std::size_t>(th - 1 - yb) * tw;
+            texel = LerpTexel(LerpTexel(r0[xa], r0[xb], tx), LerpTexel(r1[xa], r1[xb], tx), ty);
+        } else {
+            const int xa = WrapFast(ix, tw, pw, wrap), ya = WrapFast(iy, th, ph, wrap);
+            texel = tex.texels[static_cast<std::size_t>(th - 1 - ya) * tw + xa];
+        }
+        const std::uint32_t src = Modulate(texel, color);
+        if (replace)
+            out[x] = src;
+        else if ((src >> 24) == 255)
+            out[x] = src;
+        else if ((src >> 24) != 0)
+            out[x] = BlendOver(src, out[x]);
+    }
+}
+
 using SpanFn = void (*)(const Context&, std::uint32_t*, int, int, float, float, const Plane*,
                         std::uint32_t);
 
-SpanFn PickSpan(bool textured, bool vary, bool perspective)
+SpanFn PickSpan(bool textured, bool vary, bool perspective, bool bilinear)
 {
     if (textured) {
-        if (vary)
-            return perspective ? &ShadeSpan<true, true, true> : &ShadeSpan<true, true, false>;
-        return perspective ? &ShadeSpan<true, false, true> : &ShadeSpan<true, false, false>;
+        if (!perspective) {
+            if (bilinear)
+                return vary ? &ShadeAffineTextured<true, true> : &ShadeAffineTextured<false, true>;
+            return vary ? &ShadeAffineTextured<true, false> : &ShadeAffineTextured<false, false>;
+        }
+        return vary ? &ShadeSpan<true, true, true> : &ShadeSpan<true, false, true>;
     }
     return vary ? &ShadeSpan<false, true, false> : &ShadeSpan<false, false, false>;
 }
@@ -365,7 +533,7 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
         if (!ctx.textured && a == 0 && ctx.state->blend == BlendMode::AlphaBlend)
             return;  // fully transparent, nothing to draw
     }
-    const SpanFn span = PickSpan(ctx.textured, vary, ctx.perspective);
+    const SpanFn span = PickSpan(ctx.textured, vary, ctx.perspective, ctx.bilinear);
     const bool solidFill = !ctx.textured && !vary && ((constColor >> 24) == 255 ||
                                                       ctx.state->blend == BlendMode::Replace);
 
@@ -394,8 +562,7 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
         if (solidFill) {
             std::fill(out + x0, out + x1, constColor);
         } else if (!ctx.textured && !vary) {
-            for (int x = x0; x < x1; ++x)
-                out[x] = BlendOver(constColor, out[x]);
+            BlendConstantSpan(out + x0, x1 - x0, constColor);
         } else {
             span(ctx, out, x0, x1, static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f,
                  planes, constColor);
@@ -463,7 +630,12 @@ void RasterizeTriangles(RenderFrame& frame, const RasterVertex* vertices, int ve
                 static_cast<bool>(state.texture), false, state.bilinear};
     if (ctx.clip.empty() || vertices == nullptr || indices == nullptr)
         return;
-    const std::uint32_t tintPacked = PackPremultiplied(state.tint);
+    std::uint32_t tintPacked = PackPremultiplied(state.tint);
+    if (ctx.textured && state.texture.width == 1 && state.texture.height == 1) {
+        // A one-texel texture is a constant: it joins the tint and the span skips sampling.
+        tintPacked = Modulate(state.texture.texels[0], tintPacked);
+        ctx.textured = false;
+    }
     const float tint[4] = {static_cast<float>(tintPacked & 0xFF) / 255.0f,
                            static_cast<float>((tintPacked >> 8) & 0xFF) / 255.0f,
                            static_cast<float>((tintPacked >> 16) & 0xFF) / 255.0f,
