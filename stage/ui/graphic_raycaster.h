@@ -17,6 +17,9 @@ public:
     static void Raycast(const PointerEventData& data, std::vector<RaycastResult>& results);
     // The topmost hit (invalid when none).
     static RaycastResult RaycastTopmost(Vector2 screenPoint);
+    // Adds `Raycast` to the event system's raycasters once (later calls do nothing); the host
+    // calls it at start-up so pointer events reach UI graphics.
+    static void RegisterWithEventSystem();
 };
 
 } // namespace stage
