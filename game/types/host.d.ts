@@ -68,6 +68,102 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class Texture extends BaseObject {
+        protected constructor();
+        readonly width: number;
+        readonly height: number;
+        filterMode: Stage.FilterMode;
+        wrapMode: Stage.TextureWrapMode;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Renderer extends Component {
+        protected constructor();
+        enabled: boolean;
+        sharedMaterial: Stage.Material;
+        material: Stage.Material;
+        sortingLayerID: number;
+        sortingLayerName: string;
+        sortingOrder: number;
+        readonly bounds: Stage.Bounds;
+        readonly isVisible: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Sprite extends BaseObject {
+        constructor();
+        texture: Stage.Texture;
+        rect: Stage.Rect;
+        pivot: Stage.Vector2;
+        pixelsPerUnit: number;
+        border: Stage.Vector4;
+        readonly textureRect: Stage.Rect;
+        readonly bounds: Stage.Bounds;
+        static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2): Stage.Sprite;
+        static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2, arg3: number): Stage.Sprite;
+        static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2, arg3: number, arg4: Stage.Vector4): Stage.Sprite;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Shader extends BaseObject {
+        protected constructor();
+        readonly name: string;
+        static Find(arg0: string | null): Stage.Shader;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Material extends BaseObject {
+        constructor(arg0: Stage.Shader | null);
+        shader: Stage.Shader;
+        color: Stage.Color;
+        mainTexture: Stage.Texture;
+        HasProperty(arg0: string | null): boolean;
+        SetFloat(arg0: string | null, arg1: number): void;
+        GetFloat(arg0: string | null): number;
+        SetColor(arg0: string | null, arg1: Stage.Color): void;
+        GetColor(arg0: string | null): Stage.Color;
+        SetVector(arg0: string | null, arg1: Stage.Vector4): void;
+        GetVector(arg0: string | null): Stage.Vector4;
+        SetTexture(arg0: string | null, arg1: Stage.Texture | null): void;
+        GetTexture(arg0: string | null): Stage.Texture;
+        SetTextureScale(arg0: string | null, arg1: Stage.Vector2): void;
+        GetTextureScale(arg0: string | null): Stage.Vector2;
+        SetTextureOffset(arg0: string | null, arg1: Stage.Vector2): void;
+        GetTextureOffset(arg0: string | null): Stage.Vector2;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Texture2D extends Texture {
+        constructor(arg0: number, arg1: number);
+        constructor(arg0: number, arg1: number, arg2: Stage.TextureFormat);
+        readonly format: Stage.TextureFormat;
+        LoadImage(arg0: number[] | null): boolean;
+        LoadRawTextureData(arg0: number[] | null): boolean;
+        Apply(): void;
+        Apply(arg0: boolean): void;
+        Apply(arg0: boolean, arg1: boolean): void;
+        GetPixel(arg0: number, arg1: number): Stage.Color;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class RenderTexture extends Texture {
+        constructor(arg0: number, arg1: number);
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class MeshRenderer extends Renderer {
+        constructor();
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class Scenode extends BaseObject {
         constructor();
         constructor(arg0: string | null);
@@ -257,6 +353,16 @@ declare namespace Stage {
         static readonly frameCount: number;
         static readonly inFixedTimeStep: boolean;
         static readonly realtimeSinceStartup: number;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class RectTransformUtility {
+        protected constructor();
+        static ScreenPointToLocalPointInRectangle(arg0: Stage.UIRect | null, arg1: Stage.Vector2, arg2: Stage.Camera | null): Stage.Vector2;
+        static ScreenPointToWorldPointInRectangle(arg0: Stage.UIRect | null, arg1: Stage.Vector2, arg2: Stage.Camera | null): Stage.Vector3;
+        static RectangleContainsScreenPoint(arg0: Stage.UIRect | null, arg1: Stage.Vector2, arg2: Stage.Camera | null): boolean;
+        static WorldToScreenPoint(arg0: Stage.Camera | null, arg1: Stage.Vector3): Stage.Vector2;
         static GetType(): Stage.Type;
     }
 }
@@ -542,6 +648,8 @@ declare namespace Stage {
         class Graphic extends Stage.UIBehaviour {
             protected constructor();
             color: Stage.Color;
+            material: Stage.Material;
+            readonly mainTexture: Stage.Texture;
             raycastTarget: boolean;
             readonly depth: number;
             SetVerticesDirty(): void;
@@ -582,6 +690,8 @@ declare namespace Stage {
     namespace UI {
         class Image extends MaskableGraphic {
             protected constructor();
+            sprite: Stage.Sprite;
+            overrideSprite: Stage.Sprite;
             type: Stage.UI.Image.Type;
             preserveAspect: boolean;
             fillCenter: boolean;
@@ -598,6 +708,7 @@ declare namespace Stage {
     namespace UI {
         class RawImage extends MaskableGraphic {
             protected constructor();
+            texture: Stage.Texture;
             uvRect: Stage.Rect;
             SetNativeSize(): void;
             static GetType(): Stage.Type;
@@ -708,8 +819,8 @@ declare namespace Game {
         autoCollect: boolean;
         readonly CollectTime: number;
         readonly path: string;
-        readonly material: any;
-        readonly shader: any;
+        readonly material: Stage.Material;
+        readonly shader: Stage.Shader;
         readonly audioClip: Stage.BaseObject;
         readonly textAsset: any;
         readonly sceneObject: any;
@@ -767,7 +878,7 @@ declare namespace Game {
         constructor();
         bytes: number[];
         text: string;
-        texture: any;
+        texture: Stage.Texture2D;
         refList: Stage.Scenode[];
         AddLinkObject(arg0: Stage.Scenode | null): void;
         static GetType(): Stage.Type;
@@ -1015,6 +1126,21 @@ declare namespace Game {
         constructor();
         static readonly channelID: string;
         static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    enum FilterMode {
+        Point = 0,
+        Bilinear = 1,
+        Trilinear = 2,
+    }
+}
+declare namespace Stage {
+    enum TextureWrapMode {
+        Repeat = 0,
+        Clamp = 1,
+        Mirror = 2,
+        MirrorOnce = 3,
     }
 }
 declare namespace Stage {

@@ -13,6 +13,10 @@ const ClassDef& GraphicWrap::Def()
     static const ClassDef def = ClassBinding<Graphic>("Stage.UI", "Graphic")
                                     .Base("Stage.UIBehaviour")
                                     .Property<&Graphic::color, &Graphic::SetColor>("color")
+                                    .Property<&Graphic::material, [](Graphic& g, stage::Material* m) {
+                                        g.SetMaterial(stage::Ref<stage::Material>(m));
+                                    }>("material")
+                                    .Getter<&Graphic::mainTexture>("mainTexture")
                                     .Field<&Graphic::raycastTarget>("raycastTarget")
                                     .Getter<&Graphic::depth>("depth")
                                     .Method<&Graphic::SetVerticesDirty>("SetVerticesDirty")

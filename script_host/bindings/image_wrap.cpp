@@ -13,6 +13,9 @@ const ClassDef& ImageWrap::Def()
     static const ClassDef def =
         ClassBinding<Image>("Stage.UI", "Image")
             .Base("MaskableGraphic")
+            .Property<&Image::sprite, [](Image& i, stage::Sprite* s) { i.SetSprite(stage::Ref<stage::Sprite>(s)); }>("sprite")
+            .Property<&Image::overrideSprite, [](Image& i, stage::Sprite* s) { i.SetOverrideSprite(stage::Ref<stage::Sprite>(s)); }>(
+                "overrideSprite")
             .Property<&Image::type, &Image::SetType>("type")
             .Property<&Image::preserveAspect, &Image::SetPreserveAspect>("preserveAspect")
             .Property<&Image::fillCenter, &Image::SetFillCenter>("fillCenter")
@@ -29,6 +32,9 @@ const ClassDef& RawImageWrap::Def()
 {
     static const ClassDef def = ClassBinding<RawImage>("Stage.UI", "RawImage")
                                     .Base("MaskableGraphic")
+                                    .Property<&RawImage::texture, [](RawImage& r, stage::Texture* t) {
+                                        r.SetTexture(stage::Ref<stage::Texture>(t));
+                                    }>("texture")
                                     .Property<&RawImage::uvRect, &RawImage::SetUvRect>("uvRect")
                                     .Method<&RawImage::SetNativeSize>("SetNativeSize")
                                     .Build();

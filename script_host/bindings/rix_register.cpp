@@ -33,6 +33,14 @@ const DefFn CLASS_LIST[] = {
     &ComponentWrap::Def,
     &BehaviourWrap::Def,
     &GameBehaviourWrap::Def,
+    &TextureWrap::Def,
+    &RendererWrap::Def,
+    &SpriteWrap::Def,
+    &ShaderWrap::Def,
+    &MaterialWrap::Def,
+    &Texture2DWrap::Def,
+    &RenderTextureWrap::Def,
+    &MeshRendererWrap::Def,
     &ScenodeWrap::Def,
     &TransformWrap::Def,
     &CameraWrap::Def,
@@ -43,6 +51,7 @@ const DefFn CLASS_LIST[] = {
     &ApplicationWrap::Def,
     &ScreenWrap::Def,
     &TimeWrap::Def,
+    &RectTransformUtilityWrap::Def,
     &SceneManagerWrap::Def,
     &ColorWrap::Def,
     &Color32Wrap::Def,
@@ -95,7 +104,6 @@ const DefFn CLASS_LIST[] = {
 } // namespace game
 
 // Enumerations, block by block in the same way.
-BIND_HOST_TYPE(stage::TextureFormat, "TextureFormat", nullptr)
 BIND_HOST_TYPE(stage::LogType, "LogType", nullptr)
 
 namespace game {
@@ -129,6 +137,29 @@ const EnumDef* LogTypeEnum()
                                           .Value("Warning", stage::LogType::Warning)
                                           .Value("Log", stage::LogType::Log)
                                           .Value("Exception", stage::LogType::Exception)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* FilterModeEnum()
+{
+    using F = stage::FilterMode;
+    static const EnumDef def{"Stage", EnumBinding<F>("Stage", "FilterMode")
+                                          .Value("Point", F::Point)
+                                          .Value("Bilinear", F::Bilinear)
+                                          .Value("Trilinear", F::Trilinear)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* TextureWrapModeEnum()
+{
+    using W = stage::TextureWrapMode;
+    static const EnumDef def{"Stage", EnumBinding<W>("Stage", "TextureWrapMode")
+                                          .Value("Repeat", W::Repeat)
+                                          .Value("Clamp", W::Clamp)
+                                          .Value("Mirror", W::Mirror)
+                                          .Value("MirrorOnce", W::MirrorOnce)
                                           .Build()};
     return &def;
 }
@@ -300,7 +331,7 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
+    static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
                                                        TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
                                                        ImageTypeEnum(), ImageFillMethodEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
                                                        KeyCodeEnum()};
