@@ -381,6 +381,20 @@ void FrameRenderer::Build(int width, int height)
     std::vector<Camera*> cameras = Camera::allCameras();
     std::stable_partition(cameras.begin(), cameras.end(),
                           [](Camera* c) { return static_cast<bool>(c->targetTexture()); });
+    // A frame no camera clears entirely starts transparent, not with the last frame's pixels.
+    targetHeight = drawList.height;
+    const bool covered = std::any_of(cameras.begin(), cameras.end(), [this](Camera* c) {
+        const ClipRect r = CameraClip(*c);
+        return !c->targetTexture() && (c->clearFlags == CameraClearFlags::SolidColor || c->clearFlags == CameraClearFlags::Skybox) &&
+               r.x0 <= 0 && r.y0 <= 0 && r.x1 >= drawList.width && r.y1 >= drawList.height;
+    });
+    if (!covered) {
+        DrawItem clear;
+        clear.kind = DrawItem::Kind::Clear;
+        clear.clearColor = Color::clear();
+        clear.area = {0, 0, drawList.width, drawList.height};
+        drawList.items.push_back(std::move(clear));
+    }
     for (Camera* c : cameras)
         AddCamera(*c);
     target = nullptr;
