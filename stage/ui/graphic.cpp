@@ -82,7 +82,8 @@ Rect Graphic::GetPixelAdjustedRect() const
 const VertexHelper& Graphic::UpdateMesh()
 {
     const Rect r = GetPixelAdjustedRect();
-    if (verticesDirty || r.size() != builtSize) {
+    const float scale = meshScale();
+    if (verticesDirty || r.size() != builtSize || scale != builtScale) {
         mesh.Clear();
         OnPopulateMesh(mesh);
         if (Scenode* node = scenode())
@@ -94,6 +95,7 @@ const VertexHelper& Graphic::UpdateMesh()
             }
         verticesDirty = false;
         builtSize = r.size();
+        builtScale = scale;
     }
     return mesh;
 }

@@ -89,6 +89,9 @@ protected:
     Graphic() = default;
     // Fills the mesh; the default is a quad over the rectangle in the graphic's colour.
     virtual void OnPopulateMesh(VertexHelper& vh);
+    // A value the mesh depends on besides the rectangle's size (text: the canvas scale, at
+    // which its glyphs are rasterised); a change rebuilds the mesh.
+    virtual float meshScale() const { return 1.0f; }
     void OnEnable() override { SetAllDirty(); }
 
 private:
@@ -97,6 +100,7 @@ private:
     VertexHelper mesh;
     bool verticesDirty = true;
     Vector2 builtSize{-1, -1};
+    float builtScale = 1.0f;
     int drawDepth = -1;
 };
 

@@ -54,6 +54,7 @@ public:
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;
+    float meshScale() const override { return pixelsPerUnit(); }
     void OnDestroy() override;
 
 private:
