@@ -117,7 +117,7 @@ float Text::preferredWidth()
     Ref<Font> f = font();
     if (!f)
         return 0;
-    return generator.GetPreferredWidth(value, GetGenerationSettings({0, 0})) / pixelsPerUnit();
+    return generator.GetPreferredWidth(value, GetGenerationSettings({0, 0}));
 }
 
 float Text::preferredHeight()
@@ -126,7 +126,7 @@ float Text::preferredHeight()
     if (!f)
         return 0;
     const Rect r = GetPixelAdjustedRect();
-    return generator.GetPreferredHeight(value, GetGenerationSettings({r.width, 0})) / pixelsPerUnit();
+    return generator.GetPreferredHeight(value, GetGenerationSettings({r.width, 0}));
 }
 
 void Text::CopyFrom(const Component& source)
