@@ -83,7 +83,7 @@ const VertexHelper& Graphic::UpdateMesh()
 {
     const Rect r = GetPixelAdjustedRect();
     const float scale = meshScale();
-    if (verticesDirty || r.size() != builtSize || scale != builtScale) {
+    if (verticesDirty || !(r == builtRect) || scale != builtScale) {
         mesh.Clear();
         OnPopulateMesh(mesh);
         if (Scenode* node = scenode())
@@ -94,7 +94,7 @@ const VertexHelper& Graphic::UpdateMesh()
                     static_cast<BaseMeshEffect*>(c)->ModifyMesh(mesh);
             }
         verticesDirty = false;
-        builtSize = r.size();
+        builtRect = r;
         builtScale = scale;
     }
     return mesh;

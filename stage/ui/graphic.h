@@ -4,7 +4,7 @@
 // A graphic fills a `VertexHelper` in `OnPopulateMesh` (local pixels of its rectangle, y up);
 // the mesh effects on the same object (`BaseMeshEffect`) then modify it, in component order.
 // The mesh is rebuilt only when marked dirty (`SetVerticesDirty`, or any property change that
-// alters it) or when the rectangle's size changed, right before the frame is drawn. Colour and
+// alters it) or when the rectangle changed (size or pivot), right before the frame is drawn. Colour and
 // material are applied when drawing; a canvas group's alpha multiplies the vertex alpha.
 //
 // A graphic draws under the nearest canvas among its ancestors; without one it draws nothing.
@@ -99,7 +99,7 @@ private:
     Ref<Material> materialValue;
     VertexHelper mesh;
     bool verticesDirty = true;
-    Vector2 builtSize{-1, -1};
+    Rect builtRect{0, 0, -1, -1};  // the rectangle the mesh was built for
     float builtScale = 1.0f;
     int drawDepth = -1;
 };
