@@ -439,19 +439,24 @@ void FrameRenderer::Draw(RenderFrame& frame)
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_DRAW_THREADS);
     if (bandable && threads > 1 && static_cast<std::int64_t>(frame.width()) * frame.height() >= BAND_MIN_PIXELS) {
         const int h = frame.height();
-        std::vector<RasterStats> bandStats(static_cast<std::size_t>(threads));
+        // One cache line per band's counters.
+        struct alignas(64) BandStats {
+            RasterStats stats;
+        };
+        std::vector<BandStats> bandStats(static_cast<std::size_t>(threads));
         std::vector<std::thread> workers;
         workers.reserve(static_cast<std::size_t>(threads) - 1);
         for (int i = 1; i < threads; ++i) {
             const ClipRect band{0, h * i / threads, frame.width(), h * (i + 1) / threads};
             workers.emplace_back([this, &frame, band, &bandStats, i] {
-                DrawBand(frame, band, bandStats[static_cast<std::size_t>(i)]);
+                DrawBand(frame, band, bandStats[static_cast<std::size_t>(i)].stats);
             });
         }
-        DrawBand(frame, {0, 0, frame.width(), h / threads}, bandStats[0]);
+        DrawBand(frame, {0, 0, frame.width(), h / threads}, bandStats[0].stats);
         for (std::thread& t : workers)
             t.join();
-        for (const RasterStats& b : bandStats) {
+        for (const BandStats& bs : bandStats) {
+            const RasterStats& b = bs.stats;
             stats.triangles = std::max(stats.triangles, b.triangles);
             stats.droppedTriangles = std::max(stats.droppedTriangles, b.droppedTriangles);
             stats.pixels += b.pixels;

@@ -232,7 +232,7 @@ struct Plane {
 struct Context {
     RenderFrame* frame;
     const RasterState* state;
-    RasterStats* stats;
+    RasterStats* stats;  // this call's own counters (added to the caller's at the end)
     ClipRect clip;
     bool textured;
     bool perspective;
@@ -498,13 +498,32 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
     // Edge k runs from vertex k to vertex k+1; inside means E >= bias on every edge.
     struct Edge {
         std::int64_t A, B, xi, yi, bias;
+        double inv;  // 1 / (16 A), for the first guess of a row's bound
     } e[3];
     for (int k = 0; k < 3; ++k) {
         int i = k, j = (k + 1) % 3;
         std::int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
         bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-        e[k] = {-dy, dx, X[i], Y[i], topLeft ? 0 : 1};
+        e[k] = {-dy, dx, X[i], Y[i], topLeft ? 0 : 1, dy != 0 ? 1.0 / (16.0 * static_cast<double>(-dy)) : 0.0};
     }
+    // A row's bound from one edge: the first x with 16 A x + K >= 0 (A > 0), or one past the
+    // last (A < 0). Guessed in floating point, then made exact with integer checks.
+    auto lowerBound = [](const Edge& ed, std::int64_t K) {
+        std::int64_t x = static_cast<std::int64_t>(std::ceil(static_cast<double>(-K) * ed.inv));
+        while (16 * ed.A * x + K < 0)
+            ++x;
+        while (16 * ed.A * (x - 1) + K >= 0)
+            --x;
+        return x;
+    };
+    auto upperBound = [](const Edge& ed, std::int64_t K) {
+        std::int64_t x = static_cast<std::int64_t>(std::floor(static_cast<double>(-K) * ed.inv));
+        while (16 * ed.A * x + K < 0)
+            --x;
+        while (16 * ed.A * (x + 1) + K >= 0)
+            ++x;
+        return x + 1;
+    };
 
     // Attribute planes in pixel units from the snapped positions.
     const double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
@@ -544,9 +563,9 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
             // E(x) = A * (16x + 8 - xi) + B * (py - yi) - bias >= 0
             const std::int64_t K = ed.B * (py - ed.yi) + ed.A * (8 - ed.xi) - ed.bias;
             if (ed.A > 0) {
-                lo = std::max(lo, CeilDiv(-K, 16 * ed.A));
+                lo = std::max(lo, lowerBound(ed, K));
             } else if (ed.A < 0) {
-                hi = std::min(hi, FloorDiv(K, -16 * ed.A) + 1);
+                hi = std::min(hi, upperBound(ed, K));
             } else if (K < 0) {
                 hi = lo;
             }
@@ -626,7 +645,22 @@ void RasterizeTriangles(RenderFrame& frame, const RasterVertex* vertices, int ve
                         const int* indices, int indexCount, const RasterState& state,
                         RasterStats* stats)
 {
-    Context ctx{&frame, &state, stats, state.clip.Intersect({0, 0, frame.width(), frame.height()}),
+    // Counted locally: callers on several threads keep their totals apart, and a shared cache
+    // line is not written for every row.
+    RasterStats local;
+    struct Flush {
+        RasterStats& local;
+        RasterStats* out;
+        ~Flush()
+        {
+            if (out) {
+                out->triangles += local.triangles;
+                out->droppedTriangles += local.droppedTriangles;
+                out->pixels += local.pixels;
+            }
+        }
+    } flush{local, stats};
+    Context ctx{&frame, &state, &local, state.clip.Intersect({0, 0, frame.width(), frame.height()}),
                 static_cast<bool>(state.texture), false, state.bilinear};
     if (ctx.clip.empty() || vertices == nullptr || indices == nullptr)
         return;
@@ -673,8 +707,7 @@ void RasterizeTriangles(RenderFrame& frame, const RasterVertex* vertices, int ve
             sv[k].a[6] = alpha * tint[3] * 255.0f;
         }
         if (!ok) {
-            if (stats)
-                ++stats->droppedTriangles;
+            ++local.droppedTriangles;
             continue;
         }
         ctx.perspective = perspective;
