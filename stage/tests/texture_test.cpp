@@ -158,6 +158,16 @@ TEST(Texture, ABlockWriteReplacesOnlyItsPixelsAndRefusesBlocksOutsideTheTexture)
     EXPECT_EQ(texture.pixels(), before);
 }
 
+TEST(Texture, TheSamplerSeesEveryWriteIncludingBlockWrites)
+{
+    Texture2D texture(2, 2, TextureFormat::RGBA32);
+    ASSERT_TRUE(texture.View());
+    EXPECT_EQ(texture.View().texels[3], 0u);  // built once while transparent
+    const std::vector<std::uint8_t> white = {255, 255, 255, 255};
+    ASSERT_TRUE(texture.SetPixels(1, 1, 1, 1, white));
+    EXPECT_EQ(texture.View().texels[3], 0xFFFFFFFFu);  // rebuilt after the block write
+}
+
 TEST(Texture, HeadersClaimingHugeImagesAreRefusedBeforeDecoding)
 {
     std::vector<std::uint8_t> png;
