@@ -125,8 +125,8 @@ stage::Routine BuildinAssetManager::Unpack()
             res_log::Error(tableRead->error());
         } else if (std::optional<Bytes> table = UnpackTable(tableRead->GetWWWBytes(), oldTable.get())) {
             try {
-                AssetCaching::WriteTableFile(*table);
-                AssetCaching::SetVersion(buildinVersion);
+                // Table and version replace the old ones together, or neither does.
+                AssetCaching::WriteTableFile(*table, buildinVersion);
             } catch (const std::exception& e) {
                 res_log::Error(e.what());
             }

@@ -8,6 +8,7 @@
 
 #include "resources/asset_caching.h"
 #include "resources/asset_writer.h"
+#include "resources/fetch_limits.h"
 #include "resources/res_log.h"
 #include "resources/www_caching.h"
 #include "stage/engine_log.h"
@@ -144,6 +145,11 @@ bool ResLoader::Run(stage::Routine routine)
 stage::Ref<stage::WebRequest> ResLoader::Fetch(const std::string& url)
 {
     return stage::WebRequest::Get(url, stage::WebRequestOptions{});
+}
+
+stage::Ref<stage::WebRequest> ResLoader::FetchCapped(const std::string& url, std::int64_t maxBytes)
+{
+    return stage::WebRequest::Get(url, FetchLimits::current.Capped(maxBytes));
 }
 
 stage::Ref<stage::WebRequest> ResLoader::FetchPost(const std::string& url, const std::string& body)

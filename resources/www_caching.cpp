@@ -2,6 +2,7 @@
 
 #include "resources/asset_caching.h"
 #include "resources/encrypt_ab.h"
+#include "resources/fetch_limits.h"
 #include "resources/content_digest.h"
 #include "stage/bundle.h"
 #include "stage/file_access.h"
@@ -75,7 +76,9 @@ void WWWCaching::StartDownload()
         return;
     }
     downloadUrl = AssetCaching::GetUrl(_fileName, hashCode);
-    www = stage::WebRequest::Get(downloadUrl);
+    // Bounded by the row: its size caps the bytes and sets the deadline.
+    www = stage::WebRequest::Get(downloadUrl,
+                                 FetchLimits::current.ForRow(size, decompressType == AssetDecompressType::None));
 }
 
 std::string WWWCaching::ReadPath() const

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace stage {
 
 namespace {
@@ -47,22 +49,44 @@ Ref<FileReadRequest> FileAccess::ReadAsync(const std::string& path, LoadPriority
     return request;
 }
 
-bool FileAccess::ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error)
+bool FileAccess::ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
+                         std::int64_t maxBytes)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "Couldn't read file: " + path + " (is a folder)";
-        return false;
-    }
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = "Couldn't read file: " + path + " (" + std::strerror(errno) + ")";
         return false;
     }
+    // Checked on the opened file, so the answer is about what is read.
+    struct stat info {};
+    if (::fstat(::fileno(file.get()), &info) != 0) {
+        error = "Couldn't read file: " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = "Couldn't read file: " + path + " (is a folder)";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "Couldn't read file: " + path + " (not a regular file)";
+        return false;
+    }
+    auto tooLarge = [&] {
+        error = "Couldn't read file: " + path + " (larger than " + std::to_string(maxBytes) + " bytes)";
+        out.clear();
+        return false;
+    };
+    if (maxBytes > 0 && static_cast<std::int64_t>(info.st_size) > maxBytes)
+        return tooLarge();
     out.clear();
+    if (info.st_size > 0)
+        out.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[64 * 1024];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        // A file that grows while it is read still stops at the cap.
+        if (maxBytes > 0 && static_cast<std::int64_t>(out.size() + n) > maxBytes)
+            return tooLarge();
         out.insert(out.end(), buffer, buffer + n);
         if (n < sizeof buffer) {
             if (std::ferror(file.get())) {
