@@ -276,6 +276,16 @@ stage::Routine ResLoader::LoadAssetRoutine(int index, stage::Ref<AssetRequest> r
             row->downloaded = false;
             WriteTag(row);
         };
+        // A cached file that is there but damaged (a cut or bit-flipped bundle failing its
+        // checks, a raw file of the wrong size) takes the path of a missing one: its downloaded
+        // bit is cleared so the next request fetches it again. Told once, here.
+        auto damaged = [&](const std::string& why) {
+            read->Dispose();
+            res_log::Warning("asset:" + asset->path() + " is damaged in the cache (" + why +
+                             ") and is downloaded again. isRemote:" + TrueFalse(isRemote));
+            forgetDownload();
+            error = "file miss: " + why;
+        };
         if (!read->error().empty()) {
             error = read->error();
             if (error.starts_with("Couldn't read")) {
@@ -283,7 +293,13 @@ stage::Routine ResLoader::LoadAssetRoutine(int index, stage::Ref<AssetRequest> r
                 res_log::Warning("asset:" + asset->path() + " Couldn't read. isRemote:" + TrueFalse(isRemote));
                 if (!buildin)
                     forgetDownload();
+            } else if (read->contentDamaged() && !buildin) {
+                damaged(error);
             }
+        } else if (row->raw && !buildin && row->size > 0 &&
+                   static_cast<std::int64_t>(read->readSize()) != row->size) {
+            damaged("raw file of " + std::to_string(read->readSize()) + " bytes, " + std::to_string(row->size) +
+                    " expected");
         } else if (row->raw) {
             asset->OnLoad(read->GetWWWBytes());
         } else if (!read->assetBundle()) {

@@ -168,9 +168,10 @@ void WWWCaching::StepRead()
     if (abRequest) {
         if (!abRequest->isDone())
             return;
-        if (!abRequest->error().empty())
+        if (!abRequest->error().empty()) {
             _error = abRequest->error();
-        else
+            _contentDamaged = !_error.starts_with("Couldn't read");
+        } else
             _assetBundle = abRequest->bundle();
         abRequest = nullptr;
         _status = CachingStatus::Completed;
