@@ -1,5 +1,9 @@
 #include "resources/download_request.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
 #include "resources/res_log.h"
 #include "resources/www_caching.h"
 
@@ -86,6 +90,55 @@ void DownloadRequest::Dispose()
         if (static_cast<std::size_t>(_loadCount) < requestList.size())
             requestList[static_cast<std::size_t>(_loadCount)]->isDownloadOrLoad = false;
     }
+}
+
+DownloadRequest::PassProgress DownloadRequest::Progress()
+{
+    PassProgress p;
+    p.total = maxSize();
+    highestDone = std::max(highestDone, std::min(loadSize(), p.total));
+    p.done = highestDone;
+    p.filesTotal = maxCount() + static_cast<int>(allDownloaded.size());
+    p.filesDone = loadCount() + static_cast<int>(allDownloaded.size());
+    return p;
+}
+
+namespace {
+
+std::string Mebibytes(std::int64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+double Seconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void DownloadRequest::ReportProgress(bool finished)
+{
+    const PassProgress p = Progress();
+    if (onPassProgress)
+        onPassProgress(*this, p);
+    if (p.filesTotal < 2 || reportedEnd)
+        return;
+    const int tenth = p.total > 0 ? static_cast<int>(p.done * 10 / p.total) : 0;
+    const double now = Seconds();
+    if (!finished && tenth == lastReportedTenth && now - lastReportTime < 2.0)
+        return;
+    lastReportedTenth = tenth;
+    lastReportTime = now;
+    reportedEnd = finished;
+    const int percent = p.total > 0 ? static_cast<int>(p.done * 100 / p.total) : 100;
+    res_log::Info("下载资源: " + std::to_string(p.filesDone) + "/" + std::to_string(p.filesTotal) + " files, " +
+                  Mebibytes(p.done) + "/" + Mebibytes(p.total) + " MiB (" + std::to_string(p.done) + "/" +
+                  std::to_string(p.total) + " bytes, " + std::to_string(percent) + "%)" +
+                  (finished ? (error().empty() ? " done" : " stopped: " + error()) : std::string()));
 }
 
 std::string DownloadRequest::ToString() const

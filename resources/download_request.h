@@ -3,6 +3,7 @@
 //
 // `requestList` holds the rows to fetch, dependencies first. With `containDownloaded`, rows that
 // are cached already count as done bytes, so that progress covers the whole set.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,32 @@ public:
 
     // Every row's url followed by one blank.
     std::string ToString() const;
+
+    // Where a download pass stands: bytes done and in all (the total is known from the table
+    // rows when the request is created), files done and in all. `done` never goes back, even
+    // when a transfer's own progress does (a length learnt late, a retry).
+    struct PassProgress {
+        std::int64_t done = 0;
+        std::int64_t total = 0;
+        int filesDone = 0;
+        int filesTotal = 0;
+    };
+    PassProgress Progress();
+
+    // Every pass's progress as it moves, for a loading view; unset, nobody is told. The
+    // scheduler calls it once per frame while the pass runs, and once at its end. Main thread.
+    static inline std::function<void(const DownloadRequest&, const PassProgress&)> onPassProgress;
+
+    // Writes a progress line of a running pass to the host's terminal (the engine log) when the
+    // share done moved by a tenth or two seconds passed, and at the end; passes of fewer than
+    // two files say nothing. Called by the scheduler each frame and with `finished` at the end.
+    void ReportProgress(bool finished);
+
+private:
+    std::int64_t highestDone = 0;
+    int lastReportedTenth = -1;
+    double lastReportTime = -1;
+    bool reportedEnd = false;
 };
 
 } // namespace game

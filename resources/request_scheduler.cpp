@@ -193,21 +193,27 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
 
 stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> request)
 {
+    request->ReportProgress(false);
     while (request->loadCount() < request->maxCount()) {
         std::shared_ptr<ResInfo> row = request->requestList[static_cast<std::size_t>(request->loadCount())];
         if (row->isBuildin() || row->downloaded) {
             request->LoadNextOver(NO_ERROR);
         } else if (row->isDownloadOrLoad) {
-            while (row->isDownloadOrLoad)
+            while (row->isDownloadOrLoad) {
+                request->ReportProgress(false);
                 co_await stage::NextFrame();
+            }
             request->LoadNextOver(row->downloaded ? NO_ERROR : DOWNLOAD_FAILED);
         } else {
             BusyRow busy(row);
             busy.operation = WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
                                                   row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
             request->LoadNextBegin(busy.operation);
-            while (busy.operation->keepWaiting())
+            while (busy.operation->keepWaiting()) {
+                if (request->isLoading())
+                    request->ReportProgress(false);
                 co_await stage::NextFrame();
+            }
             std::string error = busy.operation->error();
             if (error.empty()) {
                 row->downloaded = true;
@@ -219,6 +225,8 @@ stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> req
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
+    if (request->isLoading())
+        request->ReportProgress(true);
     request->EndLoad();
     const AssetPriority p = request->priority;
     if (downloadRequestList[PriorityIndex(p)] == request)

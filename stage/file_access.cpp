@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stage {
 
@@ -52,23 +54,25 @@ Ref<FileReadRequest> FileAccess::ReadAsync(const std::string& path, LoadPriority
 bool FileAccess::ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
                          std::int64_t maxBytes)
 {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    // Opened without blocking (a pipe would wait for a writer for ever) and checked on the opened
+    // file, so the answer is about what is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = "Couldn't read file: " + path + " (" + std::strerror(errno) + ")";
         return false;
     }
-    // Checked on the opened file, so the answer is about what is read.
     struct stat info {};
-    if (::fstat(::fileno(file.get()), &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         error = "Couldn't read file: " + path + " (" + std::strerror(errno) + ")";
+        ::close(fd);
         return false;
     }
-    if (S_ISDIR(info.st_mode)) {
-        error = "Couldn't read file: " + path + " (is a folder)";
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = "Couldn't read file: " + path + " (not a regular file)";
+    FilePtr file(S_ISREG(info.st_mode) ? ::fdopen(fd, "rb") : nullptr);
+    if (!file) {
+        ::close(fd);
+        error = S_ISDIR(info.st_mode)   ? "Couldn't read file: " + path + " (is a folder)"
+                : !S_ISREG(info.st_mode) ? "Couldn't read file: " + path + " (not a regular file)"
+                                         : "Couldn't read file: " + path + " (" + std::strerror(errno) + ")";
         return false;
     }
     auto tooLarge = [&] {
