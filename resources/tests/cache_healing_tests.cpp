@@ -17,10 +17,10 @@ TEST_F(CacheHealing, DamagedCachedFileIsFetchedAgainOnTheNextRequest)
         std::function<void(std::vector<std::uint8_t>&)> damage;
     };
     const std::vector<Case> cases = {
-        {"bundle cut short", bundle, [](auto& b) { b.resize(b.size() / 2); }},
+        {"bundle cut short", bundle, [](auto& b) { b.erase(b.begin() + static_cast<std::ptrdiff_t>(b.size() / 2), b.end()); }},
         {"bundle with a flipped bit", bundle, [](auto& b) { b[b.size() / 2] ^= 0x10; }},
         {"bundle emptied", bundle, [](auto& b) { b.clear(); }},
-        {"raw file cut short", raw, [](auto& b) { b.resize(b.size() - 3); }},
+        {"raw file cut short", raw, [](auto& b) { b.erase(b.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(3, b.size())), b.end()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
