@@ -116,7 +116,7 @@ stage::Routine BuildinAssetManager::Unpack()
             if (!oldRead->error().empty())
                 res_log::Warning(oldRead->error());
             else
-                oldTable = ReadABConfigData(oldRead->GetWWWBytes(), nullptr);
+                oldTable = ReadABConfigData(oldRead->GetWWWBytes(), nullptr, TableSource::Cache);
             oldRead->Dispose();
         }
 

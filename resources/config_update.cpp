@@ -181,7 +181,7 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
                 co_return;
             }
         } else {
-            auto table = ReadABConfigData(*bytes, nullptr);
+            auto table = ReadABConfigData(*bytes, nullptr, TableSource::Cache);
             if (!table) {
                 fail("本地配置文件被破坏或者不完整");
                 co_return;
