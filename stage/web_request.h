@@ -38,7 +38,7 @@ struct WebRequestOptions {
     // Responses larger than this many bytes fail instead of filling memory; 0 means no limit.
     std::int64_t maxBytes = 0;
     // file:// URLs read only regular files; without `maxBytes` they are capped at this size.
-    std::int64_t fileMaxBytes = std::int64_t(1) << 30;
+    std::int64_t fileMaxBytes = std::int64_t(256) << 20;
     // A PEM file of the certificate authorities to trust instead of the system's (a development
     // server with its own certificate); empty: the system's. Checks stay on either way.
     std::string caFile;
