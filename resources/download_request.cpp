@@ -92,7 +92,7 @@ void DownloadRequest::Dispose()
     }
 }
 
-DownloadRequest::PassProgress DownloadRequest::Progress()
+PassProgress DownloadRequest::Progress()
 {
     PassProgress p;
     p.total = maxSize();
@@ -101,6 +101,14 @@ DownloadRequest::PassProgress DownloadRequest::Progress()
     p.filesTotal = maxCount() + static_cast<int>(allDownloaded.size());
     p.filesDone = loadCount() + static_cast<int>(allDownloaded.size());
     return p;
+}
+
+void DownloadRequest::ReportProgress(bool finished)
+{
+    const PassProgress p = Progress();
+    if (onPassProgress)
+        onPassProgress(*this, p);
+    line.Report(p, finished, error());
 }
 
 namespace {
@@ -120,25 +128,25 @@ double Seconds()
 
 } // namespace
 
-void DownloadRequest::ReportProgress(bool finished)
+PassProgress PassProgressLine::Report(PassProgress p, bool finished, const std::string& error)
 {
-    const PassProgress p = Progress();
-    if (onPassProgress)
-        onPassProgress(*this, p);
-    if (p.filesTotal < 2 || reportedEnd)
-        return;
+    highestDone = std::max(highestDone, std::min(p.done, p.total));
+    p.done = highestDone;
+    if (p.filesTotal < 2 || ended)
+        return p;
     const int tenth = p.total > 0 ? static_cast<int>(p.done * 10 / p.total) : 0;
     const double now = Seconds();
-    if (!finished && tenth == lastReportedTenth && now - lastReportTime < 2.0)
-        return;
-    lastReportedTenth = tenth;
-    lastReportTime = now;
-    reportedEnd = finished;
+    if (!finished && tenth == lastTenth && now - lastTime < 2.0)
+        return p;
+    lastTenth = tenth;
+    lastTime = now;
+    ended = finished;
     const int percent = p.total > 0 ? static_cast<int>(p.done * 100 / p.total) : 100;
     res_log::Info("下载资源: " + std::to_string(p.filesDone) + "/" + std::to_string(p.filesTotal) + " files, " +
                   Mebibytes(p.done) + "/" + Mebibytes(p.total) + " MiB (" + std::to_string(p.done) + "/" +
                   std::to_string(p.total) + " bytes, " + std::to_string(percent) + "%)" +
-                  (finished ? (error().empty() ? " done" : " stopped: " + error()) : std::string()));
+                  (finished ? (error.empty() ? " done" : " stopped: " + error) : std::string()));
+    return p;
 }
 
 std::string DownloadRequest::ToString() const

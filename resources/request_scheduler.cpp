@@ -6,6 +6,7 @@
 // down without calling anybody and frees its slot only if the slot still holds its request.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "resources/asset_caching.h"
 #include "resources/res_loader.h"
@@ -140,21 +141,51 @@ void ResLoader::DownloadNewCheck(AssetPriority priority)
 
 stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request)
 {
+    // The pass's progress line: the rows to fetch and their bytes are known before it starts.
+    PassProgressLine line;
+    PassProgress pass;
+    std::unordered_set<const ResInfo*> toFetch;
+    for (int i = request->loadCount(); i < request->maxCount(); ++i) {
+        const std::shared_ptr<ResInfo>& row = request->requestList[static_cast<std::size_t>(i)]->info();
+        if (!row->localCached() && toFetch.insert(row.get()).second) {
+            pass.total += row->size;
+            ++pass.filesTotal;
+        }
+    }
+    // A row of the pass that is cached now (fetched here or by another request) counts as done.
+    auto rowDone = [&](const std::shared_ptr<ResInfo>& row) {
+        if (toFetch.erase(row.get()) != 0) {
+            pass.done += row->size;
+            ++pass.filesDone;
+        }
+    };
+    auto report = [&](const std::shared_ptr<ResInfo>& row, float part, bool finished) {
+        PassProgress now = pass;
+        if (row)
+            now.done += static_cast<std::int64_t>(static_cast<float>(row->size) * part);
+        line.Report(now, finished, request->error());
+    };
+    report(nullptr, 0.0f, false);
     for (int i = request->loadCount(); i < request->maxCount(); ++i) {
         stage::Ref<Asset> asset = request->requestList[static_cast<std::size_t>(i)];
         std::shared_ptr<ResInfo> row = asset->info();
-        if (row->isBuildin() || row->downloaded)
+        if (row->isBuildin() || row->downloaded) {
+            rowDone(row);
             continue;
+        }
         if (row->isDownloadOrLoad) {
             // Another routine fetches or reads it: wait for its outcome.
-            while (row->isDownloadOrLoad && request->isLoading())
+            while (row->isDownloadOrLoad && request->isLoading()) {
+                report(nullptr, 0.0f, false);
                 co_await stage::NextFrame();
+            }
             if (!request->isLoading())
                 break;
             if (!row->downloaded) {
                 request->LoadNextOver(i, DOWNLOAD_FAILED);
                 break;
             }
+            rowDone(row);
             continue;
         }
         {
@@ -164,8 +195,10 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
             // An aborted request goes on unobserved; a disposed one (the cleaning pass before a
             // new table) stops its download, so that no late write of old content can land over
             // a newer download of the same key.
-            while (request->isLoading() && busy.operation->keepWaiting())
+            while (request->isLoading() && busy.operation->keepWaiting()) {
+                report(row, busy.operation->progress(), false);
                 co_await stage::NextFrame();
+            }
             if (!request->isLoading()) {
                 busy.operation->Dispose();
             } else if (!busy.operation->error().empty()) {
@@ -173,12 +206,15 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
             } else {
                 row->downloaded = true;
                 WriteTag(row);
+                rowDone(row);
             }
         }
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
 
+    if (request->isLoading())
+        report(nullptr, 0.0f, true);
     const AssetPriority p = request->priority;
     if (!request->error().empty() || !request->hasCallback()) {
         request->EndLoad();

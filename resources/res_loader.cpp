@@ -141,7 +141,12 @@ bool ResLoader::Run(stage::Routine routine)
 
 stage::Ref<stage::WebRequest> ResLoader::Fetch(const std::string& url)
 {
-    return stage::WebRequest::Get(url, stage::WebRequestOptions{});
+    // Scripts' URL fetches: any server, any size up to the unsized-download cap, so an endless
+    // response cannot fill memory; the stall check stays the web request's own (a slow server
+    // may think a while before it answers).
+    stage::WebRequestOptions options;
+    options.maxBytes = FetchLimits::current.maxUnsizedDownloadBytes;
+    return stage::WebRequest::Get(url, options);
 }
 
 stage::Ref<stage::WebRequest> ResLoader::FetchCapped(const std::string& url, std::int64_t maxBytes)

@@ -175,5 +175,39 @@ TEST_F(BoundedFetch, DownloadPassReportsMonotonicProgressUpToTheTotal)
         << lines.back();
 }
 
+TEST_F(BoundedFetch, AssetRequestThatDownloadsShowsItsPassOnTheTerminal)
+{
+    std::vector<Item> items;
+    std::vector<std::string> paths;
+    std::int64_t total = 0;
+    for (int i = 0; i < 4; ++i) {
+        items.push_back(Item{"pack/g" + std::to_string(i) + ".ab", Noise(30000, 40 + i), false, {}});
+        paths.push_back("pack/g" + std::to_string(i));
+    }
+    SeedCache(3, items, {"pack/g0.ab"});
+    Publish(3, items);
+    for (std::size_t i = 1; i < items.size(); ++i)
+        total += RowOf(items[i]).size;
+    StartManager();
+    ASSERT_EQ(LoadConfig(true), "");
+    ASSERT_EQ(LoadConfig(false), "");
+    auto request = Load(paths);
+    ASSERT_EQ(request->error(), "");
+
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(logLock);
+        for (const auto& l : infos)
+            if (l.rfind("下载资源: ", 0) == 0)
+                lines.push_back(l);
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines.front().find("0/3 files"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find("3/3 files"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(std::to_string(total) + "/" + std::to_string(total) + " bytes, 100%) done"),
+              std::string::npos)
+        << lines.back();
+}
+
 } // namespace
 } // namespace game::testing
