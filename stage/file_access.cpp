@@ -134,6 +134,13 @@ bool FileAccess::WriteAll(const std::string& path, const std::vector<std::uint8_
             fs::remove(temp, ec);
             return false;
         }
+        // The close can still fail (a full disk, a network file system): never rename a file
+        // whose last bytes did not land.
+        if (std::fclose(file.release()) != 0) {
+            error = "Couldn't write file: " + temp + " (" + std::strerror(errno) + ")";
+            fs::remove(temp, ec);
+            return false;
+        }
     }
     fs::rename(temp, target, ec);
     if (ec) {
