@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include "stage/engine_log.h"
 #include "stage/transform.h"
 #include "map/truncate.h"
@@ -197,6 +199,15 @@ namespace {
 template <typename Fill>
 CellArray BuildCells(std::int64_t rows, std::int64_t columns, Fill&& fill)
 {
+    // A grid larger than the machine's memory is refused before anything is taken: asking for it
+    // would only fail late (or, with memory overcommitted, take the process down while filling).
+    const double tileBytes = static_cast<double>(TileMap::BYTES_PER_TILE);
+    const double needed = static_cast<double>(rows) * static_cast<double>(columns) * tileBytes;
+    const double memory = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+    if (memory > 0 && needed > memory)
+        throw HostError("TileMap: a grid of " + std::to_string(columns) + " x " + std::to_string(rows) + " tiles needs " +
+                        std::to_string(static_cast<long long>(needed / 1048576.0)) + " MiB, more than the " +
+                        std::to_string(static_cast<long long>(memory / 1048576.0)) + " MiB of memory here");
     CellArray cells;
     try {
         cells.reserve(static_cast<std::size_t>(rows * columns));
@@ -304,14 +315,14 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
         std::vector<std::uint8_t> merged; // br × bc
     };
     std::vector<Level> levels;
-    // Inside the stored grid the walkability copy in the search nodes is read (a dense array);
-    // bounds written larger than the grid go through the checked cells and raise there.
+    // Bounds written larger than the stored grid would make the block tables as large as the
+    // bounds (2 GB for 2^31 - 1 columns) for tiles that do not exist: an error before anything is
+    // taken. Inside the stored grid the tables take at most a third of a byte per tile, and the
+    // walkability copy in the search nodes is read (a dense array).
+    RequireBoundsInStoredGrid("MergeTiles");
     if (walkMirrorDirty)
         RebuildMirrors();
-    const bool inside = Rows <= tileRows && Columns <= tileColumns;
-    const auto walkableAt = [&](std::int32_t x, std::int32_t y) {
-        return inside ? NodeWalkable(NodeOf(x, y)) : At(x, y).walkable != 0;
-    };
+    const auto walkableAt = [&](std::int32_t x, std::int32_t y) { return NodeWalkable(NodeOf(x, y)); };
     std::uint16_t level = usMaxBlockIdx;
     for (;;) {
         level = static_cast<std::uint16_t>(level + 1);
@@ -324,6 +335,8 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
         cur.br = Rows / cur.size;
         if (cur.br < 1)
             break;
+        if (cur.bc < 1)
+            break; // no block fits across (bounds of no or negative width): nothing merges
         cur.merged.assign(static_cast<std::size_t>(cur.bc) * static_cast<std::size_t>(cur.br), 0);
         int count = 0;
         const Level* below = levels.empty() || levels.back().size * 2 != cur.size ? nullptr : &levels.back();

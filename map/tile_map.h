@@ -160,6 +160,9 @@ public:
     // Places `cell` at `position` (appending past the end) and sifts it up.
     static void InsertHeap(std::vector<Cell*>& openList, Cell* cell, std::size_t position);
 
+    // Memory a grid takes per tile: the cell, its search node, heap slot and merged-block copy.
+    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 8 + 4 + 4;
+
     // Cells the last path search closed, for measurements.
     std::size_t LastSearchClosedCount() const { return lastClosedCount; }
 
@@ -188,6 +191,7 @@ private:
         std::uint32_t stamp = 0;
         std::int32_t G = 0; // meaningful only when the stamp is of the current generation
     };
+    static_assert(sizeof(SearchNode) == 8, "BYTES_PER_TILE counts 8 bytes of search node a tile");
     static constexpr std::uint32_t NODE_BLOCKED = 1u << 31, NODE_CLOSED = 8, NODE_DIRECTION = 7, NODE_GEN_SHIFT = 4;
     static constexpr std::uint32_t NODE_GEN_LIMIT = 1u << (31 - NODE_GEN_SHIFT);
     // Places of open tiles in the heap, in an array of their own: the heap rewrites them at
@@ -218,6 +222,8 @@ private:
     void AllocateNodes();
     // Copies a tile's search state into its cell.
     void SyncSearchFields(Cell& cell);
+    // Raises HostError naming `operation` when the written bounds exceed the stored grid.
+    void RequireBoundsInStoredGrid(const char* operation) const;
     // Starts a search: a new generation, so every cell reads as reset.
     void BeginSearch();
     void EnsureScratch();

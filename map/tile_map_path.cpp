@@ -20,14 +20,19 @@ stage::Vector2 Point(std::int64_t x, std::int64_t y) { return {static_cast<float
 
 } // namespace
 
+void TileMap::RequireBoundsInStoredGrid(const char* operation) const
+{
+    if (Rows > tileRows || Columns > tileColumns)
+        throw HostError(std::string("TileMap.") + operation + ": the bounds " + std::to_string(Columns) + " x " +
+                        std::to_string(Rows) + " exceed the stored grid of " + std::to_string(tileColumns) + " x " +
+                        std::to_string(tileRows) + " tiles");
+}
+
 void TileMap::BeginSearch()
 {
     // The bounds may have been written larger than the stored grid; resetting those cells fails
     // just as reading them would.
-    if (Rows > tileRows || Columns > tileColumns)
-        throw HostError("TileMap: the bounds " + std::to_string(Columns) + " x " + std::to_string(Rows) +
-                        " exceed the stored grid of " + std::to_string(tileColumns) + " x " +
-                        std::to_string(tileRows) + " tiles");
+    RequireBoundsInStoredGrid("GetPathInPixel");
     if (walkMirrorDirty)
         RebuildMirrors();
     if (++searchGeneration >= NODE_GEN_LIMIT) {
@@ -390,8 +395,14 @@ stage::Vector2 TileMap::SearchValidGrid(std::int32_t startX, std::int32_t startY
 
     // Ring search around the end tile: ring i holds the tiles at Chebyshev distance i. Rings and
     // offsets whose tiles all lie outside the grid cannot qualify and are skipped, which keeps an
-    // end far off the map from costing time in proportion to its distance.
+    // end far off the map from costing time in proportion to its distance. Bounds written larger
+    // than the stored grid are an error, as for the path search: the rings would otherwise run
+    // over tiles that do not exist (billions of them for a script that writes 2^31 - 1), and with
+    // bounds inside the stored grid the work is bounded by its size.
+    RequireBoundsInStoredGrid("SearchValidGrid");
     const std::int64_t cols = Columns, rows = Rows;
+    if (cols <= 0 || rows <= 0)
+        return INVALID_VEC2; // no tile inside the bounds
     const std::int64_t R = std::max({ex, cols - ex, ey, rows - ey});
     const std::int64_t gapX = ex < 0 ? -ex : (ex >= cols ? ex - (cols - 1) : 0);
     const std::int64_t gapY = ey < 0 ? -ey : (ey >= rows ? ey - (rows - 1) : 0);
