@@ -126,6 +126,10 @@ void TileMap::AllocateNodes()
     const std::size_t count = (static_cast<std::size_t>(tileRows) + 2) * nodeStride;
     nodes.assign(count, SearchNode{NODE_BLOCKED, 0});
     blockMirror.assign(count, -1);
+    islandMirror.assign(count, -1);
+    walkMirror.assign(count, 0);
+    walkWordsPerRow = (nodeStride + 63) / 64;
+    walkBits.assign((static_cast<std::size_t>(tileRows) + 2) * walkWordsPerRow, 0);
     heapSlots.assign(count, 0);
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
 }
@@ -137,6 +141,9 @@ void TileMap::RebuildMirrors()
         SearchNode& n = nodes[node];
         n.stamp = (n.stamp & ~NODE_BLOCKED) | (tiles[i].walkable != 0 ? 0 : NODE_BLOCKED);
         blockMirror[node] = tiles[i].firstTile;
+        islandMirror[node] = tiles[i].islandIdx;
+        walkMirror[node] = tiles[i].walkable != 0 ? 1 : 0;
+        SetWalkBit(node, tiles[i].walkable != 0);
     }
     walkMirrorDirty = false;
 }
@@ -144,6 +151,8 @@ void TileMap::RebuildMirrors()
 void TileMap::SetWalkable(Cell& c, std::uint8_t walkable)
 {
     c.walkable = walkable;
+    walkMirror[NodeOf(c.x, c.y)] = walkable != 0 ? 1 : 0;
+    SetWalkBit(NodeOf(c.x, c.y), walkable != 0);
     SearchNode& n = nodes[NodeOf(c.x, c.y)];
     n.stamp = (n.stamp & ~NODE_BLOCKED) | (walkable != 0 ? 0 : NODE_BLOCKED);
 }
@@ -172,17 +181,27 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     const std::size_t nodeCount = (static_cast<std::size_t>(rows) + 2) * stride;
     decltype(nodes) newNodes;
     decltype(heapSlots) newSlots;
-    decltype(blockMirror) newBlocks;
+    decltype(blockMirror) newBlocks, newIslands;
+    decltype(walkMirror) newWalk;
+    decltype(walkBits) newBits;
+    const std::size_t wordsPerRow = (stride + 63) / 64;
     try {
         newNodes.assign(nodeCount, SearchNode{NODE_BLOCKED, 0}); // stamp 0 below: every node reads as reset
         newSlots.assign(nodeCount, 0);
         newBlocks.assign(nodeCount, -1);
+        newIslands.assign(nodeCount, -1);
+        newWalk.assign(nodeCount, 0);
+        newBits.assign((static_cast<std::size_t>(rows) + 2) * wordsPerRow, 0);
     } catch (const std::bad_alloc&) {
         throw HostError("TileMap: no memory for the search state of " + std::to_string(cells.size()) + " tiles");
     }
     nodes = std::move(newNodes);
     heapSlots = std::move(newSlots);
     blockMirror = std::move(newBlocks);
+    islandMirror = std::move(newIslands);
+    walkMirror = std::move(newWalk);
+    walkBits = std::move(newBits);
+    walkWordsPerRow = wordsPerRow;
     nodeStride = stride;
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
     tiles = std::move(cells);
@@ -413,6 +432,7 @@ bool TileMap::SetTileIslandIdx(std::int32_t x, std::int32_t y, std::uint8_t isla
 {
     Cell& c = At(x, y);
     c.islandIdx = islandIdx;
+    islandMirror[NodeOf(x, y)] = islandIdx;
     return (islandIdx != 0 && c.walkable == 1) || (islandIdx == 0 && c.walkable == 0);
 }
 

@@ -160,8 +160,9 @@ public:
     // Places `cell` at `position` (appending past the end) and sifts it up.
     static void InsertHeap(std::vector<Cell*>& openList, Cell* cell, std::size_t position);
 
-    // Memory a grid takes per tile: the cell, its search node, heap slot and merged-block copy.
-    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 8 + 4 + 4;
+    // Memory a grid takes per tile: the cell, its search node, heap slot and the copies of its
+    // merged block, island and walkability.
+    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 8 + 4 + 4 + 4 + 2;
 
     // Cells the last path search closed, for measurements.
     std::size_t LastSearchClosedCount() const { return lastClosedCount; }
@@ -240,6 +241,27 @@ private:
     // The copies are rebuilt before a search when a cell was handed out for writing (GetCell).
     std::vector<SearchNode, HugePageAllocator<SearchNode>> nodes;
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile, -1 on the frame
+    // For the straight-walk test, which the path smoothing runs hundreds of times a query: the
+    // island index (-1 on the frame) and walkability (1 walkable, 0 blocked or frame) of every
+    // node, so that neither its end tests nor its line samples read the large cells.
+    std::vector<std::int32_t, HugePageAllocator<std::int32_t>> islandMirror;
+    std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>> walkMirror;
+    // The same walkability as bits (bit x & 63 of word y × walkWordsPerRow + x / 64 holds node
+    // (x, y)), small enough to stay in the core's own cache while the smoothing samples lines.
+    std::vector<std::uint64_t> walkBits;
+    std::size_t walkWordsPerRow = 0;
+    void SetWalkBit(std::size_t node, bool walkable)
+    {
+        const std::size_t y = node / nodeStride, x = node % nodeStride;
+        std::uint64_t& w = walkBits[y * walkWordsPerRow + x / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+        w = walkable ? (w | bit) : (w & ~bit);
+    }
+    // The straight-walk test's line samples from the copies: k = 1 ... count along the major
+    // axis (rows when Steep), the minor coordinate from the line b + m × (centre pixel). True
+    // when every sampled tile is walkable. Tiles outside the stored grid raise, as in the cells.
+    template <bool Steep>
+    bool SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
     std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> heapSlots;
     std::size_t nodeStride = 0;
     bool walkMirrorDirty = false;

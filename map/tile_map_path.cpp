@@ -49,23 +49,38 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
     const std::int32_t ec = PixelX2TileX(endX), er = PixelY2TileY(endY);
     if (!InGrid(sc, sr) || !InGrid(ec, er))
         return false;
-    const Cell& s = At(sc, sr);
-    const Cell& e = At(ec, er);
-    if (e.walkable == 0)
+    // The tiles' attributes from the dense copies, unless a cell was handed out for writing
+    // since they were made or a tile lies outside the stored grid (where the cells raise).
+    const auto stored = [&](std::int32_t c, std::int32_t r) {
+        return static_cast<std::uint32_t>(c) < static_cast<std::uint32_t>(tileColumns) &&
+               static_cast<std::uint32_t>(r) < static_cast<std::uint32_t>(tileRows);
+    };
+    const bool copies = !walkMirrorDirty && stored(sc, sr) && stored(ec, er);
+    std::int32_t sFirst, eFirst, sIsland, eIsland;
+    bool eWalkable;
+    if (copies) {
+        const std::size_t sn = NodeOf(sc, sr), en = NodeOf(ec, er);
+        eWalkable = walkMirror[en] != 0;
+        sFirst = blockMirror[sn];
+        eFirst = blockMirror[en];
+        sIsland = islandMirror[sn];
+        eIsland = islandMirror[en];
+    } else {
+        const Cell& s = At(sc, sr);
+        const Cell& e = At(ec, er);
+        eWalkable = e.walkable != 0;
+        sFirst = s.firstTile;
+        eFirst = e.firstTile;
+        sIsland = s.islandIdx;
+        eIsland = e.islandIdx;
+    }
+    if (!eWalkable)
         return false;
-    if (s.firstTile >= 0 && s.firstTile == e.firstTile)
+    if (sFirst >= 0 && sFirst == eFirst)
         return true;
-    if (s.islandIdx >= 1 && s.islandIdx != e.islandIdx)
+    if (sIsland >= 1 && sIsland != eIsland)
         return false;
 
-    // Walkability of the sampled tiles: from the search nodes' copy (a dense array) unless a cell
-    // was handed out for writing since it was made; outside the stored grid it raises.
-    const bool copyValid = !walkMirrorDirty;
-    const auto blocked = [&](std::int32_t c, std::int32_t r) {
-        if (c < 0 || c >= tileColumns || r < 0 || r >= tileRows)
-            return At(c, r).walkable == 0; // raises
-        return copyValid ? !NodeWalkable(NodeOf(c, r)) : tiles[IndexOf(c, r)].walkable == 0;
-    };
     // The line through the two tile centres, in 32-bit floats; one sample per row (or column) of
     // the longer axis, the last one being the end tile.
     const float sx = static_cast<float>(TileX2PixelX(sc, true)), sy = static_cast<float>(TileY2PixelY(sr, true));
@@ -76,12 +91,14 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
     if (dx < dy) {
         const float m = (ex - sx) / (ey - sy);
         const float b = (sx * ey - sy * ex) / (ey - sy);
+        if (copies)
+            return SampleLineFree<true>(sr, stepY, dy, m, b);
         for (std::int32_t k = 1; k <= dy; ++k) {
             const std::int32_t r = sr + k * stepY;
             const std::int32_t py = r * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
             const float line = b + m * static_cast<float>(py);
             const std::int32_t px = TruncToInt(static_cast<double>(line) + 0.5);
-            if (blocked(px / MIN_SCENE_BLOCK_SZIE, r))
+            if (At(px / MIN_SCENE_BLOCK_SZIE, r).walkable == 0)
                 return false;
         }
         return true;
@@ -90,12 +107,68 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
         return true;
     const float m = (ey - sy) / (ex - sx);
     const float b = (sy * ex - sx * ey) / (ex - sx);
+    if (copies)
+        return SampleLineFree<false>(sc, stepX, dx, m, b);
     for (std::int32_t k = 1; k <= dx; ++k) {
         const std::int32_t c = sc + k * stepX;
         const std::int32_t px = c * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
         const float line = b + m * static_cast<float>(px);
         const std::int32_t py = TruncToInt(static_cast<double>(line) + 0.5);
-        if (blocked(c, py / MIN_SCENE_BLOCK_SZIE))
+        if (At(c, py / MIN_SCENE_BLOCK_SZIE).walkable == 0)
+            return false;
+    }
+    return true;
+}
+
+template <bool Steep>
+bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const
+{
+    // Samples are taken eight at a time: their tiles are computed, and when all eight lie in
+    // the stored grid their bits are tested together, one branch for the eight (the first
+    // blocked one decides, so testing more than that changes nothing). A group with a tile
+    // outside the stored grid is taken one by one, so that it raises only when the rule reaches
+    // that tile.
+    const std::uint64_t* const bits = walkBits.data();
+    const std::size_t words = walkWordsPerRow;
+    const auto cols = static_cast<std::uint32_t>(tileColumns), rows = static_cast<std::uint32_t>(tileRows);
+    const auto sample = [&](std::int32_t k, std::int32_t& c, std::int32_t& r) {
+        const std::int32_t major = major0 + k * step;
+        const std::int32_t centre = major * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
+        const float line = b + m * static_cast<float>(centre);
+        const std::int32_t minor = TruncToInt(static_cast<double>(line) + 0.5) / MIN_SCENE_BLOCK_SZIE;
+        c = Steep ? minor : major;
+        r = Steep ? major : minor;
+    };
+    const auto bit = [&](std::int32_t c, std::int32_t r) {
+        const auto x = static_cast<std::size_t>(c) + 1, y = static_cast<std::size_t>(r) + 1;
+        return (bits[y * words + x / 64] >> (x % 64)) & 1;
+    };
+    constexpr std::int32_t GROUP = 8;
+    std::int32_t k = 1;
+    for (; k + GROUP - 1 <= count; k += GROUP) {
+        std::int32_t c[GROUP], r[GROUP];
+        bool inside = true;
+        for (std::int32_t i = 0; i < GROUP; ++i) {
+            sample(k + i, c[i], r[i]);
+            inside &= static_cast<std::uint32_t>(c[i]) < cols && static_cast<std::uint32_t>(r[i]) < rows;
+        }
+        if (inside) [[likely]] {
+            std::uint64_t all = 1;
+            for (std::int32_t i = 0; i < GROUP; ++i)
+                all &= bit(c[i], r[i]);
+            if (!all)
+                return false;
+            continue;
+        }
+        for (std::int32_t i = 0; i < GROUP; ++i)
+            if (At(c[i], r[i]).walkable == 0) // raises outside the stored grid
+                return false;
+    }
+    for (; k <= count; ++k) {
+        std::int32_t c, r;
+        sample(k, c, r);
+        if (static_cast<std::uint32_t>(c) < cols && static_cast<std::uint32_t>(r) < rows ? !bit(c, r)
+                                                                                       : At(c, r).walkable == 0)
             return false;
     }
     return true;
