@@ -148,7 +148,7 @@ public:
     static std::string Format(const Figure& f)
     {
         char buffer[96];
-        std::snprintf(buffer, sizeof buffer, "%.4g [%.4g-%.4g]", f.median, f.low, f.high);
+        std::snprintf(buffer, sizeof buffer, "%.5g [%.5g-%.5g]", f.median, f.low, f.high);
         return buffer;
     }
 
