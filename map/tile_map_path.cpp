@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <emmintrin.h>
+
 #include "map/tile_map.h"
 #include "map/truncate.h"
 #include "util/host_error.h"
@@ -123,54 +125,84 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
 template <bool Steep>
 bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const
 {
-    // Samples are taken eight at a time: their tiles are computed, and when all eight lie in
-    // the stored grid their bits are tested together, one branch for the eight (the first
-    // blocked one decides, so testing more than that changes nothing). A group with a tile
-    // outside the stored grid is taken one by one, so that it raises only when the rule reaches
-    // that tile.
     const std::uint64_t* const bits = walkBits.data();
     const std::size_t words = walkWordsPerRow;
-    const auto cols = static_cast<std::uint32_t>(tileColumns), rows = static_cast<std::uint32_t>(tileRows);
-    const auto sample = [&](std::int32_t k, std::int32_t& c, std::int32_t& r) {
-        const std::int32_t major = major0 + k * step;
-        const std::int32_t centre = major * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
-        const float line = b + m * static_cast<float>(centre);
-        const std::int32_t minor = TruncToInt(static_cast<double>(line) + 0.5) / MIN_SCENE_BLOCK_SZIE;
-        c = Steep ? minor : major;
-        r = Steep ? major : minor;
-    };
-    const auto bit = [&](std::int32_t c, std::int32_t r) {
-        const auto x = static_cast<std::size_t>(c) + 1, y = static_cast<std::size_t>(r) + 1;
+    const std::int32_t minorLimit = Steep ? tileColumns : tileRows;
+    const auto bit = [&](std::int32_t major, std::int32_t minor) {
+        const auto x = static_cast<std::size_t>(Steep ? minor : major) + 1;
+        const auto y = static_cast<std::size_t>(Steep ? major : minor) + 1;
         return (bits[y * words + x / 64] >> (x % 64)) & 1;
     };
-    constexpr std::int32_t GROUP = 8;
+    // One sample as the rule computes it; the centre pixel is formed 64 bits wide, since the
+    // centre of the last addressable tile lies just past 2^31.
+    const auto minorAt = [&](std::int32_t major) {
+        const std::int64_t centre = static_cast<std::int64_t>(major) * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
+        const float line = b + m * static_cast<float>(centre);
+        return TruncToInt(static_cast<double>(line) + 0.5) / MIN_SCENE_BLOCK_SZIE;
+    };
+    const auto one = [&](std::int32_t major) {
+        const std::int32_t minor = minorAt(major);
+        if (static_cast<std::uint32_t>(minor) < static_cast<std::uint32_t>(minorLimit))
+            return bit(major, minor) != 0;
+        return (Steep ? At(minor, major) : At(major, minor)).walkable != 0; // raises outside the stored grid
+    };
+
     std::int32_t k = 1;
-    for (; k + GROUP - 1 <= count; k += GROUP) {
-        std::int32_t c[GROUP], r[GROUP];
-        bool inside = true;
-        for (std::int32_t i = 0; i < GROUP; ++i) {
-            sample(k + i, c[i], r[i]);
-            inside &= static_cast<std::uint32_t>(c[i]) < cols && static_cast<std::uint32_t>(r[i]) < rows;
-        }
-        if (inside) [[likely]] {
+    // Eight samples at a time, their minor coordinates computed four to a vector with the same
+    // single-precision line and the same conversions as one by one: the product and sum are
+    // single-precision operations in either form, cvttpd2dq gives INT32_MIN for a value out of
+    // range just as TruncToInt does, and truncating the product with 0.05 equals the integer
+    // division by 20 for every 32-bit value (0.05 rounds up in binary by less than half of the
+    // product's last place). When all eight tiles lie in the stored grid their bits are tested
+    // together, one branch for the eight (the first blocked one decides, so testing more than
+    // that changes nothing); a group with a tile outside is taken one by one, so that it raises
+    // only where the rule would. Centres past 2^31 (lines near the end of the widest grids)
+    // are left to the one-by-one form.
+    const std::int64_t lastMajor = static_cast<std::int64_t>(major0) + static_cast<std::int64_t>(count) * step;
+    constexpr std::int64_t VECTOR_LIMIT = 100000000; // tiles; centres well inside 32 bits
+    if (std::abs(static_cast<std::int64_t>(major0)) < VECTOR_LIMIT && std::abs(lastMajor) < VECTOR_LIMIT) {
+        const __m128 vm = _mm_set1_ps(m), vb = _mm_set1_ps(b);
+        const __m128d half = _mm_set1_pd(0.5), twentieth = _mm_set1_pd(0.05);
+        const std::int32_t pixelStep = step * MIN_SCENE_BLOCK_SZIE;
+        const __m128i laneOffsets = _mm_set_epi32(3 * pixelStep, 2 * pixelStep, pixelStep, 0);
+        const __m128i fourSteps = _mm_set1_epi32(4 * pixelStep);
+        const __m128i limit = _mm_set1_epi32(minorLimit), minusOne = _mm_set1_epi32(-1);
+        const auto minors = [&](__m128i centres) {
+            const __m128 line = _mm_add_ps(vb, _mm_mul_ps(vm, _mm_cvtepi32_ps(centres)));
+            const __m128d lo = _mm_add_pd(_mm_cvtps_pd(line), half);
+            const __m128d hi = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(line, line)), half);
+            const __m128i pxLo = _mm_cvttpd_epi32(lo), pxHi = _mm_cvttpd_epi32(hi);
+            const __m128i qLo = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(pxLo), twentieth));
+            const __m128i qHi = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(pxHi), twentieth));
+            return _mm_unpacklo_epi64(qLo, qHi);
+        };
+        const auto outside = [&](__m128i q) {
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(q, _mm_add_epi32(limit, minusOne)),
+                                                  _mm_cmplt_epi32(q, _mm_setzero_si128())));
+        };
+        for (; k + 7 <= count; k += 8) {
+            const std::int32_t first = major0 + k * step;
+            const __m128i c0 = _mm_add_epi32(_mm_set1_epi32(first * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneOffsets);
+            const __m128i q0 = minors(c0), q1 = minors(_mm_add_epi32(c0, fourSteps));
+            if (outside(q0) | outside(q1)) [[unlikely]] {
+                for (std::int32_t i = 0; i < 8; ++i)
+                    if (!one(first + i * step))
+                        return false;
+                continue;
+            }
+            alignas(16) std::int32_t q[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(q), q0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 4), q1);
             std::uint64_t all = 1;
-            for (std::int32_t i = 0; i < GROUP; ++i)
-                all &= bit(c[i], r[i]);
+            for (std::int32_t i = 0; i < 8; ++i)
+                all &= bit(first + i * step, q[i]);
             if (!all)
                 return false;
-            continue;
         }
-        for (std::int32_t i = 0; i < GROUP; ++i)
-            if (At(c[i], r[i]).walkable == 0) // raises outside the stored grid
-                return false;
     }
-    for (; k <= count; ++k) {
-        std::int32_t c, r;
-        sample(k, c, r);
-        if (static_cast<std::uint32_t>(c) < cols && static_cast<std::uint32_t>(r) < rows ? !bit(c, r)
-                                                                                       : At(c, r).walkable == 0)
+    for (; k <= count; ++k)
+        if (!one(major0 + k * step))
             return false;
-    }
     return true;
 }
 
