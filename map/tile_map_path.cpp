@@ -149,18 +149,21 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
 
     std::int32_t k = 1;
     // Eight samples at a time, their minor coordinates computed four to a vector with the same
-    // single-precision line and the same conversions as one by one: the product and sum are
-    // single-precision operations in either form, cvttpd2dq gives INT32_MIN for a value out of
-    // range just as TruncToInt does, and truncating the product with 0.05 equals the integer
-    // division by 20 for every 32-bit value (0.05 rounds up in binary by less than half of the
-    // product's last place). When all eight tiles lie in the stored grid their bits are tested
+    // single-precision line as one by one (the product and the sum are single-precision
+    // operations in either form). The pixel v = line + 0.5 is exact in double precision, and
+    // truncating v × 0.05 gives the truncation of v divided by 20 and truncated again, for every
+    // single-precision line whose v fits in 32 bits (checked over all of them: 0.05 rounds up in
+    // binary by far less than the distance of any such quotient from the next integer); the
+    // lines between tiles of a grid narrower than VECTOR_LIMIT always fit. When all eight
+    // tiles lie in the stored grid their bits are tested
     // together, one branch for the eight (the first blocked one decides, so testing more than
     // that changes nothing); a group with a tile outside is taken one by one, so that it raises
-    // only where the rule would. Centres past 2^31 (lines near the end of the widest grids)
-    // are left to the one-by-one form.
+    // only where the rule would. Grids as wide as VECTOR_LIMIT (where centres pass 2^31) are
+    // left to the one-by-one form.
     const std::int64_t lastMajor = static_cast<std::int64_t>(major0) + static_cast<std::int64_t>(count) * step;
     constexpr std::int64_t VECTOR_LIMIT = 100000000; // tiles; centres well inside 32 bits
-    if (std::abs(static_cast<std::int64_t>(major0)) < VECTOR_LIMIT && std::abs(lastMajor) < VECTOR_LIMIT) {
+    if (tileColumns < VECTOR_LIMIT && tileRows < VECTOR_LIMIT && std::abs(static_cast<std::int64_t>(major0)) < VECTOR_LIMIT &&
+        std::abs(lastMajor) < VECTOR_LIMIT) {
         const __m128 vm = _mm_set1_ps(m), vb = _mm_set1_ps(b);
         const __m128d half = _mm_set1_pd(0.5), twentieth = _mm_set1_pd(0.05);
         const std::int32_t pixelStep = step * MIN_SCENE_BLOCK_SZIE;
@@ -171,9 +174,8 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
             const __m128 line = _mm_add_ps(vb, _mm_mul_ps(vm, _mm_cvtepi32_ps(centres)));
             const __m128d lo = _mm_add_pd(_mm_cvtps_pd(line), half);
             const __m128d hi = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(line, line)), half);
-            const __m128i pxLo = _mm_cvttpd_epi32(lo), pxHi = _mm_cvttpd_epi32(hi);
-            const __m128i qLo = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(pxLo), twentieth));
-            const __m128i qHi = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(pxHi), twentieth));
+            const __m128i qLo = _mm_cvttpd_epi32(_mm_mul_pd(lo, twentieth));
+            const __m128i qHi = _mm_cvttpd_epi32(_mm_mul_pd(hi, twentieth));
             return _mm_unpacklo_epi64(qLo, qHi);
         };
         const auto outside = [&](__m128i q) {
@@ -281,6 +283,7 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
     SearchNode* const node = nodes.data();
     const std::int32_t* const block = blockMirror.data();
     const auto stride = static_cast<std::uint32_t>(nodeStride);
+    const std::uint64_t strideReciprocal = ~std::uint64_t{0} / stride + 1;
     const auto s = static_cast<std::ptrdiff_t>(nodeStride);
     // The neighbours in the order they are looked at; a node's direction is its place here.
     const std::ptrdiff_t steps[8] = {-s - 1, s + 1, -s + 1, s - 1, -s, s, -1, 1};
@@ -301,7 +304,10 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
             last = current; // inside the end's merged block: a straight walk reaches the end from here
             break;
         }
-        const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(current) / stride);
+        // Row by a multiply with the divisor's 64-bit reciprocal (exact for every 32-bit node
+        // number and stride), not a division, which would sit on every node's critical path.
+        const auto y = static_cast<std::int32_t>(
+            (static_cast<unsigned __int128>(strideReciprocal) * static_cast<std::uint32_t>(current)) >> 64);
         const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(current) - static_cast<std::uint32_t>(y) * stride);
         const std::int32_t g0 = node[current].G;
         // Estimates of the three columns and three rows around the node; F = G + 10 × their sum.
