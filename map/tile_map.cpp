@@ -127,7 +127,6 @@ void TileMap::AllocateNodes()
     nodes.assign(count, SearchNode{NODE_BLOCKED, 0});
     blockMirror.assign(count, -1);
     islandMirror.assign(count, -1);
-    walkMirror.assign(count, 0);
     walkWordsPerRow = (nodeStride + 63) / 64;
     walkBits.assign((static_cast<std::size_t>(tileRows) + 2) * walkWordsPerRow, 0);
     heapSlots.assign(count, 0);
@@ -142,7 +141,6 @@ void TileMap::RebuildMirrors()
         n.stamp = (n.stamp & ~NODE_BLOCKED) | (tiles[i].walkable != 0 ? 0 : NODE_BLOCKED);
         blockMirror[node] = tiles[i].firstTile;
         islandMirror[node] = tiles[i].islandIdx;
-        walkMirror[node] = tiles[i].walkable != 0 ? 1 : 0;
         SetWalkBit(node, tiles[i].walkable != 0);
     }
     walkMirrorDirty = false;
@@ -151,7 +149,6 @@ void TileMap::RebuildMirrors()
 void TileMap::SetWalkable(Cell& c, std::uint8_t walkable)
 {
     c.walkable = walkable;
-    walkMirror[NodeOf(c.x, c.y)] = walkable != 0 ? 1 : 0;
     SetWalkBit(NodeOf(c.x, c.y), walkable != 0);
     SearchNode& n = nodes[NodeOf(c.x, c.y)];
     n.stamp = (n.stamp & ~NODE_BLOCKED) | (walkable != 0 ? 0 : NODE_BLOCKED);
@@ -182,7 +179,6 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     decltype(nodes) newNodes;
     decltype(heapSlots) newSlots;
     decltype(blockMirror) newBlocks, newIslands;
-    decltype(walkMirror) newWalk;
     decltype(walkBits) newBits;
     const std::size_t wordsPerRow = (stride + 63) / 64;
     try {
@@ -190,7 +186,6 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
         newSlots.assign(nodeCount, 0);
         newBlocks.assign(nodeCount, -1);
         newIslands.assign(nodeCount, -1);
-        newWalk.assign(nodeCount, 0);
         newBits.assign((static_cast<std::size_t>(rows) + 2) * wordsPerRow, 0);
     } catch (const std::bad_alloc&) {
         throw HostError("TileMap: no memory for the search state of " + std::to_string(cells.size()) + " tiles");
@@ -199,7 +194,6 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     heapSlots = std::move(newSlots);
     blockMirror = std::move(newBlocks);
     islandMirror = std::move(newIslands);
-    walkMirror = std::move(newWalk);
     walkBits = std::move(newBits);
     walkWordsPerRow = wordsPerRow;
     nodeStride = stride;

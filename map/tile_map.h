@@ -160,9 +160,9 @@ public:
     // Places `cell` at `position` (appending past the end) and sifts it up.
     static void InsertHeap(std::vector<Cell*>& openList, Cell* cell, std::size_t position);
 
-    // Memory a grid takes per tile: the cell, its search node, heap slot and the copies of its
-    // merged block, island and walkability.
-    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 8 + 4 + 4 + 4 + 2;
+    // Memory a grid takes per tile (rounded up): the cell, its search node, heap slot and the
+    // copies of its merged block, island and walkability.
+    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 8 + 4 + 4 + 4 + 1;
 
     // Cells the last path search closed, for measurements.
     std::size_t LastSearchClosedCount() const { return lastClosedCount; }
@@ -242,14 +242,18 @@ private:
     std::vector<SearchNode, HugePageAllocator<SearchNode>> nodes;
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile, -1 on the frame
     // For the straight-walk test, which the path smoothing runs hundreds of times a query: the
-    // island index (-1 on the frame) and walkability (1 walkable, 0 blocked or frame) of every
-    // node, so that neither its end tests nor its line samples read the large cells.
+    // island index (-1 on the frame) and walkability of every node, so that neither its end
+    // tests nor its line samples read the large cells. Walkability is kept as bits (bit x & 63
+    // of word y × walkWordsPerRow + x / 64 is set when node (x, y) is walkable; the frame is
+    // blocked), small enough to stay in the core's own cache while the smoothing samples lines.
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> islandMirror;
-    std::vector<std::uint8_t, HugePageAllocator<std::uint8_t>> walkMirror;
-    // The same walkability as bits (bit x & 63 of word y × walkWordsPerRow + x / 64 holds node
-    // (x, y)), small enough to stay in the core's own cache while the smoothing samples lines.
     std::vector<std::uint64_t> walkBits;
     std::size_t walkWordsPerRow = 0;
+    bool WalkBit(std::size_t node) const
+    {
+        const std::size_t y = node / nodeStride, x = node % nodeStride;
+        return ((walkBits[y * walkWordsPerRow + x / 64] >> (x % 64)) & 1) != 0;
+    }
     void SetWalkBit(std::size_t node, bool walkable)
     {
         const std::size_t y = node / nodeStride, x = node % nodeStride;

@@ -62,7 +62,7 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
     bool eWalkable;
     if (copies) {
         const std::size_t sn = NodeOf(sc, sr), en = NodeOf(ec, er);
-        eWalkable = walkMirror[en] != 0;
+        eWalkable = WalkBit(en);
         sFirst = blockMirror[sn];
         eFirst = blockMirror[en];
         sIsland = islandMirror[sn];
