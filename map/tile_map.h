@@ -17,7 +17,9 @@
 // search: a node whose stamp is not the current generation reads as reset. The cells' own
 // search fields show the last search's state whenever a cell is obtained through GetCell. The
 // results are those of resetting every cell before each search; the tests compare a grid that
-// has run many searches with a fresh one.
+// has run many searches with a fresh one. The straight-walk test (hundreds of calls a query in
+// the path smoothing) reads its own dense copies: walkability as bits, merged blocks, islands.
+// All copies are rebuilt before use once a cell was handed out for writing.
 #include <cstdint>
 #include <optional>
 #include <string>
