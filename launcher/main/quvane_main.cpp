@@ -2,11 +2,15 @@
 //
 //   quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]
 //   quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]
+//          [--call-seconds S] [--wall-seconds S]
 //
 // With --script the host runs one script file (source or compiled dump) as the root module of a
 // fresh engine instance with every class registered, without the boot chain, until the script
 // quits or the time limit passes (default 30 s, virtual time unless --real-time), and exits with
 // the status the script chose (1 on an uncaught script error, 124 on the time limit).
+// --call-seconds is the wall-clock budget of one script call (the watchdog interrupts a longer
+// one with a script error; default 10 s); --wall-seconds the wall-clock limit of the whole run
+// (default 300 s, 124 when reached).
 //
 // --seconds   how long to run (default 3); --virtual runs virtual time as fast as possible;
 // --fps       frames per second (default 60); --remote-res-url the resource server's base URL
@@ -42,13 +46,16 @@ struct Options {
     int fps = 60;
     std::string script;
     std::string scriptDir;
+    double callSeconds = 0; // 0: the engine's default budget
+    double wallSeconds = 300;
 };
 
 void Usage()
 {
     std::fprintf(stderr,
                  "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n"
-                 "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n");
+                 "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n"
+                 "                            [--call-seconds S] [--wall-seconds S]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& options)
@@ -67,7 +74,8 @@ bool ParseArgs(int argc, char** argv, Options& options)
         } else if (arg == "--real-time") {
             options.realTime = true;
         } else if (arg == "--seconds" || arg == "--fps" || arg == "--remote-res-url" || arg == "--data" ||
-                   arg == "--package" || arg == "--script" || arg == "--script-dir") {
+                   arg == "--package" || arg == "--script" || arg == "--script-dir" || arg == "--call-seconds" ||
+                   arg == "--wall-seconds") {
             const char* v = value(arg.c_str());
             if (v == nullptr)
                 return false;
@@ -81,6 +89,10 @@ bool ParseArgs(int argc, char** argv, Options& options)
                 options.script = v;
             else if (arg == "--script-dir")
                 options.scriptDir = v;
+            else if (arg == "--call-seconds")
+                options.callSeconds = std::atof(v);
+            else if (arg == "--wall-seconds")
+                options.wallSeconds = std::atof(v);
             else if (arg == "--data")
                 stage::Application::SetPersistentDataPath(v);
             else
@@ -107,6 +119,8 @@ int RunScript(const Options& options)
     run.virtualTime = !options.realTime;
     run.frameSeconds = 1.0f / static_cast<float>(options.fps);
     run.timeLimitSeconds = options.seconds >= 0 ? options.seconds : 30.0;
+    run.callLimitSeconds = options.callSeconds;
+    run.wallLimitSeconds = options.wallSeconds;
     const int status = game::RunScriptFile(run);
     game::root::timerContainer.Clear();
     return status;

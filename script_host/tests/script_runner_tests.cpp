@@ -46,12 +46,15 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << text;
     }
 
-    int Run(const std::string& name, std::function<void(rix_state*)> reg = nullptr, double limit = 5)
+    int Run(const std::string& name, std::function<void(rix_state*)> reg = nullptr, double limit = 5,
+            double callLimit = 0, double wallLimit = 300)
     {
         ScriptRunOptions o;
         o.file = (dir / name).string();
         o.registerClasses = std::move(reg);
         o.timeLimitSeconds = limit;
+        o.callLimitSeconds = callLimit;
+        o.wallLimitSeconds = wallLimit;
         o.out = &out;
         o.err = &err;
         return RunScriptFile(o);
@@ -126,6 +129,21 @@ TEST_F(ScriptRunnerTest, MissingFileOrBootstrapIsAnError)
     Write("lonely.bytes", "1;");
     EXPECT_EQ(Run("lonely.bytes"), 1);
     EXPECT_NE(err.str().find("rix/inner.bytes"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, WatchdogInterruptsAnEndlessRootModuleWithTheBudgetNamed)
+{
+    Write("loop.js", "try { while (true) {} } catch (e) { while (true) {} }");
+    EXPECT_EQ(Run("loop.js", nullptr, 5, 0.2), 1);
+    EXPECT_NE(err.str().find("time budget of 200 ms"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, WallClockLimitEndsARunWhateverItsFrameClock)
+{
+    // A million seconds of virtual time would take far longer than the wall-clock limit.
+    Write("idle.js", "var idle = true;");
+    EXPECT_EQ(Run("idle.js", nullptr, 1e6, 0, 0.3), SCRIPT_RUN_TIMEOUT);
+    EXPECT_NE(err.str().find("wall-clock limit"), std::string::npos) << err.str();
 }
 
 } // namespace
