@@ -28,6 +28,9 @@
 
 #include "duktape.h"
 
+// Appended to Duktape's source (see CMakeLists.txt): it needs the internal object layout.
+extern "C" int rix_duk_is_proxy(duk_context* ctx, duk_idx_t idx);
+
 namespace {
 
 // Collection pacing: a full collection after this many fixed steps, or earlier once this many
@@ -88,8 +91,11 @@ struct rix_state {
     // The watchdog: a script call entered from host level may run `budget` seconds (0: no
     // limit). `armed` while such a call runs; `timedOut` once its deadline passed, until the call
     // has unwound (the executor keeps raising the timeout until every catch point is passed).
+    // The deadline is taken at the executor's first check in the call (a call too short to
+    // reach one never reads the clock), which is at most one check interval after its start.
     double budget = 0;
     bool armed = false;
+    bool deadlineSet = false;
     bool timedOut = false;
     std::chrono::steady_clock::time_point deadline;
 };
@@ -339,10 +345,8 @@ struct Watch {
     {
         if (outermost && s->budget > 0) {
             s->armed = true;
+            s->deadlineSet = false;
             s->timedOut = false;
-            s->deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(s->budget));
         } else {
             outermost = false;
         }
@@ -961,6 +965,7 @@ int isfun(rix_state* s, int idx) { return duk_is_callable(s->duk, idx); }
 int isnum(rix_state* s, int idx) { return duk_is_number(s->duk, idx); }
 int isobj(rix_state* s, int idx) { return duk_is_object(s->duk, idx); }
 int isstr(rix_state* s, int idx) { return duk_is_string(s->duk, idx); }
+int isproxy(rix_state* s, int idx) { return ValidIndex(s, idx) && rix_duk_is_proxy(s->duk, idx); }
 int isnil(rix_state* s, int idx) { return duk_is_null_or_undefined(s->duk, idx) || !duk_is_valid_index(s->duk, idx); }
 
 int reqbool(rix_state* s, int idx)
@@ -1505,7 +1510,14 @@ int rix_exec_timeout_check(void* udata)
         return 0;
     if (s->timedOut)
         return 1;
-    if (std::chrono::steady_clock::now() < s->deadline)
+    const auto now = std::chrono::steady_clock::now();
+    if (!s->deadlineSet) {
+        s->deadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(s->budget));
+        s->deadlineSet = true;
+        return 0;
+    }
+    if (now < s->deadline)
         return 0;
     s->timedOut = true;
     return 1;

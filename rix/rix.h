@@ -103,6 +103,7 @@ int isnum(rix_state* ctx, int idx);
 int isobj(rix_state* ctx, int idx);         // object, array or function
 int isstr(rix_state* ctx, int idx);
 int isnil(rix_state* ctx, int idx);         // undefined, null, or no value
+int isproxy(rix_state* ctx, int idx);       // a Proxy object (its finalizer would never run)
 int reqbool(rix_state* ctx, int idx);       // script error on a wrong kind
 int32_t reqint(rix_state* ctx, int idx);    // number truncated toward zero, saturating
 double reqnum(rix_state* ctx, int idx);

@@ -82,8 +82,15 @@ VarValue Bind::GetVarObject(rix_state* ctx, int index)
     }
     case RIX_TYPE_OBJ: {
         if (isarr(ctx, index)) {
+            // A refused array leaves the stack as it was (at host level no frame drops it).
+            const int top = gettop(ctx);
             std::size_t left = maxArrayElements;
-            return ReadArray(ctx, index, 0, left);
+            try {
+                return ReadArray(ctx, index, 0, left);
+            } catch (...) {
+                popn(ctx, gettop(ctx) - top);
+                throw;
+            }
         }
         if (isfun(ctx, index))
             return VarValue();

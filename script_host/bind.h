@@ -59,9 +59,10 @@ public:
     static void* reqself(rix_state* ctx)
     {
         pushself(ctx);
-        if (!isobj(ctx, -1)) {
+        // A proxy would never be finalized, and its entry would outlive it.
+        if (!isobj(ctx, -1) || isproxy(ctx, -1)) {
             pop(ctx);
-            throw ScriptError("TypeError: a constructor needs an object as this");
+            throw ScriptError("TypeError: a constructor needs an ordinary object as this");
         }
         BindObjectsMgr::SetFinalizer(ctx);
         void* ptr = getptr(ctx, -1);

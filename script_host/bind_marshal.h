@@ -405,7 +405,13 @@ std::optional<std::vector<T>> GetArray(rix_state* ctx, int i)
     out.reserve(len);
     for (std::size_t k = 0; k < len; ++k) {
         getfieldidx(ctx, abs, static_cast<std::int32_t>(k));
-        VarValue v = Bind::GetVarObject(ctx, -1);
+        VarValue v;
+        try {
+            v = Bind::GetVarObject(ctx, -1);
+        } catch (...) {
+            pop(ctx);
+            throw;
+        }
         pop(ctx);
         out.push_back(marshal_detail::ElementFromVar<T>(v, k));
     }

@@ -648,6 +648,15 @@ TEST(RixSandbox, ScriptsGetNoHandleOnTheEngineIntrospection)
               "ok:undefined,undefined,undefined,undefined,undefined,undefined,function");
     EXPECT_EQ(RunJs(s, "'use strict'; try { Duktape.fin = function () {}; 'no' } catch (e) { e.name }"), "ok:TypeError");
     EXPECT_EQ(RunJs(s, "delete Duktape; typeof Duktape.fin"), "ok:undefined");
+    // Proxies are told apart (the binding refuses them).
+    pushglobalobj(s);
+    RunJs(s, "var px = new Proxy({}, {}); var plain = {};");
+    getfieldstr(s, -1, "px");
+    getfieldstr(s, -2, "plain");
+    EXPECT_EQ(isproxy(s, -2), 1);
+    EXPECT_EQ(isproxy(s, -1), 0);
+    EXPECT_EQ(isproxy(s, 10), 0);
+    popn(s, 3);
 }
 
 TEST(RixText, StringsCrossAsStandardUtf8BothWays)

@@ -49,7 +49,8 @@ TEST_F(HostileScriptTest, HostileSnippetsBecomeScriptErrorsOrBoundedAnswers)
         // Memory safety at the binding.
         {"constructor run again on a live object",
          "var b = new Game.ByteArray(null, [0, 0]); Game.ByteArray.call(b, [1], null);", "already bound"},
-        {"constructor on a non-object", "Game.ByteArray.call(undefined, null, null);", "needs an object"},
+        {"constructor on a non-object", "Game.ByteArray.call(undefined, null, null);", "needs an ordinary object"},
+        {"constructor on a proxy", "Game.ByteArray.call(new Proxy({}, {}), null, null);", "needs an ordinary object"},
         {"the live object still works after the refused re-run",
          "var b = new Game.ByteArray(null, [0, 0]); try { Game.ByteArray.call(b, null, null); } catch (e) {}"
          " b.WriteByte(7); return b.GetWriteBytes().join();",
@@ -134,6 +135,22 @@ TEST_F(HostileScriptTest, ChangingTheStandInOfABoundObjectCannotForgeIdentity)
     Collect();
     EXPECT_EQ(game::BindObjectsMgr::Count(), before);
     EXPECT_EQ(Run("var o = {}; String(__is_cs_object(o))"), "false");
+    // A proxy is refused (it would never be finalized); a plain object bound by a constructor
+    // call goes with it, prototype changed or not.
+    EXPECT_EQ(Run("for (var i = 0; i < 20; i++) { var p = new Proxy({}, {});"
+                  " try { Game.ByteArray.call(p, null, null); } catch (e) {} } p = null; 'ok'"),
+              "ok");
+    Collect();
+    EXPECT_EQ(game::BindObjectsMgr::Count(), before);
+    EXPECT_EQ(Run("for (var i = 0; i < 20; i++) { var q = {}; Game.ByteArray.call(q, null, null);"
+                  " Object.setPrototypeOf(q, null); } q = null; 'ok'"),
+              "ok");
+    Collect();
+    EXPECT_EQ(game::BindObjectsMgr::Count(), before);
+    // A frozen object cannot take the binding: refused before anything is bound.
+    EXPECT_NE(Run("Game.ByteArray.call(Object.freeze({}), null, null)").find("error"), std::string::npos);
+    Collect();
+    EXPECT_EQ(game::BindObjectsMgr::Count(), before);
 }
 
 TEST_F(HostileScriptTest, CharactersOfOneToFourBytesRoundTrip)
