@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -79,14 +79,18 @@ struct rix_state {
     std::vector<RegFrame> reg;
     duk_idx_t regBase = -1;
 
+    // Function objects made by `setcfin`, kept alive by an array in the stash.
+    std::unordered_map<rix_cfunction, void*> finalizers;
+    void* finalizerKeep = nullptr;
+
     // Pacing (main thread only, like the rest of the state).
     size_t allocatedSinceGc = 0;
     int stepsSinceGc = 0;
 
     // Texts handed to host code in standard UTF-8 where the engine's own form differs (see
-    // `HostText`). A deque, so that earlier entries stay put while later ones are added; each host
-    // call drops what it added when it returns, a script call from host level drops the rest.
-    std::deque<std::string> texts;
+    // `HostText`). Each on the heap, so that earlier texts stay put while later ones are added;
+    // each host call drops what it added when it returns, a script call from host level the rest.
+    std::vector<std::unique_ptr<std::string>> texts;
 
     // The watchdog: a script call entered from host level may run `budget` seconds (0: no
     // limit). `armed` while such a call runs; `timedOut` once its deadline passed, until the call
@@ -318,10 +322,10 @@ const char* HostText(rix_state* s, const char* text, size_t n, size_t* outLen)
             *outLen = text ? n : 0;
         return text ? text : "";
     }
-    s->texts.push_back(std::move(conv));
+    s->texts.push_back(std::make_unique<std::string>(std::move(conv)));
     if (outLen)
-        *outLen = s->texts.back().size();
-    return s->texts.back().c_str();
+        *outLen = s->texts.back()->size();
+    return s->texts.back()->c_str();
 }
 
 // A key given by host code, in engine form (a key from outside can never name an internal one).
@@ -1294,6 +1298,42 @@ void setfin(rix_state* s, int idx)
     });
 }
 
+void setcfin(rix_state* s, int idx, rix_cfunction fn)
+{
+    duk_context* d = s->duk;
+    if (fn == nullptr || !ValidIndex(s, idx) || !duk_is_object(d, idx) || !Reserve(s, 4))
+        return;
+    idx = duk_normalize_index(d, idx);
+    auto it = s->finalizers.find(fn);
+    if (it == s->finalizers.end()) {
+        bool ok = Guarded(s, 0, 0, [&](duk_context* c) {
+            if (s->finalizerKeep == nullptr) {
+                duk_push_global_stash(c);
+                duk_push_bare_array(c);
+                s->finalizerKeep = duk_get_heapptr(c, -1);
+                duk_put_prop_string(c, -2, DUK_HIDDEN_SYMBOL("rixfins"));
+                duk_pop(c);
+            }
+            PushHostFunction(s, fn, 2);
+            void* ptr = duk_get_heapptr(c, -1);
+            duk_push_heapptr(c, s->finalizerKeep);
+            duk_dup(c, -2);
+            duk_put_prop_index(c, -2, static_cast<duk_uarridx_t>(duk_get_length(c, -1)));
+            duk_pop_2(c);
+            s->finalizers.emplace(fn, ptr);
+            return 0;
+        });
+        if (!ok)
+            return;
+        it = s->finalizers.find(fn);
+    }
+    duk_push_heapptr(d, it->second);
+    Guarded(s, 1, 0, [idx](duk_context* c) {
+        duk_set_finalizer(c, idx);
+        return 0;
+    });
+}
+
 void ustrcat(rix_state* s, int n)
 {
     duk_context* d = s->duk;
@@ -1320,7 +1360,7 @@ int pcall(rix_state* s, int nargs)
             duk_push_string(d, s->lastError.c_str());
         return DUK_EXEC_ERROR;
     }
-    if (s->depth == 0)
+    if (s->depth == 0 && !s->texts.empty())
         s->texts.clear(); // texts read at host level last until the next script call
     DepthScope scope(s);
     Watch watch(s);

@@ -141,6 +141,10 @@ void setmeta(rix_state* ctx, int idx);      // pops an object (or null) and make
 void getfin(rix_state* ctx, int idx);       // pushes the finalizer (own or inherited) or nil
 void setfin(rix_state* ctx, int idx);       // pops a function and makes it idx's finalizer; it is
                                             // called with the dying object at index 0
+// Makes the host function `fn` the object at idx's own finalizer (one function object per `fn` and
+// context, made on first use and kept by the context); it is called with the dying object at
+// index 0. No-op on a non-object.
+void setcfin(rix_state* ctx, int idx, rix_cfunction fn);
 void ustrcat(rix_state* ctx, int n);        // replaces the top n values by their joined text
 
 // ---- Calls and code -------------------------------------------------------------------------

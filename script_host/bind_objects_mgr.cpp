@@ -60,17 +60,8 @@ void BindObjectsMgr::SetFinalizer(rix_state* ctx)
     // Always the object's own: one inherited from its class would be lost when a script changes
     // the object's prototype, and the entry would outlive the object (a later object at the same
     // address would then pass for the host object). The own finalizer sits under an internal key
-    // that scripts cannot name. One function object per context, kept in the stash.
-    static const char* const KEY = "bindingFinalizer";
-    pushstash(ctx);
-    if (!getfieldstr(ctx, -1, KEY) || !isfun(ctx, -1)) {
-        pop(ctx);
-        pushcfun(ctx, &BindObjectsMgr::dtor, RIX_VARARGS);
-        clone(ctx, -1);
-        putfieldstr(ctx, -3, KEY);
-    }
-    uremove(ctx, -2);
-    setfin(ctx, -2);
+    // that scripts cannot name.
+    setcfin(ctx, -1, &BindObjectsMgr::dtor);
 }
 
 int BindObjectsMgr::dtor(rix_state* ctx)
