@@ -712,6 +712,9 @@ TEST(RixWatchdog, ACallPastItsBudgetIsInterruptedAndTheContextGoesOn)
     std::string r = RunJs(s, "for (;;) { try { while (true) {} } catch (e) {} finally { } }");
     EXPECT_NE(r.find("RangeError: script call ran longer than its time budget of 100 ms"), std::string::npos) << r;
     EXPECT_EQ(RunJs(s, "1 + 1"), "ok:2");
+    // A backtracking pattern runs in the matcher, outside the bytecode executor: stopped as well.
+    r = RunJs(s, "var t = ''; for (var i = 0; i < 60; i++) t += 'a'; /^(a|aa)+$/.test(t + 'b')");
+    EXPECT_NE(r.find("time budget of 100 ms"), std::string::npos) << r;
     rix_setbudget(s, 0);
     EXPECT_EQ(rix_getbudget(s), 0);
 }
