@@ -13,6 +13,7 @@
 #include "resources/res_log.h"
 #include "resources/www_caching.h"
 #include "stage/bundle.h"
+#include "util/host_error.h"
 
 namespace game {
 
@@ -72,8 +73,20 @@ const std::string DOWNLOAD_FAILED = "download failed";
 
 // ---- queue checks ----
 
+namespace {
+
+void RequireQueuePriority(AssetPriority priority)
+{
+    if (!IsValidPriority(static_cast<std::int32_t>(priority)))
+        throw HostError("invalid asset priority " + std::to_string(static_cast<std::int32_t>(priority)) +
+                        " (0 … 11 expected)");
+}
+
+} // namespace
+
 void ResLoader::LoadNewAssetCheck(AssetPriority priority)
 {
+    RequireQueuePriority(priority); // scripts call this with any number
     const int p = PriorityIndex(priority);
     if (loadingRequestList[p])
         return;
@@ -117,6 +130,7 @@ void ResLoader::DownloadNewAssetCheck()
 
 void ResLoader::DownloadNewCheck(AssetPriority priority)
 {
+    RequireQueuePriority(priority);
     const int p = PriorityIndex(priority);
     if (downloadRequestList[p])
         return;

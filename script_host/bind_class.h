@@ -167,7 +167,9 @@ struct Receiver {
 
     static T& From(const HostObject* obj)
     {
-        if (obj == nullptr || obj->Empty())
+        // An engine object destroyed on the engine side is none as well, except for the members
+        // of the base object class itself (identity, text, `isDestroyed`), which stay readable.
+        if (obj == nullptr || obj->Empty() || (!std::is_same_v<T, stage::Object> && obj->IsNone()))
             throw HostError("NullReferenceException: the receiver is none");
         Bound* b = obj->As<Bound>();
         if (b == nullptr)
@@ -361,11 +363,16 @@ int CtorStub(rix_state* ctx)
 {
     return GuardedStub(ctx, [ctx]() -> int {
         const int argc = gettop(ctx);
+        // A constructor binds a new script object once: run again on a bound one (`Class.call(obj)`)
+        // it would release the host object that object's running calls still use.
+        void* self = Native::reqself(ctx);
+        if (BindObjectsMgr::GetCsObject(self) != nullptr)
+            throw ScriptError("TypeError: the object is already bound to a host object");
         HostObject made;
         bool found = ((Ctors::ARITY == argc ? (made = Ctors::template Make<T>(ctx), true) : false) || ...);
         if (!found)
             throw ScriptError("Parameter number mismatch");
-        BindObjectsMgr::Bind(Native::reqself(ctx), std::move(made));
+        BindObjectsMgr::Bind(self, std::move(made));
         return 0;
     });
 }

@@ -36,6 +36,7 @@ bool Engine::Create(const std::string& workSpace, const std::string& ext, deleg_
         return false;
     }
     ctx = s;
+    rix_setbudget(s, DEFAULT_CALL_BUDGET_SECONDS);
     InnerFuncs::Register(s);
     refsetup(s);
     bindingFinalizer = &BindObjectsMgr::dtor;

@@ -97,7 +97,9 @@ public:
     {
         if (!isstr(ctx, i))
             return std::nullopt;
-        return std::string(reqstr(ctx, i), getlen(ctx, i));
+        size_t len = 0;
+        const char* text = reqlstr(ctx, i, &len);
+        return std::string(text, len);
     }
     // Inside a script call the library raises the kind error itself (it unwinds through the
     // stub); from plain host code it yields 0, told apart from a real 0 by a second look.

@@ -123,6 +123,10 @@ int RunScriptFile(const ScriptRunOptions& options)
             bool isError = type == stage::LogType::Error || type == stage::LogType::Exception ||
                            type == stage::LogType::Assert;
             std::ostream& o = isError ? err : out;
+            // An exception the engine caught in a hook (a destroy callback inside a host call,
+            // say) is an error of the run like a script error.
+            if (type == stage::LogType::Exception)
+                failed = true;
             o << message << "\n";
             if (isError && !stackTrace.empty())
                 o << stackTrace << "\n";
@@ -136,7 +140,7 @@ int RunScriptFile(const ScriptRunOptions& options)
                 return ReadFile(file);
             if (path.rfind(workSpace, 0) == 0)
                 return ReadFile(dir / path.substr(workSpace.size()));
-            return ReadFile(path); // an absolute module id replaced the workspace
+            return std::nullopt; // nothing outside the module folder
         };
         if (!ReadFile(dir / ("rix/inner." + ext))) {
             reportError("script runner: the bootstrap chunk rix/inner." + ext + " is missing in " + dir.string());
@@ -145,6 +149,8 @@ int RunScriptFile(const ScriptRunOptions& options)
             status = 1;
         } else {
             rix_state* ctx = engine.ctx;
+            if (options.callLimitSeconds > 0)
+                rix_setbudget(ctx, options.callLimitSeconds);
             reg_start(ctx);
             reg_function(ctx, "__quit", QuitFn, RIX_VARARGS);
             reg_end(ctx);
@@ -161,9 +167,16 @@ int RunScriptFile(const ScriptRunOptions& options)
             auto start = std::chrono::steady_clock::now();
             double elapsed = 0;
             bool timedOut = false;
+            bool wallOut = false;
             while (!failed && !run.quit && !stage::Application::isQuitRequested()) {
                 if (elapsed >= options.timeLimitSeconds) {
                     timedOut = true;
+                    break;
+                }
+                if (options.wallLimitSeconds > 0 &&
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+                        options.wallLimitSeconds) {
+                    wallOut = true;
                     break;
                 }
                 if (options.virtualTime) {
@@ -182,6 +195,9 @@ int RunScriptFile(const ScriptRunOptions& options)
                 status = status != 0 ? status : 1;
             else if (timedOut) {
                 err << "script runner: time limit of " << options.timeLimitSeconds << " s reached\n";
+                status = SCRIPT_RUN_TIMEOUT;
+            } else if (wallOut) {
+                err << "script runner: wall-clock limit of " << options.wallLimitSeconds << " s reached\n";
                 status = SCRIPT_RUN_TIMEOUT;
             }
             stage::DestroyImmediate(node.Get());

@@ -2,11 +2,15 @@
 //
 //   quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]
 //   quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]
+//          [--call-seconds S] [--wall-seconds S]
 //
 // With --script the host runs one script file (source or compiled dump) as the root module of a
 // fresh engine instance with every class registered, without the boot chain, until the script
 // quits or the time limit passes (default 30 s, virtual time unless --real-time), and exits with
 // the status the script chose (1 on an uncaught script error, 124 on the time limit).
+// --call-seconds is the wall-clock budget of one script call (the watchdog interrupts a longer
+// one with a script error; default 10 s); --wall-seconds the wall-clock limit of the whole run
+// (default 300 s, 124 when reached).
 //
 // Frames (both modes): --save-frames DIR writes the drawn frames as PNG files into DIR, every
 // --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window where a
@@ -48,6 +52,8 @@ struct Options {
     std::string script;
     std::string scriptDir;
     stage::FrameOutputOptions frames;
+    double callSeconds = 0; // 0: the engine's default budget
+    double wallSeconds = 300;
 };
 
 void Usage()
@@ -55,6 +61,7 @@ void Usage()
     std::fprintf(stderr,
                  "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n"
                  "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n"
+                 "                            [--call-seconds S] [--wall-seconds S]\n"
                  "       frames: [--save-frames DIR] [--every N] [--at-frames N,N,...] [--window]\n");
 }
 
@@ -88,7 +95,8 @@ bool ParseArgs(int argc, char** argv, Options& options)
                 return false;
             }
         } else if (arg == "--seconds" || arg == "--fps" || arg == "--remote-res-url" || arg == "--data" ||
-                   arg == "--package" || arg == "--script" || arg == "--script-dir") {
+                   arg == "--package" || arg == "--script" || arg == "--script-dir" || arg == "--call-seconds" ||
+                   arg == "--wall-seconds") {
             const char* v = value(arg.c_str());
             if (v == nullptr)
                 return false;
@@ -102,6 +110,10 @@ bool ParseArgs(int argc, char** argv, Options& options)
                 options.script = v;
             else if (arg == "--script-dir")
                 options.scriptDir = v;
+            else if (arg == "--call-seconds")
+                options.callSeconds = std::atof(v);
+            else if (arg == "--wall-seconds")
+                options.wallSeconds = std::atof(v);
             else if (arg == "--data")
                 stage::Application::SetPersistentDataPath(v);
             else
@@ -137,6 +149,8 @@ int RunScript(const Options& options)
         }
         run.afterFrame = [&output] { return output.AfterFrame(); };
     }
+    run.callLimitSeconds = options.callSeconds;
+    run.wallLimitSeconds = options.wallSeconds;
     const int status = game::RunScriptFile(run);
     game::root::timerContainer.Clear();
     return status;

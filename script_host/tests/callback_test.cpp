@@ -283,5 +283,28 @@ TEST_F(ScriptTest, CallbackOutlivingItsEngineInstanceDoesNothing)
     Engine::engine = &engine;
 }
 
+TEST_F(CallbackTest, ACallbackReturningACyclicOrVeryDeepArrayIsReportedNotFollowed)
+{
+    const char* makers[] = {
+        "var g = function () { var a = []; a.push(a); return a; }; 0",
+        "var g = function () { var a = []; for (var i = 0; i < 200000; i++) a = [a]; return a; }; 0",
+        "var g = function () { var a = []; a.length = 1 << 26; return a; }; 0",
+    };
+    for (const char* maker : makers) {
+        reports.clear();
+        game::BugReport::happened = false;
+        pushglobalobj(ctx);
+        Run(maker);
+        getfieldstr(ctx, -1, "g");
+        FunctionAgent agent(ctx, getptr(ctx, -1));
+        popn(ctx, 2);
+        EXPECT_TRUE(agent.Call().IsNone()) << maker;
+        ASSERT_EQ(reports.size(), 1u) << maker;
+        EXPECT_NE(reports[0].find("RangeError: array argument"), std::string::npos) << reports[0];
+        EXPECT_EQ(gettop(ctx), 0) << maker;
+        agent.Release();
+    }
+}
+
 } // namespace
 } // namespace bindtest
