@@ -8,18 +8,15 @@
 // quits or the time limit passes (default 30 s, virtual time unless --real-time), and exits with
 // the status the script chose (1 on an uncaught script error, 124 on the time limit).
 //
-// --seconds   how long to run (default 3); --virtual runs virtual time as fast as possible;
-// --fps       frames per second (default 60); --remote-res-url the resource server's base URL
-//             (also QUVANE_REMOTE_RES_URL); --data / --package the writable data folder and the
-//             package folder.
+// The options are defined in launcher/host_options.cpp; `quvane --help` describes them.
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "launcher/config.h"
+#include "launcher/host_options.h"
 #include "script_host/bindings/rix_register.h"
 #include "script_host/script_runner.h"
 #include "launcher/host_driver.h"
@@ -35,67 +32,7 @@
 
 namespace {
 
-struct Options {
-    double seconds = -1; // unset: 3 s for the host, 30 s for a script
-    bool virtualTime = false;
-    bool realTime = false;
-    int fps = 60;
-    std::string script;
-    std::string scriptDir;
-};
-
-void Usage()
-{
-    std::fprintf(stderr,
-                 "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n"
-                 "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n");
-}
-
-bool ParseArgs(int argc, char** argv, Options& options)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "quvane: %s needs a value\n", name);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (arg == "--virtual") {
-            options.virtualTime = true;
-        } else if (arg == "--real-time") {
-            options.realTime = true;
-        } else if (arg == "--seconds" || arg == "--fps" || arg == "--remote-res-url" || arg == "--data" ||
-                   arg == "--package" || arg == "--script" || arg == "--script-dir") {
-            const char* v = value(arg.c_str());
-            if (v == nullptr)
-                return false;
-            if (arg == "--seconds")
-                options.seconds = std::atof(v);
-            else if (arg == "--fps")
-                options.fps = std::max(1, std::atoi(v));
-            else if (arg == "--remote-res-url")
-                game::Config::SetRemoteResUrl(v);
-            else if (arg == "--script")
-                options.script = v;
-            else if (arg == "--script-dir")
-                options.scriptDir = v;
-            else if (arg == "--data")
-                stage::Application::SetPersistentDataPath(v);
-            else
-                stage::Application::SetStreamingAssetsPath(v);
-        } else if (arg == "--help" || arg == "-h") {
-            Usage();
-            std::exit(0);
-        } else {
-            std::fprintf(stderr, "quvane: unknown argument %s\n", arg.c_str());
-            Usage();
-            return false;
-        }
-    }
-    return true;
-}
+using Options = game::HostOptions;
 
 int RunScript(const Options& options)
 {
@@ -118,8 +55,16 @@ int main(int argc, char** argv)
 {
     game::Config::ApplyEnvironment();
     Options options;
-    if (!ParseArgs(argc, argv, options))
-        return 2;
+    const int parsed = game::ParseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, std::cout,
+                                                  std::cerr);
+    if (parsed >= 0)
+        return parsed;
+    if (!options.remoteResUrl.empty())
+        game::Config::SetRemoteResUrl(options.remoteResUrl);
+    if (!options.dataDir.empty())
+        stage::Application::SetPersistentDataPath(options.dataDir);
+    if (!options.packageDir.empty())
+        stage::Application::SetStreamingAssetsPath(options.packageDir);
     // The resource layer cannot see the launcher's settings: hand it the server's base URL.
     game::AssetCaching::SetRemoteResUrl(game::Config::remoteResUrl);
     if (!options.script.empty())
