@@ -197,9 +197,10 @@ template <typename F>
     requires std::is_class_v<F>
 struct FnTraits<F> : LambdaTraits<decltype(&F::operator())> {};
 
-// Reads argument i; a failure says which argument it was.
+// Reads argument i (as its reader gives it: a view parameter reads as an owning string); a
+// failure says which argument it was.
 template <typename P>
-P ReadArg(rix_state* ctx, int i)
+auto ReadArg(rix_state* ctx, int i) -> decltype(Marshal<P>::Read(ctx, i))
 {
     try {
         return Marshal<P>::Read(ctx, i);

@@ -13,7 +13,7 @@ const ClassDef& BehaviourWrap::Def()
     static const ClassDef def = ClassBinding<Behaviour>("Stage", "Behaviour")
                                     .Base("Component")
                                     .Property<&Behaviour::enabled, &Behaviour::SetEnabled>("enabled")
-                                    .Getter<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled")
+                                    .Getter<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled").Doc("Enabled and on an object active in the hierarchy.")
                                     .Build();
     return def;
 }

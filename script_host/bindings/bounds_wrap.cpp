@@ -14,22 +14,22 @@ const ClassDef& BoundsWrap::Def()
 {
     static const ClassDef def =
         ClassBinding<Bounds>("Stage", "Bounds")
-            .Ctor<CtorArgs<>, CtorFn<&Bounds::FromCenterSize>>()
+            .Ctor<CtorArgs<>, CtorFn<&Bounds::FromCenterSize>>().Args().Args("center", "size")
             .Field<&Bounds::center>("center")
             .Field<&Bounds::extents>("extents")
             .Getter<&Bounds::size>("size")
             .Getter<&Bounds::min>("min")
             .Getter<&Bounds::max>("max")
-            .Method<&Bounds::SetMinMax>("SetMinMax")
+            .Method<&Bounds::SetMinMax>("SetMinMax").Args("mn", "mx")
             .Method<static_cast<void (Bounds::*)(Vector3)>(&Bounds::Encapsulate),
-                    static_cast<void (Bounds::*)(const Bounds&)>(&Bounds::Encapsulate)>("Encapsulate")
-            .Method<&Bounds::Expand>("Expand")
-            .Method<&Bounds::Contains>("Contains")
-            .Method<&Bounds::Intersects>("Intersects")
-            .Method<&Bounds::ClosestPoint>("ClosestPoint")
-            .Method<&Bounds::SqrDistance>("SqrDistance")
-            .Static<[](const Bounds& a, const Bounds& b) { return a == b; }>("op_Equality")
-            .Static<[](const Bounds& a, const Bounds& b) { return !(a == b); }>("op_Inequality")
+                    static_cast<void (Bounds::*)(const Bounds&)>(&Bounds::Encapsulate)>("Encapsulate").Args("p").Args("p")
+            .Method<&Bounds::Expand>("Expand").Args("amount")
+            .Method<&Bounds::Contains>("Contains").Args("p").Doc("Faces inclusive.")
+            .Method<&Bounds::Intersects>("Intersects").Args("b")
+            .Method<&Bounds::ClosestPoint>("ClosestPoint").Args("p")
+            .Method<&Bounds::SqrDistance>("SqrDistance").Args("p")
+            .Static<[](const Bounds& a, const Bounds& b) { return a == b; }>("op_Equality").Args("a", "b")
+            .Static<[](const Bounds& a, const Bounds& b) { return !(a == b); }>("op_Inequality").Args("a", "b")
             .Build();
     return def;
 }

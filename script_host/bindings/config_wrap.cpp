@@ -14,7 +14,7 @@ const ClassDef& ConfigWrap::Def()
 {
     static const ClassDef def = ClassBinding<Config>("Game", "Config")
                                     .Ctor<CtorArgs<>>()
-                                    .Field<&Config::remoteResUrl>("remoteResUrl")
+                                    .Field<&Config::remoteResUrl>("remoteResUrl").Doc("Base URL of the resource server, ending in \"/\".")
                                     .Field<&Config::plat>("plat")
                                     .Field<&Config::gameid>("gameid")
                                     .Field<&Config::productName>("productName")

@@ -12,7 +12,7 @@ const ClassDef& DownloadRequestWrap::Def()
                                     .Base("RequestBase")
                                     .Field<&DownloadRequest::callback>("callback")
                                     .Field<&DownloadRequest::containDownloaded>("containDownloaded")
-                                    .Method<&DownloadRequest::ToString>("ToString")
+                                    .Method<&DownloadRequest::ToString>("ToString").Doc("Every row's url followed by one blank.")
                                     .Build();
     return def;
 }

@@ -19,7 +19,7 @@ const ClassDef& ProfilerWrap::Def()
 {
     static const ClassDef def = ClassBinding<Profiler>("Game", "Profiler")
                                     .Getter<&Instance>("Ins")
-                                    .Method<&Profiler::Push>("Push")
+                                    .Method<&Profiler::Push>("Push").Args("name")
                                     .Method<&Profiler::Pop>("Pop")
                                     .Getter<&Profiler::MaxLevel>("MaxLevel")
                                     .Property<&Profiler::Sampling, &Profiler::SetSampling>("Sampling")

@@ -10,11 +10,11 @@ const ClassDef& UnitStateListenerWrap::Def()
 {
     static const ClassDef def = ClassBinding<UnitStateListener>("Game", "UnitStateListener")
                                     .Base("Stage.GameBehaviour")
-                                    .Method<&UnitStateListener::SetTileMap>("SetTileMap")
-                                    .Method<&UnitStateListener::BindVisibleChangeAction>("BindVisibleChangeAction")
-                                    .Method<&UnitStateListener::BindSaftyChangeAction>("BindSaftyChangeAction")
-                                    .Method<&UnitStateListener::BindTerrainTypeChangeAction>("BindTerrainTypeChangeAction")
-                                    .Method<&UnitStateListener::BindCheckTeleportAction>("BindCheckTeleportAction")
+                                    .Method<&UnitStateListener::SetTileMap>("SetTileMap").Args("map")
+                                    .Method<&UnitStateListener::BindVisibleChangeAction>("BindVisibleChangeAction").Args("callback(visible)").Doc("Each binding stores the callback and, with a grid set, reports the current tile.")
+                                    .Method<&UnitStateListener::BindSaftyChangeAction>("BindSaftyChangeAction").Args("callback(safe)")
+                                    .Method<&UnitStateListener::BindTerrainTypeChangeAction>("BindTerrainTypeChangeAction").Args("callback(terrainType)")
+                                    .Method<&UnitStateListener::BindCheckTeleportAction>("BindCheckTeleportAction").Args("callback(teleportId)")
                                     .Method<&UnitStateListener::Reset>("Reset")
                                     .Build();
     return def;
