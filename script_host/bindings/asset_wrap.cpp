@@ -16,7 +16,7 @@ const ClassDef& AssetWrap::Def()
     static const ClassDef def =
         ClassBinding<Asset>("Game", "Asset")
             .Field<&Asset::source>("source").Doc("The bundle's main object once loaded.")
-            .Field<&Asset::loaded>("loaded").Doc("The bundle's main object once loaded.")
+            .Field<&Asset::loaded>("loaded").Doc("The bundle has finished loading.")
             .Field<&Asset::bytes>("bytes").Doc("The content of a raw file.")
             .Field<&Asset::refList>("refList").Doc("Scene objects made from or tied to this asset.")
             .Field<&Asset::collectTime>("collectTime").Doc("Real time at which the asset was first seen idle.")
