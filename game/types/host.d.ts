@@ -650,7 +650,7 @@ declare namespace Game {
         protected constructor();
         /** The bundle's main object once loaded. */
         source: Stage.BaseObject;
-        /** The bundle's main object once loaded. */
+        /** The bundle has finished loading. */
         loaded: boolean;
         /** The content of a raw file. */
         bytes: number[];
