@@ -9,6 +9,7 @@
 #include "script_host/byte_code.h"
 #include "script_host/inner_funcs.h"
 #include "script_host/mod_searcher.h"
+#include "script_host/script_console.h"
 #include "script_host/source_map.h"
 
 namespace game {
@@ -48,6 +49,7 @@ bool Engine::Create(const std::string& workSpace, const std::string& ext, deleg_
     refsetup(s);
     bindingFinalizer = &BindObjectsMgr::dtor;
     rix_register(s);
+    ScriptConsole::Register(s);
     ModSearcher::createMSearchArgsStack(s);
     // The module-argument stack is per context: a new context starts at level 0.
     ModSearcher::modLevel = 0;
