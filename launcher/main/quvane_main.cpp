@@ -41,6 +41,9 @@ int RunScript(const Options& options)
     run.scriptDir = options.scriptDir;
     run.registerClasses = [](rix_state* ctx) { game::RixRegister::Register(ctx); };
     run.fixedStep = [] { game::root::timerContainer.Update(); };
+    // The resource manager runs beside the script against the server of --remote-res-url, with
+    // the --data and --package folders.
+    run.resourceManager = true;
     run.virtualTime = !options.realTime;
     run.frameSeconds = 1.0f / static_cast<float>(options.fps);
     run.timeLimitSeconds = options.seconds >= 0 ? options.seconds : 30.0;
