@@ -189,6 +189,20 @@ void SourceMaps::RegisterModule(const std::string& chunkName, std::string_view s
     }
     Entry& e = Registry()[chunkName];
     e.payload = std::string(payload);
+    e.isJson = false;
+    e.map.reset();
+    e.decoded = false;
+}
+
+void SourceMaps::RegisterMap(const std::string& chunkName, std::string json)
+{
+    if (json.empty()) {
+        Registry().erase(chunkName);
+        return;
+    }
+    Entry& e = Registry()[chunkName];
+    e.payload = std::move(json);
+    e.isJson = true;
     e.map.reset();
     e.decoded = false;
 }
@@ -203,7 +217,9 @@ const SourceMap* SourceMaps::Find(const std::string& chunkName)
     Entry& e = it->second;
     if (!e.decoded) {
         e.decoded = true;
-        if (std::optional<std::string> json = DecodeBase64(e.payload))
+        if (e.isJson)
+            e.map = SourceMap::Parse(e.payload);
+        else if (std::optional<std::string> json = DecodeBase64(e.payload))
             e.map = SourceMap::Parse(*json);
         e.payload.clear();
     }

@@ -46,6 +46,11 @@ public:
     // Keeps the inline map of `source` (if it carries one) for chunk `chunkName`; a chunk without
     // one forgets any earlier map. The map is decoded on first use.
     static void RegisterModule(const std::string& chunkName, std::string_view source);
+    // Keeps the map JSON `json` for chunk `chunkName` (a compiled module's map, shipped beside
+    // it); empty forgets any earlier map.
+    static void RegisterMap(const std::string& chunkName, std::string json);
+    // Where a bundle keeps the maps of its compiled modules: "__maps/<module id>.<ext>".
+    static constexpr const char* MAP_FOLDER = "__maps/";
     // Rewrites a trace or error text (see above); texts without known chunks pass unchanged
     // apart from the host frames.
     static std::string MapTrace(const std::string& text);
@@ -58,7 +63,8 @@ public:
 
 private:
     struct Entry {
-        std::string payload; // base64 JSON, until decoded
+        std::string payload; // base64 JSON (or the JSON itself), until decoded
+        bool isJson = false;
         std::optional<SourceMap> map;
         bool decoded = false;
     };

@@ -6,8 +6,9 @@
 #   tools/compile_scripts.sh [--rixc PATH] [--out DIR]
 #
 # With --rixc (the dump compiler built with the project, build/<dir>/rix/rixc) modules are
-# stored as compiled dumps; without it as source text, each carrying its source map inline (the
-# host maps script traces back to the .ts file and line with it). The engine runs both.
+# stored as compiled dumps, each module's source map beside it as "__maps/<id>.bytes"; without it
+# as source text, each carrying its source map inline. The host maps script traces back to the
+# .ts file and line with them. The engine runs both.
 #
 # The output folder may hold other files: the tool records what it wrote in the hidden list
 # "<out>/.compile_scripts" and, on the next run, removes only files named there. It refuses to
@@ -57,11 +58,15 @@ declare -A next=()
 while IFS= read -r -d '' file; do
   id="${file#"$js"/}"
   rel="${id%.js}.bytes"
-  next["$rel"]=1
-  if [ -e "$out/$rel" ] && [ -z "${made[$rel]+x}" ]; then
-    echo "compile_scripts: $out/$rel exists and was not made by this tool; not overwriting it" >&2
-    exit 1
-  fi
+  targets=("$rel")
+  [ -n "$rixc" ] && [ "$rel" != "rix/inner.bytes" ] && targets+=("__maps/$rel")
+  for t in "${targets[@]}"; do
+    next["$t"]=1
+    if [ -e "$out/$t" ] && [ -z "${made[$t]+x}" ]; then
+      echo "compile_scripts: $out/$t exists and was not made by this tool; not overwriting it" >&2
+      exit 1
+    fi
+  done
 done < <(find "$js" -name '*.js' -print0)
 
 # Remove what earlier runs made and this one does not (modules whose source went away).
@@ -87,6 +92,14 @@ while IFS= read -r -d '' file; do
     mode=(--module)
     [ "$id" = "rix/inner" ] && mode=()
     "$rixc" "${mode[@]}" "$file" "$out/$id.bytes" "$id.bytes"
+    # A dump keeps no text, so its source map goes beside it: "__maps/<id>.bytes" (JSON).
+    payload="$(sed -n 's|^//# sourceMappingURL=data:application/json;base64,||p' "$file" | tail -n 1)"
+    if [ -n "$payload" ] && [ "$id" != "rix/inner" ]; then
+      map="__maps/$id.bytes"
+      mkdir -p "$out/$(dirname "$map")"
+      printf '%s' "$payload" | base64 -d >"$out/$map"
+      printf '%s\n' "$map" >>"$list.tmp"
+    fi
   else
     cp "$file" "$out/$id.bytes"
   fi

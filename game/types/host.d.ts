@@ -551,44 +551,74 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    /** A binary buffer: a read area read from the front and a write area appended to. */
     class ByteArray {
         constructor(readBytes: number[] | null, writeBytes: number[] | null);
+        /** Whether this machine is little-endian. */
         readonly IsLittleEndian: boolean;
+        /** Integers are little-endian when true (default false: big-endian); floats always are. */
         useLittleEndian: boolean;
+        /** Bytes in the read area. */
         ReadLength(): number;
+        /** The read position in bytes. */
         ReadPosition(): number;
+        /** Moves the read position. */
         SetReadPosition(position: number): void;
+        /** Reads one byte as a boolean (non-zero is true). */
         ReadBoolean(): boolean;
+        /** Reads an unsigned byte. */
         ReadByte(): number;
+        /** Reads a signed 16-bit integer. */
         ReadInt16(): number;
+        /** Reads a signed 32-bit integer. */
         ReadInt32(): number;
+        /** Reads a signed 64-bit integer (as a number). */
         ReadInt64(): number;
+        /** Reads a 32-bit float. */
         ReadSingle(): number;
+        /** Reads a 64-bit float. */
         ReadDouble(): number;
         /** Up to `count` bytes; fewer when fewer are left. */
         ReadBytes(count: number): number[];
-        /** None for a length prefix of 0 or less. */
+        /** Reads a text with a 16-bit length prefix; none for a prefix of 0 or less. */
         ReadString(): string | null;
+        /** Reads two floats as a vector. */
         ReadVector2(): Stage.Vector2;
+        /** Reads three floats as a vector. */
         ReadVector3(): Stage.Vector3;
+        /** Reads four floats as a vector. */
         ReadVector4(): Stage.Vector4;
+        /** Reads four floats as a colour (r, g, b, a). */
         ReadColor(): Stage.Color;
+        /** Writes one byte, 1 for true. */
         WriteBoolean(value: boolean): void;
+        /** Writes the low 8 bits. */
         WriteByte(value: number): void;
+        /** Writes a 16-bit integer. */
         WriteInt16(value: number): void;
+        /** Writes a 32-bit integer. */
         WriteInt32(value: number): void;
+        /** Writes a 64-bit integer. */
         WriteInt64(value: number): void;
+        /** Writes a 32-bit float. */
         WriteSingle(value: number): void;
+        /** Writes a 64-bit float. */
         WriteDouble(value: number): void;
+        /** Writes the bytes as they are. */
         WriteBytes(bytes: number[] | null): void;
         /** None and the empty text both write the length 0. */
         WriteString(text: string | null): void;
+        /** Writes two floats. */
         WriteVector2(v: Stage.Vector2): void;
+        /** Writes three floats. */
         WriteVector3(v: Stage.Vector3): void;
+        /** Writes four floats. */
         WriteVector4(v: Stage.Vector4): void;
+        /** Writes four floats (r, g, b, a). */
         WriteColor(c: Stage.Color): void;
         /** The written bytes: replaces the write area by a copy of its first Position() bytes. */
         GetWriteBytes(): number[];
+        /** Releases the buffer's source and destination. */
         Dispose(): void;
         static GetType(): Stage.Type;
     }
@@ -842,18 +872,30 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    /** A millisecond countdown on real time, with an optional repeat count and interval call; it runs from construction. */
     class Timer {
         constructor(name: string | null, time: number, loop: number, callback: ((timer: Game.Timer) => void) | null);
+        /** Label of the profiler section around the callback. */
         readonly Name: string;
+        /** The timer has finished or was stopped. */
         readonly Dead: boolean;
+        /** The period in milliseconds. */
         readonly MaxTime: number;
+        /** Milliseconds until the next firing. */
         readonly LeftTime: number;
+        /** Periods elapsed since the (re)start. */
         readonly CallCount: number;
+        /** Periods elapsed in the last firing (at least 1). */
         readonly CallCountDelta: number;
+        /** Periods after which the timer dies; 0 means never. */
         readonly Loop: number;
+        /** The interval period in milliseconds. */
         readonly TargetInterval: number;
+        /** Adds a call every `interval` milliseconds between firings (0 or less removes it). */
         SetIntervalCall(interval: number, intervalCallback: ((timer: Game.Timer) => void) | null): void;
+        /** Restarts the countdown with a new period, repeat count and callback. */
         ResetTimer(time: number, loop: number, callback: ((timer: Game.Timer) => void) | null): void;
+        /** Marks the timer dead and drops its callbacks. */
         Stop(): void;
         static GetType(): Stage.Type;
     }

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "rix/module_source.h"
 #include "script_host/bug_report.h"
+#include "script_host/byte_code.h"
 #include "script_host/script_runner.h"
 #include "script_host/source_map.h"
 #include "stage/player.h"
@@ -194,6 +196,45 @@ TEST_F(TsTraceTest, UncaughtErrorThreeCallsDeepNamesTheTsFileAndLine)
     EXPECT_EQ(err.find("compile:"), std::string::npos) << err;
     EXPECT_EQ(err.find(".c:"), std::string::npos) << err;
     EXPECT_EQ(err.find(".cpp:"), std::string::npos) << err;
+}
+
+// Compiled dumps keep no text: the map lies beside them in "__maps/", as compile_scripts.sh
+// --rixc stores it.
+TEST_F(TsTraceTest, CompiledModulesAreMappedThroughTheMapBesideThem)
+{
+    Write("src/app/deep.ts", "// Lines of the TypeScript differ from the JavaScript's.\n"
+                             "interface Shape { size: number; }\n"
+                             "export function level3(s: Shape): number {\n"
+                             "    throw new Error(\"size \" + s.size);\n" // line 4
+                             "}\n");
+    Write("src/app/main.ts", "import { level3 } from \"./deep\";\n"
+                             "const n = level3({ size: 2 });\n" // line 2
+                             "export const result = n;\n");
+    Compile();
+    for (const char* id : {"app/deep", "app/main"}) {
+        const fs::path file = dir / "out" / (std::string(id) + ".bytes");
+        std::ifstream in(file, std::ios::binary);
+        std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::string error;
+        auto dump = ByteCode::Compile(rix::WrapModuleSource(src), std::string(id) + ".bytes", &error);
+        ASSERT_TRUE(dump) << error;
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(dump->data()), static_cast<std::streamsize>(dump->size()));
+        auto json = SourceMaps::DecodeBase64(SourceMaps::InlineMapPayload(src));
+        ASSERT_TRUE(json);
+        fs::create_directories((dir / "out" / "__maps" / id).parent_path());
+        Write(fs::path("out") / "__maps" / (std::string(id) + ".bytes"), *json);
+    }
+    std::string err;
+    EXPECT_EQ(Run("app/main.bytes", err), 1);
+    EXPECT_NE(err.find("at level3 (app/deep.ts:4)"), std::string::npos) << err;
+    EXPECT_NE(err.find("(app/main.ts:2)"), std::string::npos) << err;
+
+    // Without the map the trace still names the module's file, with its JavaScript line.
+    fs::remove_all(dir / "out" / "__maps");
+    EXPECT_EQ(Run("app/main.bytes", err), 1);
+    EXPECT_NE(err.find("at level3 (app/deep.bytes:"), std::string::npos) << err;
 }
 
 TEST_F(TsTraceTest, StacksAScriptReportsItselfAreMapped)
