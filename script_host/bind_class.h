@@ -29,7 +29,9 @@
 //   .Static<&ResLoader::LoadTextFromFullUrl>("LoadTextFromFullUrl")
 //       .Args("url", "callback(error, text)")   // parameter names; a callback's own in ()
 //       .Doc("Fetches a URL as text.")          // one line; before any member: the class's
-//   .Static<&ResLoader::LoadAsset>("LoadAsset").Args("path").Nullable()  // may give none
+//   .Static<&ResLoader::LoadAsset>("LoadAsset")
+//       .Args("path")
+//       .Nullable()                             // the result may be none
 // `Args` names the next overload of the entry each time it is called (and the constructors after
 // `Ctor`). Results of optional types (std::optional) are nullable by their type alone.
 // Value types (BIND_STRUCT_NAME) are bound through their boxes: members work on the box's

@@ -17,9 +17,13 @@ const ClassDef& BaseObjectWrap::Def()
             .Method<[](const Object& o) { return std::string(o.GetType().Name()); }>("ToString")
             .Getter<[](const Object& o) { return o.IsDestroyed(); }>("isDestroyed")
             .Static<[](stage::Object* o) { stage::Destroy(o); }, [](stage::Object* o, float delay) { stage::Destroy(o, delay); }>(
-                "Destroy").Args("o").Args("o", "delay")
-            .Static<[](stage::Object* o) { stage::DestroyImmediate(o); }>("DestroyImmediate").Args("o")
-            .Static<[](stage::Scenode* o) { stage::DontDestroyOnLoad(o); }>("DontDestroyOnLoad").Args("o")
+                "Destroy")
+                        .Args("o")
+                        .Args("o", "delay")
+            .Static<[](stage::Object* o) { stage::DestroyImmediate(o); }>("DestroyImmediate")
+                .Args("o")
+            .Static<[](stage::Scenode* o) { stage::DontDestroyOnLoad(o); }>("DontDestroyOnLoad")
+                .Args("o")
             .Static<[](stage::Scenode* original) {
                 if (original == nullptr)
                     throw HostError("ArgumentException: the object to instantiate is none");
@@ -29,12 +33,17 @@ const ClassDef& BaseObjectWrap::Def()
                         if (original == nullptr)
                             throw HostError("ArgumentException: the object to instantiate is none");
                         return stage::Instantiate(*original, parent);
-                    }>("Instantiate").Args("original").Args("original", "parent")
+                    }>("Instantiate")
+                            .Args("original")
+                            .Args("original", "parent")
             .Static<[](stage::Object* a, stage::Object* b) { return stage::IsNone(a) ? stage::IsNone(b) : a == b; }>(
-                "op_Equality").Args("a", "b")
+                "op_Equality")
+                        .Args("a", "b")
             .Static<[](stage::Object* a, stage::Object* b) { return !(stage::IsNone(a) ? stage::IsNone(b) : a == b); }>(
-                "op_Inequality").Args("a", "b")
-            .Static<[](stage::Object* a) { return !stage::IsNone(a); }>("op_Implicit").Args("a")
+                "op_Inequality")
+                        .Args("a", "b")
+            .Static<[](stage::Object* a) { return !stage::IsNone(a); }>("op_Implicit")
+                .Args("a")
             .Build();
     return def;
 }

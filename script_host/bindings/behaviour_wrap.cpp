@@ -13,7 +13,8 @@ const ClassDef& BehaviourWrap::Def()
     static const ClassDef def = ClassBinding<Behaviour>("Stage", "Behaviour")
                                     .Base("Component")
                                     .Property<&Behaviour::enabled, &Behaviour::SetEnabled>("enabled")
-                                    .Getter<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled").Doc("Enabled and on an object active in the hierarchy.")
+                                    .Getter<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled")
+                                        .Doc("Enabled and on an object active in the hierarchy.")
                                     .Build();
     return def;
 }

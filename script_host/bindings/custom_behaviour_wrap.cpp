@@ -39,24 +39,38 @@ const ClassDef& CustomBehaviourWrap::Def()
             .Field<&CB::onTriggerStay2D>("onTriggerStay2D")
             .Field<&CB::onTriggerExit2D>("onTriggerExit2D")
             .Method<static_cast<double (CB::*)(Index) const>(&CB::GetNumber),
-                    static_cast<double (CB::*)(Name) const>(&CB::GetNumber)>("GetNumber").Args("index").Args("name")
+                    static_cast<double (CB::*)(Name) const>(&CB::GetNumber)>("GetNumber")
+                            .Args("index")
+                            .Args("name")
             .Method<static_cast<bool (CB::*)(Index) const>(&CB::GetBool),
-                    static_cast<bool (CB::*)(Name) const>(&CB::GetBool)>("GetBool").Args("index").Args("name")
+                    static_cast<bool (CB::*)(Name) const>(&CB::GetBool)>("GetBool")
+                            .Args("index")
+                            .Args("name")
             .Method<static_cast<std::string (CB::*)(Index) const>(&CB::GetString),
-                    static_cast<std::string (CB::*)(Name) const>(&CB::GetString)>("GetString").Args("index").Args("name")
+                    static_cast<std::string (CB::*)(Name) const>(&CB::GetString)>("GetString")
+                            .Args("index")
+                            .Args("name")
             .Method<static_cast<stage::Ref<stage::Scenode> (CB::*)(Index) const>(&CB::GetScenode),
-                    static_cast<stage::Ref<stage::Scenode> (CB::*)(Name) const>(&CB::GetScenode)>("GetScenode").Args("index").Args("name")
+                    static_cast<stage::Ref<stage::Scenode> (CB::*)(Name) const>(&CB::GetScenode)>("GetScenode")
+                            .Args("index")
+                            .Args("name")
             .Method<static_cast<stage::Vector2 (CB::*)(Index) const>(&CB::GetVector2),
-                    static_cast<stage::Vector2 (CB::*)(Name) const>(&CB::GetVector2)>("GetVector2").Args("index").Args("name")
+                    static_cast<stage::Vector2 (CB::*)(Name) const>(&CB::GetVector2)>("GetVector2")
+                            .Args("index")
+                            .Args("name")
             .Method<static_cast<stage::Vector3 (CB::*)(Index) const>(&CB::GetVector3),
-                    static_cast<stage::Vector3 (CB::*)(Name) const>(&CB::GetVector3)>("GetVector3").Args("index").Args("name")
+                    static_cast<stage::Vector3 (CB::*)(Name) const>(&CB::GetVector3)>("GetVector3")
+                            .Args("index")
+                            .Args("name")
             .Method<static_cast<stage::Quaternion (CB::*)(Index) const>(&CB::GetQuaternion),
-                    static_cast<stage::Quaternion (CB::*)(Name) const>(&CB::GetQuaternion)>("GetQuaternion").Args("index").Args("name")
+                    static_cast<stage::Quaternion (CB::*)(Name) const>(&CB::GetQuaternion)>("GetQuaternion")
+                            .Args("index")
+                            .Args("name")
             .Method<static_cast<std::shared_ptr<Agent<stage::RectOffset>> (CB::*)(Index) const>(&CB::GetRectOffset),
                     static_cast<std::shared_ptr<Agent<stage::RectOffset>> (CB::*)(Name) const>(&CB::GetRectOffset)>(
                 "GetRectOffset")
-            .Args("index")
-            .Args("name")
+                .Args("index")
+                .Args("name")
             .Build();
     return def;
 }

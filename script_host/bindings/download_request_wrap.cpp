@@ -12,7 +12,8 @@ const ClassDef& DownloadRequestWrap::Def()
                                     .Base("RequestBase")
                                     .Field<&DownloadRequest::callback>("callback")
                                     .Field<&DownloadRequest::containDownloaded>("containDownloaded")
-                                    .Method<&DownloadRequest::ToString>("ToString").Doc("Every row's url followed by one blank.")
+                                    .Method<&DownloadRequest::ToString>("ToString")
+                                        .Doc("Every row's url followed by one blank.")
                                     .Build();
     return def;
 }

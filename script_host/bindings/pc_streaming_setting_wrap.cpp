@@ -14,7 +14,8 @@ const ClassDef& PCStreamingSettingWrap::Def()
 {
     static const ClassDef def = ClassBinding<PCStreamingSetting>("Game", "PCStreamingSetting")
                                     .Ctor<CtorArgs<>>()
-                                    .Getter<&PCStreamingSetting::channelID>("channelID").Doc("Loads \"cconfig.txt\" from the package folder on the first read.")
+                                    .Getter<&PCStreamingSetting::channelID>("channelID")
+                                        .Doc("Loads \"cconfig.txt\" from the package folder on the first read.")
                                     .Build();
     return def;
 }

@@ -16,7 +16,8 @@ const ClassDef& UrlAssetWrap::Def()
                                     .Field<&UrlAsset::text>("text")
                                     .Field<&UrlAsset::texture>("texture")
                                     .Field<&UrlAsset::refList>("refList")
-                                    .Method<&UrlAsset::AddLinkObject>("AddLinkObject").Args("object")
+                                    .Method<&UrlAsset::AddLinkObject>("AddLinkObject")
+                                        .Args("object")
                                     .Build();
     return def;
 }
