@@ -7,10 +7,10 @@ declare namespace Stage {
         GetInstanceID(): number;
         ToString(): string;
         readonly isDestroyed: boolean;
-        static Destroy(o: Stage.BaseObject | null): void;
-        static Destroy(o: Stage.BaseObject | null, delay: number): void;
-        static DestroyImmediate(o: Stage.BaseObject | null): void;
-        static DontDestroyOnLoad(o: Stage.Scenode | null): void;
+        static Destroy(obj: Stage.BaseObject | null): void;
+        static Destroy(obj: Stage.BaseObject | null, delay: number): void;
+        static DestroyImmediate(obj: Stage.BaseObject | null): void;
+        static DontDestroyOnLoad(obj: Stage.Scenode | null): void;
         static Instantiate(original: Stage.Scenode | null): Stage.Scenode;
         static Instantiate(original: Stage.Scenode | null, parent: Stage.Transform | null): Stage.Scenode;
         static op_Equality(a: Stage.BaseObject | null, b: Stage.BaseObject | null): boolean;
@@ -503,8 +503,8 @@ declare namespace Stage {
         readonly max: Stage.Vector2;
         readonly center: Stage.Vector2;
         /** Minimum edges inclusive, maximum edges exclusive. */
-        Contains(p: Stage.Vector2): boolean;
-        Overlaps(o: Stage.Rect): boolean;
+        Contains(point: Stage.Vector2): boolean;
+        Overlaps(other: Stage.Rect): boolean;
         static MinMaxRect(xmin: number, ymin: number, xmax: number, ymax: number): Stage.Rect;
         static op_Equality(a: Stage.Rect, b: Stage.Rect): boolean;
         static op_Inequality(a: Stage.Rect, b: Stage.Rect): boolean;
@@ -703,7 +703,7 @@ declare namespace Game {
         Load(key: string | null): Stage.BaseObject;
         LoadSubAsset(key: string | null, type: Stage.Type | null): Stage.BaseObject;
         AddLinkObject(object: Stage.Scenode | null): void;
-        RemoveLinkObject(o: Stage.Scenode | null): void;
+        RemoveLinkObject(object: Stage.Scenode | null): void;
         /** The first linked object with that name. */
         GetLinkedObject(name: string | null): Stage.Scenode;
         DestroyLinkedObjects(): void;

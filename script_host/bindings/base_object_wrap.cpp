@@ -18,12 +18,12 @@ const ClassDef& BaseObjectWrap::Def()
             .Getter<[](const Object& o) { return o.IsDestroyed(); }>("isDestroyed")
             .Static<[](stage::Object* o) { stage::Destroy(o); }, [](stage::Object* o, float delay) { stage::Destroy(o, delay); }>(
                 "Destroy")
-                        .Args("o")
-                        .Args("o", "delay")
+                        .Args("obj")
+                        .Args("obj", "delay")
             .Static<[](stage::Object* o) { stage::DestroyImmediate(o); }>("DestroyImmediate")
-                .Args("o")
+                .Args("obj")
             .Static<[](stage::Scenode* o) { stage::DontDestroyOnLoad(o); }>("DontDestroyOnLoad")
-                .Args("o")
+                .Args("obj")
             .Static<[](stage::Scenode* original) {
                 if (original == nullptr)
                     throw HostError("ArgumentException: the object to instantiate is none");
