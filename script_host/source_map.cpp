@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
-#include <regex>
 
 namespace game {
 
@@ -226,42 +225,65 @@ const SourceMap* SourceMaps::Find(const std::string& chunkName)
     return e.map ? &*e.map : nullptr;
 }
 
+namespace {
+
+// A frame position "(file:line)" at `open` (the "("): the file and line, and the index after ")".
+bool ParseFrame(const std::string& line, std::size_t open, std::string& file, std::int32_t& lineNo, std::size_t& after)
+{
+    std::size_t close = line.find(')', open + 1);
+    if (close == std::string::npos)
+        return false;
+    std::size_t colon = line.rfind(':', close);
+    if (colon == std::string::npos || colon <= open + 1 || colon + 1 == close || close - colon > 10)
+        return false;
+    for (std::size_t k = colon + 1; k < close; ++k)
+        if (line[k] < '0' || line[k] > '9')
+            return false;
+    file = line.substr(open + 1, colon - open - 1);
+    if (file.find_first_of("() \t:") != std::string::npos)
+        return false;
+    lineNo = static_cast<std::int32_t>(std::stol(line.substr(colon + 1, close - colon - 1)));
+    after = close + 1;
+    return true;
+}
+
+} // namespace
+
 std::string SourceMaps::MapTrace(const std::string& text)
 {
-    // "(file:line)" as the engine writes frames, and "(line N)" of a syntax error is left to the
-    // caller, which knows the chunk.
-    static const std::regex FRAME(R"(\(([^()\s:]+):(\d+)\))");
     std::string out;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
-        std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        const std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         pos = end == std::string::npos ? text.size() : end + 1;
 
-        std::smatch m;
+        const bool frameLine = line.rfind("    at ", 0) == 0;
         bool drop = false;
         std::string mapped;
-        std::string::const_iterator from = line.cbegin();
-        while (std::regex_search(from, line.cend(), m, FRAME)) {
-            const std::string file = m[1].str();
-            mapped.append(from, m[0].first);
-            if (IsHostSource(file) && line.find("    at ") == 0) {
-                drop = true;
+        std::size_t from = 0;
+        for (std::size_t open = line.find('('); open != std::string::npos; open = line.find('(', open + 1)) {
+            std::string file;
+            std::int32_t jsLine = 0;
+            std::size_t after = 0;
+            if (!ParseFrame(line, open, file, jsLine, after))
+                continue;
+            if (frameLine && IsHostSource(file)) {
+                drop = true; // a frame of the host or of the engine's own sources
                 break;
             }
-            std::string replacement = m[0].str();
-            if (const SourceMap* map = Find(file)) {
-                const std::string digits = m[2].str();
-                std::int32_t jsLine = digits.size() > 9 ? 0 : std::stoi(digits);
+            mapped.append(line, from, open - from);
+            std::string replacement = line.substr(open, after - open);
+            if (const SourceMap* map = Find(file))
                 if (auto p = map->Lookup(jsLine))
                     replacement = "(" + p->source + ":" + std::to_string(p->line) + ")";
-            }
             mapped += replacement;
-            from = m[0].second;
+            from = after;
+            open = after - 1;
         }
         if (drop)
             continue;
-        mapped.append(from, line.cend());
+        mapped.append(line, from, std::string::npos);
         if (!out.empty())
             out += '\n';
         out += mapped;
