@@ -33,7 +33,7 @@
 //       .Args("path")
 //       .Nullable()                             // the result may be none
 // `Args` names the next overload of the entry each time it is called (and the constructors after
-// `Ctor`). Results of optional types (std::optional) are nullable by their type alone.
+// `Ctor`); after a callback field, `.Args("callback(request)")` names the callback's parameters. Results of optional types (std::optional) are nullable by their type alone.
 // Value types (BIND_STRUCT_NAME) are bound through their boxes: members work on the box's
 // `target` in place. Members may be member pointers or free functions taking the receiver first.
 #include <cstddef>
@@ -96,6 +96,8 @@ struct BindMember {
     std::string doc;
     // Results (methods) or values (fields) of class types may be none.
     bool nullable = false;
+    // Fields holding a callback: the names of the callback's own parameters.
+    std::vector<std::string> callbackNames;
 };
 
 struct ClassDef {
@@ -603,8 +605,15 @@ public:
     ClassBinding& Args(S&&... names)
     {
         std::vector<std::string> list{std::string(std::forward<S>(names))...};
-        if (BindSignature* sig = NextSignature())
+        BindMember* m = LastMember();
+        if (m != nullptr && m->kind == BindMember::Kind::Field) {
+            // A callback field: "callback(request)" names the callback's parameters.
+            BindSignature field;
+            field.names = std::move(list);
+            m->callbackNames = field.CallbackNames(0);
+        } else if (BindSignature* sig = NextSignature()) {
             sig->names = std::move(list);
+        }
         return *this;
     }
 

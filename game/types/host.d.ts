@@ -741,7 +741,7 @@ declare namespace Game {
 declare namespace Game {
     class AssetRequest extends RequestBase {
         protected constructor();
-        callback: ((arg0: Game.AssetRequest) => void) | null;
+        callback: ((request: Game.AssetRequest) => void) | null;
         /** The asset of the last path given. */
         mainAsset: Game.Asset;
         /** Some entry is not cached locally, so the request must download first. */
@@ -756,7 +756,7 @@ declare namespace Game {
 declare namespace Game {
     class DownloadRequest extends RequestBase {
         protected constructor();
-        callback: ((arg0: Game.DownloadRequest) => void) | null;
+        callback: ((request: Game.DownloadRequest) => void) | null;
         containDownloaded: boolean;
         /** Every row's url followed by one blank. */
         ToString(): string;
@@ -785,7 +785,7 @@ declare namespace Game {
         isDone: boolean;
         /** Keep the result in the manager's URL cache, keyed by URL. */
         cache: boolean;
-        callback: ((arg0: Game.UrlAssetRequest) => void) | null;
+        callback: ((request: Game.UrlAssetRequest) => void) | null;
         Abort(): void;
         static GetType(): Stage.Type;
     }
@@ -797,7 +797,7 @@ declare namespace Game {
         frame: number;
         listener: Stage.Scenode;
         /** Appends an entry, out of range. */
-        Add(onChange: ((arg0: boolean) => void) | null, pos: Stage.Vector3, checkRangeX: number, checkRangeY: number, url: string | null): number;
+        Add(onChange: ((inRange: boolean) => void) | null, pos: Stage.Vector3, checkRangeX: number, checkRangeY: number, url: string | null): number;
         /** Removes the first entry with this key. */
         Remove(dicKey: number): void;
         Clear(): void;
@@ -866,7 +866,7 @@ declare namespace Game {
         protected constructor();
         SetCheckDis(dis: number): void;
         /** Stores the listener and, unless the last position is the origin, reports it at once. */
-        SetListener(listener: ((arg0: number, arg1: number, arg2: number) => void) | null): void;
+        SetListener(listener: ((x: number, y: number, z: number) => void) | null): void;
         Reset(): void;
         static GetType(): Stage.Type;
     }
@@ -952,26 +952,26 @@ declare namespace Game {
         onAwake: (() => void) | null;
         onStart: (() => void) | null;
         onReset: (() => void) | null;
-        onApplicationFocus: ((arg0: boolean) => void) | null;
-        onApplicationPause: ((arg0: boolean) => void) | null;
+        onApplicationFocus: ((hasFocus: boolean) => void) | null;
+        onApplicationPause: ((paused: boolean) => void) | null;
         onApplicationQuit: (() => void) | null;
-        onCollisionEnter: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionStay: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionExit: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionEnter2D: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionStay2D: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionExit2D: ((arg0: Stage.BaseObject) => void) | null;
-        onControllerColliderHit: ((arg0: Stage.BaseObject) => void) | null;
+        onCollisionEnter: ((other: Stage.BaseObject) => void) | null;
+        onCollisionStay: ((other: Stage.BaseObject) => void) | null;
+        onCollisionExit: ((other: Stage.BaseObject) => void) | null;
+        onCollisionEnter2D: ((other: Stage.BaseObject) => void) | null;
+        onCollisionStay2D: ((other: Stage.BaseObject) => void) | null;
+        onCollisionExit2D: ((other: Stage.BaseObject) => void) | null;
+        onControllerColliderHit: ((hit: Stage.BaseObject) => void) | null;
         onDestroy: (() => void) | null;
         onDisable: (() => void) | null;
         onEnable: (() => void) | null;
-        onParticleCollision: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerEnter: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerStay: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerExit: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerEnter2D: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerStay2D: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerExit2D: ((arg0: Stage.BaseObject) => void) | null;
+        onParticleCollision: ((other: Stage.BaseObject) => void) | null;
+        onTriggerEnter: ((other: Stage.BaseObject) => void) | null;
+        onTriggerStay: ((other: Stage.BaseObject) => void) | null;
+        onTriggerExit: ((other: Stage.BaseObject) => void) | null;
+        onTriggerEnter2D: ((other: Stage.BaseObject) => void) | null;
+        onTriggerStay2D: ((other: Stage.BaseObject) => void) | null;
+        onTriggerExit2D: ((other: Stage.BaseObject) => void) | null;
         GetNumber(index: number): number;
         GetNumber(name: string | null): number;
         GetBool(index: number): boolean;

@@ -22,9 +22,9 @@ public:
     }
 
     // A result or field type; `nullable` adds "| null" for values the table says may be none.
-    std::string Result(const ParamType* p, bool nullable) const
+    std::string Result(const ParamType* p, bool nullable, const std::vector<std::string>& callbackNames = {}) const
     {
-        std::string t = Type(p, false);
+        std::string t = Type(p, false, callbackNames);
         if ((nullable || (p != nullptr && p->nullable)) && t != "void" && t != "any" && t.find("| null") == std::string::npos)
             t += " | null";
         return t;
@@ -125,11 +125,13 @@ void EmitClass(std::ostringstream& out, const Emitter& em, const ClassDef& c, co
         EmitDoc(out, in, m.doc);
         if (m.kind == BindMember::Kind::Field) {
             if (m.canRead && !m.canWrite)
-                out << in << st << "readonly " << m.name << ": " << em.Result(m.fieldType, m.nullable) << ";\n";
+                out << in << st << "readonly " << m.name << ": " << em.Result(m.fieldType, m.nullable, m.callbackNames)
+                    << ";\n";
             else if (m.canRead)
-                out << in << st << m.name << ": " << em.Result(m.fieldType, m.nullable) << ";\n";
+                out << in << st << m.name << ": " << em.Result(m.fieldType, m.nullable, m.callbackNames) << ";\n";
             else
-                out << in << st << "set " << m.name << "(value: " << em.Type(m.fieldType, true) << ");\n";
+                out << in << st << "set " << m.name << "(value: " << em.Type(m.fieldType, true, m.callbackNames)
+                    << ");\n";
             continue;
         }
         for (const BindSignature& sig : m.overloads)

@@ -13,7 +13,7 @@ const ClassDef& MapViewportCheckerWrap::Def()
                                     .Method<&MapViewportChecker::SetCheckDis>("SetCheckDis")
                                         .Args("dis")
                                     .Method<&MapViewportChecker::SetListener>("SetListener")
-                                        .Args("listener")
+                                        .Args("listener(x, y, z)")
                                         .Doc("Stores the listener and, unless the last position is the origin, reports it at once.")
                                     .Method<&MapViewportChecker::Reset>("Reset")
                                     .Build();

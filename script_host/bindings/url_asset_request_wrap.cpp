@@ -20,6 +20,7 @@ const ClassDef& UrlAssetRequestWrap::Def()
                                     .Field<&UrlAssetRequest::cache>("cache")
                                         .Doc("Keep the result in the manager's URL cache, keyed by URL.")
                                     .Field<&UrlAssetRequest::callback>("callback")
+                                        .Args("callback(request)")
                                     .Method<&UrlAssetRequest::Abort>("Abort")
                                     .Build();
     return def;
