@@ -642,11 +642,15 @@ declare namespace Game {
         static GetAllAssetBundleNameList(): string[] | null;
         /** Keys grouped by the first prefix each starts with; none without prefixes or table. */
         static GetAssetBundleNameList(prefixes: (string | null)[] | null): string[] | null;
+        /** The paths that exist in the current table, in their order. */
         static ValidStringList(paths: (string | null)[] | null): string[];
+        /** Logs one line per kept asset: its key and state. */
         static PrintAllAssets(): void;
         /** The kept asset of the path (loaded or not), its idle clock restarted; none otherwise. */
         static LoadAsset(path: string | null): Game.Asset | null;
+        /** A filled, not yet begun request loading all the paths together. */
         static CreateAssetsRequest(priority: Game.AssetPriority, paths: (string | null)[] | null): Game.AssetRequest;
+        /** A filled, not yet begun request loading one path. */
         static CreateAssetRequest(priority: Game.AssetPriority, path: string | null): Game.AssetRequest;
         /** A filled, not yet begun download request for the paths. */
         static CreateDownloadRequest(priority: Game.AssetPriority, paths: (string | null)[] | null, containDownloaded: boolean): Game.DownloadRequest;
@@ -654,6 +658,7 @@ declare namespace Game {
         static BeginAssetRequest(request: Game.AssetRequest | null, callback: ((request: Game.AssetRequest) => void) | null): boolean;
         /** Begins a filled download request; the callback runs once when it ends. */
         static BeginDownloadRequest(request: Game.DownloadRequest | null, callback: ((request: Game.DownloadRequest) => void) | null): boolean;
+        /** A request fetching a URL as a texture, text or bytes; with cache, kept by URL. */
         static CreateUrlAssetRequest(type: Game.UrlAssetType, url: string | null, cache: boolean): Game.UrlAssetRequest;
         /** Begins a URL fetch; the callback runs once when it ends. */
         static BeginUrlAssetRequest(request: Game.UrlAssetRequest | null, callback: ((request: Game.UrlAssetRequest) => void) | null): boolean;
@@ -663,6 +668,7 @@ declare namespace Game {
         static LoadTextFromFullUrlByPost(url: string | null, post: string | null, callback: ((error: string, text: string) => void) | null): void;
         static ClearConfigStatus(): void;
         static ClearAll(clearConfig: boolean, clearAssets: boolean): void;
+        /** Releases a kept asset (by path or itself); false when it is not kept. */
         static ReleaseAsset(path: string | null): boolean;
         static ReleaseAsset(asset: Game.Asset | null): boolean;
         static ClearMemory(timeDelta: number, triggerGC: boolean): void;
@@ -809,31 +815,44 @@ declare namespace Game {
 declare namespace Game {
     class TileMap extends Stage.GameBehaviour {
         protected constructor();
-        /** Script-visible bounds of the grid. */
+        /** Number of tile rows. */
         Rows: number;
+        /** Number of tile columns. */
         Columns: number;
         /** World units per tile along the map object's right axis. */
         TileWidth: number;
         /** World units per tile along its forward axis. */
         TileHeight: number;
+        /** The grid's width in world units (TileWidth x Columns). */
         readonly Width: number;
+        /** The grid's depth in world units (TileHeight x Rows). */
         readonly Height: number;
+        /** Sizes the grid from the map size in pixels and the tile size. */
         InitByPixel(mapWidth: number, mapHeight: number, cellWidth: number, cellHeight: number, meterSize: number): void;
+        /** Replaces the grid by one of rows x columns tiles. */
         Init(rows: number, columns: number): void;
+        /** The tile (column, row) lies inside the grid. */
         CheckPointInMap(x: number, y: number): boolean;
         /** Tile setters (x = column, y = row). */
         SetTileCollision(x: number, y: number, walkable: number): void;
         SetTileInfo(walkable: number[] | null, islands: number[] | null, transparent: boolean[] | null, terrain: number[] | null, safety: boolean[] | null): boolean;
+        /** The tile under the point (map pixels) is walkable. */
         IsWalkablePositionPixel(pixelX: number, pixelY: number): boolean;
+        /** Reads the tile data: cell width and height, then one 2-byte record per tile (short data raises an error and keeps the grid). */
         SetTileData(mapWidth: number, mapHeight: number, meterSize: number, byteArray: Game.ByteArray | null): void;
         /** Marks aligned all-walkable square blocks (`firstTile`), doubling the block size while more than three blocks of a size merge. */
         MergeTiles(usMaxBlockIdx: number): void;
-        /** The id list must have at least as many entries as the position list (HostError otherwise). */
+        /** Sets the teleport points; the id list needs at least as many entries as the position list. */
         SetTeleportInfos(validDistance: number, teleportPosList: Stage.Vector2[] | null, teleportIdList: number[] | null): void;
+        /** A point just off an invalid tile in the direction of travel. */
         SearchValidNabor(curPosPixel: Stage.Vector2, toPosPixel: Stage.Vector2): Stage.Vector2;
+        /** The end if usable, else the nearest usable point towards it. */
         SearchValidGrid(startX: number, startY: number, endX: number, endY: number, checkBlock: boolean, checkConnected: boolean): Stage.Vector2;
+        /** Where joystick steering can take the unit from the start towards the end. */
         SearchValidGridForJoystick(startX: number, startY: number, endX: number, endY: number): Stage.Vector2;
+        /** The two points (map pixels) can reach each other. */
         IsConnectedPixel(startX: number, startY: number, endX: number, endY: number): boolean;
+        /** A straight walk between the two points (map pixels) is free. */
         TestWalkStraight(startX: number, startY: number, endX: number, endY: number): boolean;
         /** The walking path from start to end (map pixels) without the start; none when there is none. */
         GetPathInPixel(startX: number, startY: number, endX: number, endY: number): Stage.Vector2[] | null;
