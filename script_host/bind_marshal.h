@@ -196,7 +196,7 @@ struct Marshal<std::string> {
 
 template <>
 struct Marshal<std::optional<std::string>> {
-    static constexpr ParamType PARAM = Marshal<std::string>::PARAM;
+    static constexpr ParamType PARAM{.kind = ParamType::Kind::String, .nullable = true};
     static std::optional<std::string> Read(rix_state* ctx, int i) { return RixScriptManager::GetString(ctx, i); }
     static void Push(rix_state* ctx, const std::optional<std::string>& v) { RixScriptManager::Push(ctx, v); }
     static std::optional<std::string> FromVar(const VarValue& v)
@@ -464,7 +464,7 @@ struct Marshal<std::vector<T>> {
 // An optional array: none stays none.
 template <typename T>
 struct Marshal<std::optional<std::vector<T>>> {
-    static constexpr ParamType PARAM = Marshal<std::vector<T>>::PARAM;
+    static constexpr ParamType PARAM{.kind = ParamType::Kind::Array, .element = &Marshal<T>::PARAM, .nullable = true};
     static std::optional<std::vector<T>> Read(rix_state* ctx, int i) { return GetArray<T>(ctx, i); }
     static void Push(rix_state* ctx, const std::optional<std::vector<T>>& v)
     {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "script_host/source_map.h"
+
 namespace game {
 
 bool BugReport::happened = false;
@@ -16,7 +18,7 @@ void BugReport::Report(const std::string& error)
         return;
     happened = true;
     if (logError)
-        logError(error);
+        logError(SourceMaps::MapTrace(error));
 }
 
 } // namespace game

@@ -13,6 +13,7 @@
 #include "script_host/bind_script_error.h"
 #include "script_host/bug_report.h"
 #include "script_host/composite_format.h"
+#include "script_host/source_map.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void InnerFuncs::Register(rix_state* ctx)
     reg_function(ctx, "__reg_global", RegGlobal, 2);
     // Any count, so that the function itself can refuse a wrong one ("arg count error!").
     reg_function(ctx, "__parse_bjson", ParseBJson, RIX_VARARGS);
+    reg_function(ctx, "__compile_module", CompileModule, 2);
     reg_end(ctx);
 }
 
@@ -187,6 +189,40 @@ int InnerFuncs::ParseBJson(rix_state* ctx)
             BugReport::Report(std::string("Error: ") + tostr(ctx, -1));
             pop(ctx);
             return 0;
+        }
+        return 1;
+    });
+}
+
+int InnerFuncs::CompileModule(rix_state* ctx)
+{
+    return GuardedStub(ctx, [&]() -> int {
+        std::string id = reqstr(ctx, 0);
+        std::string src = reqstr(ctx, 1);
+        const std::string chunk = id + "." + (args ? args->ext : std::string("js"));
+        // The function header shares the text's first line, so every line keeps its number. A
+        // text that closes the function early only runs its own code with its own rights, as it
+        // would inside the function.
+        std::string wrapped = "(function (require, exports, module, __filename, __dirname) {" + src + "\n})";
+        SourceMaps::RegisterModule(chunk, src);
+        pushstr(ctx, chunk.c_str());
+        if (compilelstr(ctx, wrapped.data(), wrapped.size(), 0) != 0) {
+            // The engine says "(line N)" of a syntax error; name the file (mapped to the source).
+            std::string text = tostr(ctx, -1);
+            pop(ctx);
+            text = text.substr(0, text.find('\n'));
+            std::size_t at = text.rfind(" (line ");
+            std::string where = chunk;
+            if (at != std::string::npos && text.back() == ')') {
+                where += ":" + text.substr(at + 7, text.size() - at - 8);
+                text.erase(at);
+            }
+            throw ScriptError(SourceMaps::MapTrace(text + " (" + where + ")"));
+        }
+        if (pcall(ctx, 0) != 0) {
+            std::string text = tostr(ctx, -1);
+            pop(ctx);
+            throw ScriptError(SourceMaps::MapTrace(text));
         }
         return 1;
     });

@@ -6,6 +6,7 @@
 #include "script_host/bind_script_error.h"
 #include "script_host/bug_report.h"
 #include "script_host/byte_code.h"
+#include "script_host/source_map.h"
 #include "util/host_error.h"
 
 namespace game {
@@ -80,8 +81,19 @@ int ModSearcher::csMSearch(rix_state* ctx)
             bytes = args->readScript(path);
         if (!bytes)
             throw HostError("module not found: " + id + " (" + path + ")");
-        if (ByteCode::IsByteCode(*bytes))
+        if (ByteCode::IsByteCode(*bytes)) {
+            // A compiled module carries no text: its source map, if the bundle has one, lies in
+            // the parallel tree "__maps/<id>.<ext>" (see tools/compile_scripts.sh).
+            std::string mapPath =
+                (std::filesystem::path(args->workSpace) / (std::string(SourceMaps::MAP_FOLDER) + id + "." + args->ext))
+                    .generic_string();
+            std::optional<std::vector<std::uint8_t>> map;
+            if (args->readScript && id.rfind(SourceMaps::MAP_FOLDER, 0) != 0 && !std::filesystem::path(id).is_absolute())
+                map = args->readScript(mapPath);
+            SourceMaps::RegisterMap(id + "." + args->ext,
+                                    map ? std::string(map->begin(), map->end()) : std::string());
             return inner_mSearch_byteCode(ctx, *bytes);
+        }
         pushlstr(ctx, reinterpret_cast<const char*>(bytes->data()), bytes->size());
         pushlstr(ctx, "\n", 1);
         ustrcat(ctx, 2);

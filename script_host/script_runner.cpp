@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "resources/res_loader.h"
 #include "script_host/bind_objects_mgr.h"
 #include "script_host/bug_report.h"
 #include "script_host/engine.h"
@@ -158,6 +159,8 @@ int RunScriptFile(const ScriptRunOptions& options)
                 options.registerClasses(ctx);
 
             stage::Ref<stage::Scenode> node = stage::Scenode::Create("ScriptRunner");
+            if (options.resourceManager)
+                node->AddComponent<ResLoader>();
             node->AddComponent<ScriptStepper>(&engine, options.fixedStep);
             if (options.virtualTime)
                 stage::Player::UseVirtualClock();
@@ -201,6 +204,8 @@ int RunScriptFile(const ScriptRunOptions& options)
                 status = SCRIPT_RUN_TIMEOUT;
             }
             stage::DestroyImmediate(node.Get());
+            if (options.resourceManager)
+                ResLoader::ResetState(); // drops what the run loaded before the engine goes
         }
         engine.OnDestroy();
     }

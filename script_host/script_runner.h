@@ -27,6 +27,11 @@ struct ScriptRunOptions {
     // Runs at each fixed step after the engine's update (the launcher passes the timer list's
     // pass, as the boot component runs it in the game).
     std::function<void()> fixedStep;
+    // Starts the resource manager (the `ResLoader` component, with its cache writer thread)
+    // beside the script, as the boot chain does, so that the script can load its table
+    // (`Game.ResLoader.LoadConfig`) and bundles from the server the resource layer was given
+    // (AssetCaching::SetRemoteResUrl) into the data folder. Its state is reset after the run.
+    bool resourceManager = false;
     // Virtual time advances exactly `frameSeconds` per frame (fast, deterministic); real time
     // paces frames by the clock.
     bool virtualTime = true;

@@ -16,18 +16,15 @@
 // --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window where a
 // display exists (closing it stops the run).
 //
-// --seconds   how long to run (default 3); --virtual runs virtual time as fast as possible;
-// --fps       frames per second (default 60); --remote-res-url the resource server's base URL
-//             (also QUVANE_REMOTE_RES_URL); --data / --package the writable data folder and the
-//             package folder.
+// The options are defined in launcher/host_options.cpp; `quvane --help` describes them.
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "launcher/config.h"
+#include "launcher/host_options.h"
 #include "script_host/bindings/rix_register.h"
 #include "script_host/script_runner.h"
 #include "launcher/host_driver.h"
@@ -44,91 +41,7 @@
 
 namespace {
 
-struct Options {
-    double seconds = -1; // unset: 3 s for the host, 30 s for a script
-    bool virtualTime = false;
-    bool realTime = false;
-    int fps = 60;
-    std::string script;
-    std::string scriptDir;
-    stage::FrameOutputOptions frames;
-    double callSeconds = 0; // 0: the engine's default budget
-    double wallSeconds = 300;
-};
-
-void Usage()
-{
-    std::fprintf(stderr,
-                 "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n"
-                 "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n"
-                 "                            [--call-seconds S] [--wall-seconds S]\n"
-                 "       frames: [--save-frames DIR] [--every N] [--at-frames N,N,...] [--window]\n");
-}
-
-bool ParseArgs(int argc, char** argv, Options& options)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "quvane: %s needs a value\n", name);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (arg == "--virtual") {
-            options.virtualTime = true;
-        } else if (arg == "--real-time") {
-            options.realTime = true;
-        } else if (arg == "--window") {
-            options.frames.window = true;
-        } else if (arg == "--save-frames" || arg == "--every" || arg == "--at-frames") {
-            const char* v = value(arg.c_str());
-            if (v == nullptr)
-                return false;
-            if (arg == "--save-frames")
-                options.frames.folder = v;
-            else if (arg == "--every")
-                options.frames.every = std::max(0, std::atoi(v));
-            else if (!options.frames.ParseFrameList(v)) {
-                std::fprintf(stderr, "quvane: --at-frames takes frame numbers separated by commas\n");
-                return false;
-            }
-        } else if (arg == "--seconds" || arg == "--fps" || arg == "--remote-res-url" || arg == "--data" ||
-                   arg == "--package" || arg == "--script" || arg == "--script-dir" || arg == "--call-seconds" ||
-                   arg == "--wall-seconds") {
-            const char* v = value(arg.c_str());
-            if (v == nullptr)
-                return false;
-            if (arg == "--seconds")
-                options.seconds = std::atof(v);
-            else if (arg == "--fps")
-                options.fps = std::max(1, std::atoi(v));
-            else if (arg == "--remote-res-url")
-                game::Config::SetRemoteResUrl(v);
-            else if (arg == "--script")
-                options.script = v;
-            else if (arg == "--script-dir")
-                options.scriptDir = v;
-            else if (arg == "--call-seconds")
-                options.callSeconds = std::atof(v);
-            else if (arg == "--wall-seconds")
-                options.wallSeconds = std::atof(v);
-            else if (arg == "--data")
-                stage::Application::SetPersistentDataPath(v);
-            else
-                stage::Application::SetStreamingAssetsPath(v);
-        } else if (arg == "--help" || arg == "-h") {
-            Usage();
-            std::exit(0);
-        } else {
-            std::fprintf(stderr, "quvane: unknown argument %s\n", arg.c_str());
-            Usage();
-            return false;
-        }
-    }
-    return true;
-}
+using Options = game::HostOptions;
 
 int RunScript(const Options& options)
 {
@@ -137,6 +50,9 @@ int RunScript(const Options& options)
     run.scriptDir = options.scriptDir;
     run.registerClasses = [](rix_state* ctx) { game::RixRegister::Register(ctx); };
     run.fixedStep = [] { game::root::timerContainer.Update(); };
+    // The resource manager runs beside the script against the server of --remote-res-url, with
+    // the --data and --package folders.
+    run.resourceManager = true;
     run.virtualTime = !options.realTime;
     run.frameSeconds = 1.0f / static_cast<float>(options.fps);
     run.timeLimitSeconds = options.seconds >= 0 ? options.seconds : 30.0;
@@ -144,7 +60,7 @@ int RunScript(const Options& options)
     if (options.frames.wantsFrames()) {
         std::string error;
         if (!output.Start(options.frames, error)) {
-            std::fprintf(stderr, "quvane: %s\n", error.c_str());
+            std::cerr << "quvane: " << error << "\n";
             return 2;
         }
         run.afterFrame = [&output] { return output.AfterFrame(); };
@@ -162,8 +78,16 @@ int main(int argc, char** argv)
 {
     game::Config::ApplyEnvironment();
     Options options;
-    if (!ParseArgs(argc, argv, options))
-        return 2;
+    const int parsed = game::ParseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, std::cout,
+                                                  std::cerr);
+    if (parsed >= 0)
+        return parsed;
+    if (!options.remoteResUrl.empty())
+        game::Config::SetRemoteResUrl(options.remoteResUrl);
+    if (!options.dataDir.empty())
+        stage::Application::SetPersistentDataPath(options.dataDir);
+    if (!options.packageDir.empty())
+        stage::Application::SetStreamingAssetsPath(options.packageDir);
     // The resource layer cannot see the launcher's settings: hand it the server's base URL.
     game::AssetCaching::SetRemoteResUrl(game::Config::remoteResUrl);
     if (!options.script.empty())
@@ -191,7 +115,7 @@ int main(int argc, char** argv)
     if (options.frames.wantsFrames()) {
         std::string error;
         if (!output.Start(options.frames, error)) {
-            std::fprintf(stderr, "quvane: %s\n", error.c_str());
+            std::cerr << "quvane: " << error << "\n";
             return 2;
         }
     }

@@ -249,7 +249,7 @@ TEST_F(ScriptTest, DynCallerFromScripts)
     EXPECT_EQ(Run("Test.DynCaller.Invoke(Test.Animal.GetType(), null, 'Make', null, ['bee']).Speak()"), "bee speaks");
     EXPECT_EQ(Run("Test.DynCaller.Invoke(null, new Test.Animal(), 'Pet', null, [null])"), "pet none");
     EXPECT_EQ(ErrorOf("Test.DynCaller.Invoke(null, new Test.Dog(), 'Fly', null, [])"),
-              "throwgame::HostError: MissingMethodException: Dog.Fly");
+              "throw HostError: MissingMethodException: Dog.Fly (at Test.DynCaller.Invoke)");
 }
 
 } // namespace
