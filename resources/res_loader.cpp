@@ -259,7 +259,7 @@ std::vector<std::string> ResLoader::ValidStringList(const std::vector<std::strin
 void ResLoader::PrintAllAssets()
 {
     for (const auto& [key, asset] : assets)
-        stage::EngineLog::Log(key + " " + asset->ToString());
+        res_log::Info(key + " " + asset->ToString());
 }
 
 stage::Ref<Asset> ResLoader::LoadAsset(const std::optional<std::string>& path)

@@ -1,7 +1,6 @@
 #include "script_host/bug_report.h"
 
-#include <cstdio>
-
+#include "diagnostics/log.h"
 #include "script_host/source_map.h"
 
 namespace game {
@@ -9,7 +8,7 @@ namespace game {
 bool BugReport::happened = false;
 
 std::function<void(const std::string&)> BugReport::logError = [](const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    Log::logError(message);
 };
 
 void BugReport::Report(const std::string& error)

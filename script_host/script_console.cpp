@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "diagnostics/log.h"
 #include "script_host/bind.h"
 #include "script_host/bind_script_error.h"
 #include "script_host/rix_script_manager.h"
@@ -85,11 +86,11 @@ int ScriptConsole::LogFn(rix_state* ctx)
         const int level = reqint(ctx, 0);
         const std::string text = RixScriptManager::GetString(ctx, 1).value_or(std::string());
         if (level >= 2)
-            stage::EngineLog::LogError(text);
+            Log::logError(text);
         else if (level == 1)
-            stage::EngineLog::LogWarning(text);
+            Log::logWarning(text);
         else
-            stage::EngineLog::Log(text);
+            Log::log(text);
         return 0;
     });
 }
@@ -110,14 +111,14 @@ void ScriptConsole::Register(rix_state* ctx)
 {
     pushstr(ctx, "console");
     if (compilelstr(ctx, CONSOLE_SOURCE, sizeof CONSOLE_SOURCE - 1, 0) != 0 || pcall(ctx, 0) != 0) {
-        stage::EngineLog::LogError(std::string("console: ") + tostr(ctx, -1));
+        Log::logError(std::string("console: ") + tostr(ctx, -1));
         pop(ctx);
         return;
     }
     pushcfun(ctx, LogFn, 2);
     pushcfun(ctx, ClassNameFn, 1);
     if (pcall(ctx, 2) != 0) {
-        stage::EngineLog::LogError(std::string("console: ") + tostr(ctx, -1));
+        Log::logError(std::string("console: ") + tostr(ctx, -1));
         pop(ctx);
         return;
     }

@@ -84,7 +84,7 @@ TEST(ScriptConsole, WarningsAndErrorsGoToTheirLevel)
     });
     Output r = RunScript("console.log('note'); console.warn('careful', 1); console.error(new Error('bad'));");
     stage::EngineLog::RemoveLogHandler(handler);
-    EXPECT_EQ(seen, "L:note\nW:careful 1\nE:Error: bad\n");
+    EXPECT_EQ(seen, "L:note\nW:careful 1\nE:<v:0.0>Error: bad\n");
     EXPECT_NE(r.err.find("Error: bad"), std::string::npos) << r.err;
     // A getter that throws does not stop the line.
     Output g = RunScript("console.log('x', {get boom() { throw new Error('no'); }});");
