@@ -61,6 +61,7 @@ const DefFn CLASS_LIST[] = {
     &UrlAssetRequestWrap::Def,
     &RangeLoaderWrap::Def,
     &TileMapWrap::Def,
+    &ToolsWrap::Def,
     &ObjectPairWrap::Def,
     &ElementsMapperWrap::Def,
     &MapViewportCheckerWrap::Def,
