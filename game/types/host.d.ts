@@ -886,6 +886,30 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class WebPMapLoader extends Stage.GameBehaviour {
+        protected constructor();
+        tilePath: string;
+        smallMapPath: string;
+        backLayerPath: string;
+        cellSource: any;
+        loaderPriority: Game.AssetPriority;
+        singleWebpLoad: boolean;
+        multiLoad: boolean;
+        hasAlpha: boolean;
+        backLayerChangeHeight: number;
+        backLayerWidth: number;
+        backLayerHeight: number;
+        backLayerOffset: Stage.Vector3;
+        alphaShader: any;
+        normalShader: any;
+        Init(arg0: number, arg1: number, arg2: number, arg3: Stage.Scenode | null, arg4: number): void;
+        Load(arg0: number, arg1: number, arg2: number): void;
+        UnLoad(): void;
+        GetTileRes(arg0: number, arg1: number, arg2: number, arg3: number, arg4: number): string[];
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class Config {
         constructor();
         static remoteResUrl: string;
@@ -992,6 +1016,16 @@ declare namespace Game {
         static GetBool(arg0: string | null): boolean;
         static Has(arg0: string | null): boolean;
         static Clear(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class Barcode extends Stage.GameBehaviour {
+        protected constructor();
+        onGetResult: ((arg0: string) => void) | null;
+        readonly texture: any;
+        readonly isFlip: boolean;
+        static EncodeString(arg0: string | null): any;
         static GetType(): Stage.Type;
     }
 }

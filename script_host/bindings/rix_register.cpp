@@ -69,6 +69,7 @@ const DefFn CLASS_LIST[] = {
     &ProfilerWrap::Def,
     &InvokerWrap::Def,
     &BuildDefinesWrap::Def,
+    &WebPMapLoaderWrap::Def,
     &ConfigWrap::Def,
     &CustomBehaviourWrap::Def,
     &UIFixedListWrap::Def,
@@ -78,6 +79,7 @@ const DefFn CLASS_LIST[] = {
     &UIGroupListItemWrap::Def,
     &DynCallerWrap::Def,
     &MemValueRegisterWrap::Def,
+    &BarcodeWrap::Def,
     &PCStreamingSettingWrap::Def,
 };
 

@@ -53,6 +53,7 @@ BIND_DECLARE_WRAP(RectOffset)
 // Module "Game": the host.
 BIND_DECLARE_WRAP(ArrayHelper)
 BIND_DECLARE_WRAP(Tools)
+BIND_DECLARE_WRAP(Barcode)
 BIND_DECLARE_WRAP(ByteArray)
 BIND_DECLARE_WRAP(ElementsMapper)
 BIND_DECLARE_WRAP(ObjectPair)

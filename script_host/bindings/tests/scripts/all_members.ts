@@ -651,4 +651,34 @@ check(attempt(function () { Game.Tools.WriteFile("/abs.txt", "x"); }) !== "", "T
 Game.Tools.ClearChildren(tRoot.transform);
 check(Game.Tools.GetType().Name === "Tools", "GetType Tools");
 
+// ---- Game.WebPMapLoader, Game.Barcode ---------------------------------------------------------
+var wmNode = new Stage.Scenode("webpMap");
+var wm = wmNode.AddComponent(Game.WebPMapLoader.GetType()) as Game.WebPMapLoader;
+wm.tilePath = wm.tilePath + "";
+wm.smallMapPath = wm.smallMapPath;
+wm.backLayerPath = wm.backLayerPath;
+wm.cellSource = wm.cellSource;
+wm.loaderPriority = wm.loaderPriority;
+wm.singleWebpLoad = !wm.singleWebpLoad;
+wm.multiLoad = wm.multiLoad;
+wm.hasAlpha = wm.hasAlpha;
+wm.backLayerChangeHeight = wm.backLayerChangeHeight;
+wm.backLayerWidth = wm.backLayerWidth;
+wm.backLayerHeight = wm.backLayerHeight;
+wm.backLayerOffset = wm.backLayerOffset;
+wm.alphaShader = wm.alphaShader;
+wm.normalShader = wm.normalShader;
+check(attempt(function () { wm.Load(1, 100, 100); }) !== "", "WebPMapLoader Load before Init");
+wm.Init(64, 1, 1, tKid, 64);
+check(wm.GetTileRes(3, 1, 1, 256, 256)[0] === "map/smallMap/3.jpg", "WebPMapLoader GetTileRes");
+check(attempt(function () { wm.Load(3, 256, 256); }).indexOf("not loaded") >= 0, "WebPMapLoader Load without small map");
+wm.UnLoad();
+var bcNode = new Stage.Scenode("scanner");
+var bc = bcNode.AddComponent(Game.Barcode.GetType()) as Game.Barcode;
+bc.onGetResult = function (text: string) { print(text); };
+check(bc.onGetResult !== null && bc.texture !== null && bc.isFlip === false, "Barcode members");
+check(Game.Barcode.EncodeString("walk") !== null, "Barcode EncodeString");
+Stage.BaseObject.DestroyImmediate(bcNode);
+check(Game.WebPMapLoader.GetType() !== Game.Barcode.GetType(), "GetType WebPMapLoader Barcode");
+
 checks.join("\n");
