@@ -7,11 +7,15 @@
 
 namespace game {
 
-// Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
+// Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -0.5 -> 0). Values beyond ±2^30 (a
+// target far outside any map) and NaN are held at the limit / 0 instead of overflowing.
 inline std::int32_t RoundHalfEven(float v)
 {
+    constexpr float LIMIT = 1073741824.0f;
+    if (!(v == v))
+        return 0;
     const float r = std::nearbyint(v); // the default rounding mode rounds halves to even
-    return static_cast<std::int32_t>(r);
+    return static_cast<std::int32_t>(r < -LIMIT ? -LIMIT : r > LIMIT ? LIMIT : r);
 }
 
 // The shift of a window of half extent `half` centred on tile `centre` of a map `count` tiles

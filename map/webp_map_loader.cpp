@@ -5,6 +5,8 @@
 
 #include "resources/res_loader.h"
 #include "stage/application.h"
+#include "stage/render/camera.h"
+#include "stage/render/renderer.h"
 #include "stage/engine_log.h"
 #include "stage/transform.h"
 #include "util/host_error.h"
@@ -16,8 +18,10 @@ namespace {
 // Living loader components; the worker runs while there is one.
 int livingLoaders = 0;
 
+// The largest map side accepted, in pixels (keeps tile counts far inside 32 bits).
+constexpr float MAX_MAP_PIXELS = 16777216.0f;
+
 const std::string MAIN_TEX = "_MainTex";
-const std::string MAIN_TEX_ST = "_MainTex_ST";
 
 } // namespace
 
@@ -42,8 +46,8 @@ std::string FormatPath(const std::string& pattern, std::int32_t a0, std::int32_t
 
 namespace {
 
-// A copy of the cell template under `parent` (a plain object when there is none), scaled to
-// (meshw, meshh, 0), and a material of its own showing "_MainTex".
+// A copy of the cell template under `parent` (a plain quad when there is none), scaled to
+// (meshw, meshh, 0).
 stage::Ref<stage::Scenode> MakeCell(const stage::Ref<stage::ObjectTemplate>& source, const char* name,
                                     float meshw, float meshh, stage::Transform* parent)
 {
@@ -60,20 +64,36 @@ stage::Ref<stage::Scenode> MakeCell(const stage::Ref<stage::ObjectTemplate>& sou
     return node;
 }
 
+// The material of the cell's renderer, made the cell's own (a mesh renderer with a material of
+// `shaderName` is added when the template has none, so the cell still shows).
+stage::Ref<stage::Material> CellMaterial(stage::Scenode& node, const std::string& shaderName)
+{
+    stage::Ref<stage::Renderer> renderer = node.GetComponentInChildren<stage::Renderer>(true);
+    if (!renderer) {
+        renderer = node.AddComponent<stage::MeshRenderer>();
+        renderer->SetSharedMaterial(stage::Material::Create(shaderName.empty() ? "Unlit/Texture" : shaderName));
+    }
+    if (!renderer->sharedMaterial())
+        renderer->SetSharedMaterial(stage::Material::Create(shaderName.empty() ? "Unlit/Texture" : shaderName));
+    stage::Ref<stage::Material> material = renderer->material();
+    if (!shaderName.empty())
+        material->shaderName = shaderName;
+    return material;
+}
+
 } // namespace
 
 WebPTile::WebPTile(WebPMapLoader* owner, float meshw, float meshh, stage::Transform* parent)
     : width(meshw), height(meshh), loader(owner)
 {
     node = MakeCell(loader->cellSource, "tile", meshw, meshh, parent);
-    material = stage::MakeRef<stage::Material>("tile");
     const auto& shader = loader->hasAlpha ? loader->alphaShader : loader->normalShader;
-    if (shader)
-        material->shaderName = shader->shaderName;
+    material = CellMaterial(*node, shader ? shader->shaderName : std::string());
     webpLoader = std::make_shared<WebPLoader>(loader->cellSize, loader->hasAlpha);
     texture = stage::MakeRef<stage::Texture2D>(loader->cellSize, loader->cellSize,
                                                loader->hasAlpha ? stage::TextureFormat::RGBA32
                                                                 : stage::TextureFormat::RGB24);
+    texture->wrapMode = stage::TextureWrapMode::Clamp;
 }
 
 WebPTile::~WebPTile()
@@ -98,7 +118,8 @@ void WebPTile::SetTexture(const stage::Ref<stage::Texture2D>& tex, float offsetX
                           float scaleY)
 {
     material->SetTexture(MAIN_TEX, tex);
-    material->SetVector(MAIN_TEX_ST, {scaleX, scaleY, offsetX, offsetY});
+    material->SetTextureScale(MAIN_TEX, {scaleX, scaleY});
+    material->SetTextureOffset(MAIN_TEX, {offsetX, offsetY});
 }
 
 void WebPTile::BeginLoad(const std::string& path)
@@ -154,8 +175,8 @@ void WebPTile::OnLoadCheck()
         stage::EngineLog::LogWarning("tile decode error:" + (asset ? asset->path() : std::string()));
         return;
     }
-    texture->SetPixels(webpLoader->bytes());
-    texture->Apply();
+    texture->LoadRawTextureData(webpLoader->bytes());
+    texture->Apply(false);
     SetTexture(texture, 0, 0, 1, 1);
 }
 
@@ -192,9 +213,7 @@ WebpBackLayer::WebpBackLayer(WebPMapLoader* owner, float meshw, float meshh, sta
     : loader(owner)
 {
     node = MakeCell(loader->cellSource, "backLayer", meshw, meshh, parent);
-    material = stage::MakeRef<stage::Material>("backLayer");
-    if (loader->normalShader)
-        material->shaderName = loader->normalShader->shaderName;
+    material = CellMaterial(*node, loader->normalShader ? loader->normalShader->shaderName : std::string());
     SetActive(false);
 }
 
@@ -315,10 +334,7 @@ void WebPMapLoader::Init(std::int32_t size, std::int32_t _xSize, std::int32_t _y
         throw HostError("WebPMapLoader.Init: bad arguments (cellSize " + std::to_string(size) + ", window " +
                         std::to_string(_xSize) + " x " + std::to_string(_ySize) + ", meterScale " +
                         std::to_string(scale) + ")");
-    if (cacheCamera.pixelWidth <= 0 || cacheCamera.pixelHeight <= 0) {
-        cacheCamera.pixelWidth = stage::Screen::width();
-        cacheCamera.pixelHeight = stage::Screen::height();
-    }
+    cacheCamera = stage::Ref<stage::Camera>(stage::Camera::main());
     root = stage::Scenode::Create("mapFloor");
     cellSize = size;
     xSize = _xSize;
@@ -342,7 +358,7 @@ void WebPMapLoader::Load(std::int32_t mapId, float width, float height)
 {
     if (tiles.empty())
         throw HostError("WebPMapLoader.Load: Init was not called");
-    if (!(width > 0) || !(height > 0))
+    if (!(width > 0) || !(height > 0) || width > MAX_MAP_PIXELS || height > MAX_MAP_PIXELS)
         throw HostError("WebPMapLoader.Load: bad map size " + std::to_string(width) + " x " + std::to_string(height));
     const std::string smallPath = FormatPath(smallMapPath, mapId);
     stage::Ref<Asset> small = ResLoader::LoadAsset(smallPath);
@@ -407,7 +423,8 @@ std::vector<std::string> WebPMapLoader::GetTileRes(std::int32_t mapId, std::int3
 {
     if (cellSize <= 0)
         throw HostError("WebPMapLoader.GetTileRes: Init was not called");
-    if (width < 0 || height < 0 || width > 64 || height > 64 || !(mapW > 0) || !(mapH > 0))
+    if (width < 0 || height < 0 || width > 64 || height > 64 || !(mapW > 0) || !(mapH > 0) ||
+        mapW > MAX_MAP_PIXELS || mapH > MAX_MAP_PIXELS)
         throw HostError("WebPMapLoader.GetTileRes: bad arguments");
     const auto c = static_cast<std::int32_t>(std::ceil(mapW / static_cast<float>(cellSize)));
     const auto r = static_cast<std::int32_t>(std::ceil(mapH / static_cast<float>(cellSize)));
@@ -473,9 +490,15 @@ void WebPMapLoader::WindowUpdate()
         } else {
             const std::string picture = FormatPath(backLayerPath, id, c > 0 && !(p.z > c) ? 2 : 1);
             const stage::Vector3 q{p.x + backLayerOffset.x, p.y + backLayerOffset.y, p.z + backLayerOffset.z};
-            const float k = PixelsPerUnit(cacheCamera.pixelHeight, cacheCamera.orthographicSize);
-            const float halfW = static_cast<float>(cacheCamera.pixelWidth / 2) / k;
-            const float fullH = static_cast<float>(cacheCamera.pixelHeight) / k;
+            // The view from the main camera captured at Init (the screen at orthographic size 5
+            // without one).
+            const bool camera = cacheCamera && !cacheCamera->IsDestroyed();
+            const std::int32_t W = camera ? cacheCamera->pixelWidth() : stage::Screen::width();
+            const std::int32_t H = camera ? cacheCamera->pixelHeight() : stage::Screen::height();
+            const float O = camera ? cacheCamera->orthographicSize : 5.0f;
+            const float k = PixelsPerUnit(H, O);
+            const float halfW = static_cast<float>(W / 2) / k;
+            const float fullH = static_cast<float>(H) / k;
             backLayer->SetPosition({ClampBackLayer(q.x, halfW, mapWidthInMeter), q.y,
                                     ClampBackLayer(q.z, fullH, mapHeightInMeter)});
             backLayer->BeginLoad(picture);

@@ -16,9 +16,9 @@
 // Geometry: the map lies on the world x–z plane, bottom-left corner at the origin; a tile is
 // cellSize / meterScale wide (x) and twice that deep (z). Tile (col, row), row 0 at the top of
 // the picture, is centred at ((col + 0.5) · width, 0, heightInMeter − (row + 0.5) · height).
-// The tile's material carries the texture on "_MainTex" and its scale and offset in
-// "_MainTex_ST" (scale x, scale y, offset x, offset y). Tile pixels are uploaded as decoded: top
-// row first, as the texture stores them.
+// The tile's material (its renderer's, made its own) carries the texture on "_MainTex" with its
+// texture scale and offset. Tile pixels are uploaded as decoded: top row first, as the texture
+// stores them.
 //
 // Main thread only; the decoding runs on the worker thread, whose output a tile reads only after
 // its job has reported.
@@ -36,6 +36,7 @@
 #include "resources/asset_priority.h"
 #include "resources/asset_request.h"
 #include "stage/behaviour.h"
+#include "stage/render/camera.h"
 #include "stage/material.h"
 #include "stage/object_template.h"
 #include "stage/scenode.h"
@@ -137,14 +138,8 @@ public:
     stage::Ref<stage::Shader> alphaShader;
     stage::Ref<stage::Shader> normalShader;
 
-    // The view the back layer is kept inside: the main camera's pixel size and orthographic
-    // size (taken from the screen at Init, orthographic size 5, until set).
-    struct CameraView {
-        std::int32_t pixelWidth = 0;
-        std::int32_t pixelHeight = 0;
-        float orthographicSize = 5.0f;
-    };
-    CameraView cacheCamera;
+    // The main camera, captured at Init: the back layer is kept inside its view.
+    stage::Ref<stage::Camera> cacheCamera;
 
     // -- state
     std::int32_t xSize = 0;

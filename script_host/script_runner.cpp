@@ -174,6 +174,8 @@ int RunScriptFile(const ScriptRunOptions& options)
                     std::this_thread::sleep_for(std::chrono::duration<double>(options.frameSeconds));
                     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 }
+                if (options.afterFrame && !options.afterFrame())
+                    break;
             }
             status = run.status;
             if (failed)

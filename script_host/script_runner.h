@@ -33,6 +33,9 @@ struct ScriptRunOptions {
     float frameSeconds = 1.0f / 60.0f;
     // Seconds of (virtual or real) time after which the run stops.
     double timeLimitSeconds = 30.0;
+    // Runs after every frame (the launcher's frame output); returning false ends the run as if
+    // the script had quit with status 0 (a closed window).
+    std::function<bool()> afterFrame;
     // Where logs go; null means std::cout / std::cerr.
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;

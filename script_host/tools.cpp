@@ -1,6 +1,9 @@
 #include "script_host/tools.h"
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 
@@ -35,7 +38,18 @@ stage::Transform* TransformOf(stage::Scenode* n)
 float Tools::TotalMemorySize()
 {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<float>(info.arena + info.hblkhd);
+    const std::size_t held = info.arena + info.hblkhd;
+    if (held > 0)
+        return static_cast<float>(held);
+    // An allocator that does not report (sanitizer builds): the resident size instead.
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<float>(resident) * static_cast<float>(sysconf(_SC_PAGESIZE));
 }
 
 // ---- children
@@ -248,11 +262,6 @@ void Tools::PlayMovie(const std::string& path)
         stage::EngineLog::Log("PlayMovie: " + full + " (this build has no movie player)");
 }
 
-void Tools::SetCrashReportUserId(const std::string& userid)
-{
-    crashReportUserId = userid;
-}
-
 void Tools::ShowLogPanel()
 {
     if (showLogPanelHook)
@@ -291,8 +300,6 @@ void Tools::WriteFile(const std::string& path, const std::string& content)
 {
     namespace fs = std::filesystem;
     const fs::path full = DataFilePath(path);
-    std::error_code ec;
-    fs::create_directories(full.parent_path(), ec);
     const std::vector<std::uint8_t> bytes(content.begin(), content.end());
     std::string error;
     if (!stage::FileAccess::WriteAll(full.string(), bytes, error))

@@ -36,8 +36,6 @@ public:
     static inline std::function<void()> vibrateHook;
     static inline std::function<void(const std::string& fullPath)> playMovieHook;
     static inline std::function<void()> showLogPanelHook;
-    // The id handed to the crash-report service (kept for it; outside this program).
-    static inline std::string crashReportUserId;
 
     // -- children
     static void ClearChildren(stage::Transform* transform);
@@ -107,7 +105,8 @@ public:
     static void Vibrate();
     // The path is relative to the data folder; absolute paths and ".." are refused.
     static void PlayMovie(const std::string& path);
-    static void SetCrashReportUserId(const std::string& userid);
+    // (SetCrashReportUserId is bound in the wrapper, which reaches the crash reporter of
+    // platform/crash_reporter.h.)
     static void ShowLogPanel();
     static bool AndroidAssetIsExists(const std::string& name);
     static std::int32_t DumpCacheCount();

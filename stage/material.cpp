@@ -28,17 +28,17 @@ Vector4 Material::GetVector(const std::string& property) const
     return it == vectors.end() ? Vector4{} : it->second;
 }
 
-void Material::SetTexture(const std::string& property, Ref<Texture2D> texture)
+void Material::SetTexture(const std::string& property, Ref<Texture> texture)
 {
     TextureSlot& slot = textures[property];
     slot.objectName = texture ? texture->name : std::string();
     slot.texture = std::move(texture);
 }
 
-Ref<Texture2D> Material::GetTexture(const std::string& property) const
+Ref<Texture> Material::GetTexture(const std::string& property) const
 {
     auto it = textures.find(property);
-    return it == textures.end() ? Ref<Texture2D>() : it->second.texture;
+    return it == textures.end() ? Ref<Texture>() : it->second.texture;
 }
 
 std::string Material::GetTextureName(const std::string& property) const
@@ -137,6 +137,52 @@ std::string Material::ToText() const
     for (const auto& [k, slot] : textures)
         out += "texture " + QuoteRecordWord(k) + " " + QuoteRecordWord(slot.objectName) + "\n";
     return out;
+}
+
+} // namespace stage
+
+namespace stage {
+
+Vector2 Material::GetTextureScale(const std::string& property) const
+{
+    auto it = vectors.find(property + "_ST");
+    return it == vectors.end() ? Vector2{1, 1} : Vector2{it->second.x, it->second.y};
+}
+
+Vector2 Material::GetTextureOffset(const std::string& property) const
+{
+    auto it = vectors.find(property + "_ST");
+    return it == vectors.end() ? Vector2{0, 0} : Vector2{it->second.z, it->second.w};
+}
+
+void Material::SetTextureScale(const std::string& property, Vector2 scale)
+{
+    Vector2 offset = GetTextureOffset(property);
+    vectors[property + "_ST"] = {scale.x, scale.y, offset.x, offset.y};
+}
+
+void Material::SetTextureOffset(const std::string& property, Vector2 offset)
+{
+    Vector2 scale = GetTextureScale(property);
+    vectors[property + "_ST"] = {scale.x, scale.y, offset.x, offset.y};
+}
+
+Ref<Material> Material::Create(const std::string& shaderName)
+{
+    Ref<Material> m = MakeRef<Material>(shaderName);
+    m->shaderName = shaderName;
+    return m;
+}
+
+Ref<Material> Material::CopyOf() const
+{
+    Ref<Material> m = MakeRef<Material>(name);
+    m->shaderName = shaderName;
+    m->floats = floats;
+    m->colors = colors;
+    m->vectors = vectors;
+    m->textures = textures;
+    return m;
 }
 
 } // namespace stage

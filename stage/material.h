@@ -39,8 +39,23 @@ public:
     Color GetColor(const std::string& property) const;
     void SetVector(const std::string& property, Vector4 value) { vectors[property] = value; }
     Vector4 GetVector(const std::string& property) const;
-    void SetTexture(const std::string& property, Ref<Texture2D> texture);
-    Ref<Texture2D> GetTexture(const std::string& property) const;
+    void SetTexture(const std::string& property, Ref<Texture> texture);
+    Ref<Texture> GetTexture(const std::string& property) const;
+    // A texture property's coordinate scale and offset (kept as the vector "<property>_ST").
+    Vector2 GetTextureScale(const std::string& property) const;
+    Vector2 GetTextureOffset(const std::string& property) const;
+    void SetTextureScale(const std::string& property, Vector2 scale);
+    void SetTextureOffset(const std::string& property, Vector2 offset);
+    // The common properties by their usual names.
+    Ref<Texture> mainTexture() const { return GetTexture("_MainTex"); }
+    void SetMainTexture(Ref<Texture> texture) { SetTexture("_MainTex", std::move(texture)); }
+    Color color() const { return HasProperty("_Color") ? GetColor("_Color") : Color::white(); }
+    void SetColorValue(Color value) { SetColor("_Color", value); }
+
+    // A new material of the named shader (see Shader::Find for the built-in ones).
+    static Ref<Material> Create(const std::string& shaderName);
+    // A copy with the same shader and properties.
+    Ref<Material> CopyOf() const;
     // The bundle object name a texture property refers to ("" when none).
     std::string GetTextureName(const std::string& property) const;
     void SetTextureName(const std::string& property, std::string objectName);
@@ -54,7 +69,7 @@ public:
 private:
     struct TextureSlot {
         std::string objectName;
-        Ref<Texture2D> texture;
+        Ref<Texture> texture;
     };
     std::map<std::string, float> floats;
     std::map<std::string, Color> colors;

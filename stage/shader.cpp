@@ -80,3 +80,62 @@ std::string Shader::ToText() const
 }
 
 } // namespace stage
+
+#include <map>
+
+namespace stage {
+
+Shader::Program Shader::ProgramOf(const std::string& shaderName)
+{
+    if (shaderName == "UI/Default" || shaderName == "Sprites/Default" || shaderName.empty())
+        return Program::UIDefault;
+    if (shaderName == "Unlit/Texture")
+        return Program::UnlitTexture;
+    if (shaderName == "Unlit/Color")
+        return Program::UnlitColor;
+    if (shaderName == "Unlit/VertexColor")
+        return Program::VertexColor;
+    if (shaderName == "Unlit/AlphaFade")
+        return Program::AlphaFade;
+    return Program::Unknown;
+}
+
+namespace {
+// Shaders by name (main thread only): the built-ins, made on first use, and added ones.
+std::map<std::string, Ref<Shader>>& Shaders()
+{
+    static std::map<std::string, Ref<Shader>> shaders = [] {
+        std::map<std::string, Ref<Shader>> m;
+        auto add = [&m](const char* name, std::vector<Shader::Property> props) {
+            Ref<Shader> s = MakeRef<Shader>(name);
+            s->shaderName = name;
+            s->properties = std::move(props);
+            m[name] = s;
+        };
+        using K = Shader::PropertyKind;
+        add("UI/Default", {{"_MainTex", K::Texture}, {"_Color", K::Color}});
+        add("Sprites/Default", {{"_MainTex", K::Texture}, {"_Color", K::Color}});
+        add("Unlit/Texture", {{"_MainTex", K::Texture}});
+        add("Unlit/Color", {{"_Color", K::Color}});
+        add("Unlit/VertexColor", {{"_MainTex", K::Texture}});
+        add("Unlit/AlphaFade", {{"_MainTex", K::Texture}, {"_Color", K::Color}, {"_Alpha", K::Float}});
+        return m;
+    }();
+    return shaders;
+}
+} // namespace
+
+Ref<Shader> Shader::Find(const std::string& shaderName)
+{
+    auto& m = Shaders();
+    auto it = m.find(shaderName);
+    return it == m.end() ? Ref<Shader>() : it->second;
+}
+
+void Shader::Add(Ref<Shader> shader)
+{
+    if (shader && !shader->shaderName.empty() && ProgramOf(shader->shaderName) == Program::Unknown)
+        Shaders()[shader->shaderName] = std::move(shader);
+}
+
+} // namespace stage

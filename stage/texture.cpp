@@ -258,6 +258,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* erro
     h = image.height;
     fmt = image.format;
     data = std::move(image.pixels);
+    ++contentVersion;
     return true;
 }
 
@@ -266,6 +267,23 @@ bool Texture2D::SetPixels(std::span<const std::uint8_t> pixels)
     if (pixels.size() != data.size())
         return false;
     std::copy(pixels.begin(), pixels.end(), data.begin());
+    ++contentVersion;
+    return true;
+}
+
+bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const std::uint8_t> pixels)
+{
+    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || blockWidth > w - x || blockHeight > h - y)
+        return false;
+    const std::size_t bpp = static_cast<std::size_t>(BytesPerPixel(fmt));
+    const std::size_t rowBytes = static_cast<std::size_t>(blockWidth) * bpp;
+    if (pixels.size() != rowBytes * static_cast<std::size_t>(blockHeight))
+        return false;
+    for (int row = 0; row < blockHeight; ++row)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(row)), rowBytes,
+                    data.begin() + static_cast<std::ptrdiff_t>(
+                                       ((static_cast<std::size_t>(y + row) * static_cast<std::size_t>(w)) + static_cast<std::size_t>(x)) * bpp));
+    ++contentVersion;
     return true;
 }
 
@@ -275,6 +293,30 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format)
     h = std::max(height, 0);
     fmt = format;
     data.assign(static_cast<std::size_t>(w) * h * BytesPerPixel(format), 0);
+    ++contentVersion;
+}
+
+TextureView Texture2D::View() const
+{
+    if (w <= 0 || h <= 0 || data.size() != static_cast<std::size_t>(w) * h * BytesPerPixel(fmt))
+        return {};
+    if (viewVersion != contentVersion) {
+        const std::size_t count = static_cast<std::size_t>(w) * h;
+        premultiplied.resize(count);
+        const int bpp = BytesPerPixel(fmt);
+        const std::uint8_t* p = data.data();
+        for (std::size_t i = 0; i < count; ++i, p += bpp) {
+            const std::uint32_t a = bpp == 4 ? p[3] : 255u;
+            // Rounded x * a / 255 for each colour channel.
+            auto mul = [a](std::uint32_t c) {
+                std::uint32_t t = c * a + 128;
+                return (t + (t >> 8)) >> 8;
+            };
+            premultiplied[i] = mul(p[0]) | (mul(p[1]) << 8) | (mul(p[2]) << 16) | (a << 24);
+        }
+        viewVersion = contentVersion;
+    }
+    return {premultiplied.data(), w, h};
 }
 
 std::uint32_t Texture2D::GetPixelRGBA(int x, int y) const

@@ -36,15 +36,43 @@ bool EncodePng(const DecodedImage& image, std::vector<std::uint8_t>& out, std::s
 bool EncodeJpeg(const DecodedImage& image, int quality, std::vector<std::uint8_t>& out,
                 std::string& error);
 
-class Texture2D : public AssetObject {
-    STAGE_OBJECT(Texture2D, AssetObject)
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2, MirrorOnce = 3 };
+
+// What the software sampler reads: premultiplied RGBA8 texels (R in the lowest byte of each
+// 32-bit word), top row first, `width * height` of them.
+struct TextureView {
+    const std::uint32_t* texels = nullptr;
+    int width = 0;
+    int height = 0;
+    explicit operator bool() const { return texels != nullptr && width > 0 && height > 0; }
+};
+
+// What every texture shares: size, how it is filtered and how coordinates outside 0 ... 1 wrap.
+class Texture : public AssetObject {
+    STAGE_OBJECT(Texture, AssetObject)
+public:
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+    // The texels in the sampler's layout (built on first use after a change; main thread).
+    virtual TextureView View() const = 0;
+
+protected:
+    Texture() = default;
+    explicit Texture(std::string objectName) : AssetObject(std::move(objectName)) {}
+};
+
+class Texture2D : public Texture {
+    STAGE_OBJECT(Texture2D, Texture)
 public:
     // A texture of the given size with every pixel zero (transparent black).
     Texture2D(int width = 2, int height = 2, TextureFormat format = TextureFormat::RGBA32);
     explicit Texture2D(DecodedImage image);
 
-    int width() const { return w; }
-    int height() const { return h; }
+    int width() const override { return w; }
+    int height() const override { return h; }
     TextureFormat format() const { return fmt; }
     const std::vector<std::uint8_t>& pixels() const { return data; }
     // Incremented by every Apply.
@@ -56,11 +84,26 @@ public:
     // Replaces the pixels; `pixels` must hold width × height pixels of this format exactly.
     // Returns false (texture unchanged) on a size mismatch.
     bool SetPixels(std::span<const std::uint8_t> pixels);
+    // Replaces a block of blockWidth × blockHeight pixels whose top-left pixel is (x, y) (rows
+    // top first, this format). Returns false (texture unchanged) when the block leaves the
+    // texture or `pixels` does not hold the block exactly.
+    bool SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const std::uint8_t> pixels);
     // Changes size and format; the pixels become zero.
     void Reinitialize(int width, int height, TextureFormat format);
     // One pixel as RGBA bytes (alpha 255 for RGB24); out-of-range coordinates are clamped.
     std::uint32_t GetPixelRGBA(int x, int y) const;
     void Apply() { ++applied; }
+    // Mipmaps do not exist here; `makeNoLongerReadable` is accepted and changes nothing.
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable = false)
+    {
+        (void)updateMipmaps;
+        (void)makeNoLongerReadable;
+        Apply();
+    }
+    // Raw upload: RGB24 or RGBA32 bytes of this texture's size and format (as `SetPixels`).
+    bool LoadRawTextureData(std::span<const std::uint8_t> bytes) { return SetPixels(bytes); }
+
+    TextureView View() const override;
 
 private:
     int w;
@@ -68,6 +111,10 @@ private:
     TextureFormat fmt;
     std::vector<std::uint8_t> data;
     int applied = 0;
+    // Bumped by every change of the pixels; the sampler copy is rebuilt when it differs.
+    std::uint64_t contentVersion = 1;
+    mutable std::uint64_t viewVersion = 0;
+    mutable std::vector<std::uint32_t> premultiplied;
 };
 
 } // namespace stage

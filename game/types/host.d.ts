@@ -68,6 +68,102 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class Texture extends BaseObject {
+        protected constructor();
+        readonly width: number;
+        readonly height: number;
+        filterMode: Stage.FilterMode;
+        wrapMode: Stage.TextureWrapMode;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Renderer extends Component {
+        protected constructor();
+        enabled: boolean;
+        sharedMaterial: Stage.Material;
+        material: Stage.Material;
+        sortingLayerID: number;
+        sortingLayerName: string;
+        sortingOrder: number;
+        readonly bounds: Stage.Bounds;
+        readonly isVisible: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Sprite extends BaseObject {
+        constructor();
+        texture: Stage.Texture;
+        rect: Stage.Rect;
+        pivot: Stage.Vector2;
+        pixelsPerUnit: number;
+        border: Stage.Vector4;
+        readonly textureRect: Stage.Rect;
+        readonly bounds: Stage.Bounds;
+        static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2): Stage.Sprite;
+        static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2, arg3: number): Stage.Sprite;
+        static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2, arg3: number, arg4: Stage.Vector4): Stage.Sprite;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Shader extends BaseObject {
+        protected constructor();
+        readonly name: string;
+        static Find(arg0: string | null): Stage.Shader;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Material extends BaseObject {
+        constructor(arg0: Stage.Shader | null);
+        shader: Stage.Shader;
+        color: Stage.Color;
+        mainTexture: Stage.Texture;
+        HasProperty(arg0: string | null): boolean;
+        SetFloat(arg0: string | null, arg1: number): void;
+        GetFloat(arg0: string | null): number;
+        SetColor(arg0: string | null, arg1: Stage.Color): void;
+        GetColor(arg0: string | null): Stage.Color;
+        SetVector(arg0: string | null, arg1: Stage.Vector4): void;
+        GetVector(arg0: string | null): Stage.Vector4;
+        SetTexture(arg0: string | null, arg1: Stage.Texture | null): void;
+        GetTexture(arg0: string | null): Stage.Texture;
+        SetTextureScale(arg0: string | null, arg1: Stage.Vector2): void;
+        GetTextureScale(arg0: string | null): Stage.Vector2;
+        SetTextureOffset(arg0: string | null, arg1: Stage.Vector2): void;
+        GetTextureOffset(arg0: string | null): Stage.Vector2;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Texture2D extends Texture {
+        constructor(arg0: number, arg1: number);
+        constructor(arg0: number, arg1: number, arg2: Stage.TextureFormat);
+        readonly format: Stage.TextureFormat;
+        LoadImage(arg0: number[] | null): boolean;
+        LoadRawTextureData(arg0: number[] | null): boolean;
+        Apply(): void;
+        Apply(arg0: boolean): void;
+        Apply(arg0: boolean, arg1: boolean): void;
+        GetPixel(arg0: number, arg1: number): Stage.Color;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class RenderTexture extends Texture {
+        constructor(arg0: number, arg1: number);
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class MeshRenderer extends Renderer {
+        constructor();
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class Scenode extends BaseObject {
         constructor();
         constructor(arg0: string | null);
@@ -141,6 +237,34 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class Camera extends Behaviour {
+        constructor();
+        orthographic: boolean;
+        orthographicSize: number;
+        fieldOfView: number;
+        nearClipPlane: number;
+        farClipPlane: number;
+        depth: number;
+        cullingMask: number;
+        clearFlags: Stage.CameraClearFlags;
+        backgroundColor: Stage.Color;
+        rect: Stage.Rect;
+        readonly pixelRect: Stage.Rect;
+        readonly pixelWidth: number;
+        readonly pixelHeight: number;
+        readonly aspect: number;
+        static readonly main: Stage.Camera;
+        static readonly allCamerasCount: number;
+        WorldToScreenPoint(arg0: Stage.Vector3): Stage.Vector3;
+        WorldToViewportPoint(arg0: Stage.Vector3): Stage.Vector3;
+        ScreenToWorldPoint(arg0: Stage.Vector3): Stage.Vector3;
+        ViewportToWorldPoint(arg0: Stage.Vector3): Stage.Vector3;
+        ScreenToViewportPoint(arg0: Stage.Vector3): Stage.Vector3;
+        ViewportToScreenPoint(arg0: Stage.Vector3): Stage.Vector3;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class UIRect extends Transform {
         constructor();
         anchorMin: Stage.Vector2;
@@ -155,6 +279,37 @@ declare namespace Stage {
         SetSizeWithCurrentAnchors(arg0: number, arg1: number): void;
         GetWorldCorners(): Stage.Vector3[];
         GetLocalCorners(): Stage.Vector3[];
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Canvas extends Behaviour {
+        constructor();
+        renderMode: Stage.RenderMode;
+        worldCamera: Stage.Camera;
+        planeDistance: number;
+        sortingOrder: number;
+        scaleFactor: number;
+        readonly isRootCanvas: boolean;
+        readonly pixelRect: Stage.Rect;
+        static ForceUpdateCanvases(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class CanvasGroup extends Component {
+        constructor();
+        alpha: number;
+        interactable: boolean;
+        blocksRaycasts: boolean;
+        ignoreParentGroups: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class UIBehaviour extends GameBehaviour {
+        protected constructor();
+        readonly rectTransform: Stage.UIRect;
         static GetType(): Stage.Type;
     }
 }
@@ -198,6 +353,16 @@ declare namespace Stage {
         static readonly frameCount: number;
         static readonly inFixedTimeStep: boolean;
         static readonly realtimeSinceStartup: number;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class RectTransformUtility {
+        protected constructor();
+        static ScreenPointToLocalPointInRectangle(arg0: Stage.UIRect | null, arg1: Stage.Vector2, arg2: Stage.Camera | null): Stage.Vector2;
+        static ScreenPointToWorldPointInRectangle(arg0: Stage.UIRect | null, arg1: Stage.Vector2, arg2: Stage.Camera | null): Stage.Vector3;
+        static RectangleContainsScreenPoint(arg0: Stage.UIRect | null, arg1: Stage.Vector2, arg2: Stage.Camera | null): boolean;
+        static WorldToScreenPoint(arg0: Stage.Camera | null, arg1: Stage.Vector3): Stage.Vector2;
         static GetType(): Stage.Type;
     }
 }
@@ -478,6 +643,97 @@ declare namespace Stage {
         static GetType(): Stage.Type;
     }
 }
+declare namespace Stage {
+    class JavaObject {
+        constructor(arg0: string | null);
+        constructor(arg0: string | null, arg1: any[] | null);
+        readonly isReleased: boolean;
+        Call(arg0: string | null, arg1: any[] | null): any;
+        Dispose(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class JavaClass extends JavaObject {
+        constructor(arg0: string | null);
+        readonly className: string;
+        CallStatic(arg0: string | null, arg1: any[] | null): any;
+        GetStatic(arg0: string | null): any;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Graphic extends Stage.UIBehaviour {
+            protected constructor();
+            color: Stage.Color;
+            material: Stage.Material;
+            readonly mainTexture: Stage.Texture;
+            raycastTarget: boolean;
+            readonly depth: number;
+            SetVerticesDirty(): void;
+            SetLayoutDirty(): void;
+            SetAllDirty(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class MaskableGraphic extends Graphic {
+            protected constructor();
+            maskable: boolean;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Text extends MaskableGraphic {
+            protected constructor();
+            text: string;
+            fontSize: number;
+            fontStyle: Stage.UI.FontStyle;
+            lineSpacing: number;
+            alignment: Stage.UI.TextAnchor;
+            horizontalOverflow: Stage.UI.HorizontalWrapMode;
+            verticalOverflow: Stage.UI.VerticalWrapMode;
+            supportRichText: boolean;
+            readonly preferredWidth: number;
+            readonly preferredHeight: number;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Image extends MaskableGraphic {
+            protected constructor();
+            sprite: Stage.Sprite;
+            overrideSprite: Stage.Sprite;
+            type: Stage.UI.Image.Type;
+            preserveAspect: boolean;
+            fillCenter: boolean;
+            fillMethod: Stage.UI.Image.FillMethod;
+            fillAmount: number;
+            fillClockwise: boolean;
+            fillOrigin: number;
+            SetNativeSize(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class RawImage extends MaskableGraphic {
+            protected constructor();
+            texture: Stage.Texture;
+            uvRect: Stage.Rect;
+            SetNativeSize(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
 declare namespace Game {
     class UnitStateListener extends Stage.GameBehaviour {
         protected constructor();
@@ -582,8 +838,8 @@ declare namespace Game {
         autoCollect: boolean;
         readonly CollectTime: number;
         readonly path: string;
-        readonly material: any;
-        readonly shader: any;
+        readonly material: Stage.Material;
+        readonly shader: Stage.Shader;
         readonly audioClip: Stage.BaseObject;
         readonly textAsset: any;
         readonly sceneObject: any;
@@ -641,7 +897,7 @@ declare namespace Game {
         constructor();
         bytes: number[];
         text: string;
-        texture: any;
+        texture: Stage.Texture2D;
         refList: Stage.Scenode[];
         AddLinkObject(arg0: Stage.Scenode | null): void;
         static GetType(): Stage.Type;
@@ -716,7 +972,7 @@ declare namespace Game {
         static Instantiate(arg0: Stage.Scenode | null, arg1: Stage.Scenode | null, arg2: boolean): Stage.Scenode;
         static NormalizeScenode(arg0: Stage.Scenode | null, arg1: boolean, arg2: boolean, arg3: boolean): void;
         static NormalizeTransform(arg0: Stage.Transform | null, arg1: boolean, arg2: boolean, arg3: boolean): void;
-        static GetMaterialColor(arg0: any | null, arg1: Stage.Color): void;
+        static GetMaterialColor(arg0: Stage.Material | null, arg1: Stage.Color): void;
         static GetLocalPosition(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
         static GetPosition(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
         static SetLocalPosition(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
@@ -879,6 +1135,19 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class SystemSDK extends Stage.GameBehaviour {
+        constructor();
+        static onDestroy: (() => void) | null;
+        static onMessage: ((arg0: string) => void) | null;
+        static onApplicationPause: ((arg0: boolean) => void) | null;
+        static onPressQuitKey: (() => void) | null;
+        static onKeyDown: ((arg0: Game.KeyCode) => void) | null;
+        static GetJavaObject(arg0: string | null, arg1: string | null, arg2: string | null): Stage.JavaObject;
+        static JavaCaller(arg0: string | null, arg1: string | null, arg2: string | null, arg3: string | null, arg4: string | null, arg5: Stage.Type | null, arg6: any[] | null): any;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class BuildDefines {
         constructor();
         static defines: string;
@@ -900,12 +1169,41 @@ declare namespace Game {
         backLayerWidth: number;
         backLayerHeight: number;
         backLayerOffset: Stage.Vector3;
-        alphaShader: any;
-        normalShader: any;
+        alphaShader: Stage.Shader;
+        normalShader: Stage.Shader;
         Init(arg0: number, arg1: number, arg2: number, arg3: Stage.Scenode | null, arg4: number): void;
         Load(arg0: number, arg1: number, arg2: number): void;
         UnLoad(): void;
         GetTileRes(arg0: number, arg1: number, arg2: number, arg3: number, arg4: number): string[];
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class IosSdk extends Stage.GameBehaviour {
+        constructor();
+        static onIosInitBack: ((arg0: string) => void) | null;
+        static onIosLoginBack: ((arg0: string) => void) | null;
+        static onIosPayBack: ((arg0: string) => void) | null;
+        static onIosGetSerVerList: ((arg0: string) => void) | null;
+        static getCurrFlag: ((arg0: string) => void) | null;
+        static onIosLogout: ((arg0: string) => void) | null;
+        static onGetIosSwithAndChannelIdAndMasterId: ((arg0: string) => void) | null;
+        static isInited: ((arg0: string) => void) | null;
+        static onIosExit: ((arg0: string) => void) | null;
+        static onIosSdkToTsMessage: ((arg0: string) => void) | null;
+        static IosCallSDkFunc(arg0: string | null, arg1: string | null): void;
+        static IosCallUIActiveInit(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class DonotDestroyManager {
+        protected constructor();
+        static readonly list: Stage.Scenode[];
+        static Add(arg0: Stage.Scenode | null): void;
+        static Remove(arg0: Stage.Scenode | null): void;
+        static Clear(): void;
+        static Log(): void;
         static GetType(): Stage.Type;
     }
 }
@@ -918,6 +1216,18 @@ declare namespace Game {
         static productName: string;
         static bundleId: string;
         static apkpath: string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class Log {
+        constructor();
+        static svnver: number;
+        static log(arg0: string | null): void;
+        static logWarning(arg0: string | null): void;
+        static logError(arg0: string | null): void;
+        static logError(arg0: string | null, arg1: Stage.BaseObject | null): void;
+        static appendVerInfo(arg0: string | null): string;
         static GetType(): Stage.Type;
     }
 }
@@ -1023,9 +1333,9 @@ declare namespace Game {
     class Barcode extends Stage.GameBehaviour {
         protected constructor();
         onGetResult: ((arg0: string) => void) | null;
-        readonly texture: any;
+        readonly texture: Stage.Texture2D;
         readonly isFlip: boolean;
-        static EncodeString(arg0: string | null): any;
+        static EncodeString(arg0: string | null): Stage.Texture2D;
         static GetType(): Stage.Type;
     }
 }
@@ -1037,9 +1347,39 @@ declare namespace Game {
     }
 }
 declare namespace Stage {
+    enum FilterMode {
+        Point = 0,
+        Bilinear = 1,
+        Trilinear = 2,
+    }
+}
+declare namespace Stage {
+    enum TextureWrapMode {
+        Repeat = 0,
+        Clamp = 1,
+        Mirror = 2,
+        MirrorOnce = 3,
+    }
+}
+declare namespace Stage {
     enum TextureFormat {
         RGB24 = 0,
         RGBA32 = 1,
+    }
+}
+declare namespace Stage {
+    enum CameraClearFlags {
+        Skybox = 1,
+        SolidColor = 2,
+        Depth = 3,
+        Nothing = 4,
+    }
+}
+declare namespace Stage {
+    enum RenderMode {
+        ScreenSpaceOverlay = 0,
+        ScreenSpaceCamera = 1,
+        WorldSpace = 2,
     }
 }
 declare namespace Stage {
@@ -1058,6 +1398,72 @@ declare namespace Stage {
         Warning = 2,
         Log = 3,
         Exception = 4,
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        enum TextAnchor {
+            UpperLeft = 0,
+            UpperCenter = 1,
+            UpperRight = 2,
+            MiddleLeft = 3,
+            MiddleCenter = 4,
+            MiddleRight = 5,
+            LowerLeft = 6,
+            LowerCenter = 7,
+            LowerRight = 8,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        enum HorizontalWrapMode {
+            Wrap = 0,
+            Overflow = 1,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        enum VerticalWrapMode {
+            Truncate = 0,
+            Overflow = 1,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        enum FontStyle {
+            Normal = 0,
+            Bold = 1,
+            Italic = 2,
+            BoldAndItalic = 3,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace Image {
+            enum Type {
+                Simple = 0,
+                Sliced = 1,
+                Tiled = 2,
+                Filled = 3,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace Image {
+            enum FillMethod {
+                Horizontal = 0,
+                Vertical = 1,
+                Radial90 = 2,
+                Radial180 = 3,
+                Radial360 = 4,
+            }
+        }
     }
 }
 declare namespace Game {

@@ -8,6 +8,10 @@
 // quits or the time limit passes (default 30 s, virtual time unless --real-time), and exits with
 // the status the script chose (1 on an uncaught script error, 124 on the time limit).
 //
+// Frames (both modes): --save-frames DIR writes the drawn frames as PNG files into DIR, every
+// --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window where a
+// display exists (closing it stops the run).
+//
 // --seconds   how long to run (default 3); --virtual runs virtual time as fast as possible;
 // --fps       frames per second (default 60); --remote-res-url the resource server's base URL
 //             (also QUVANE_REMOTE_RES_URL); --data / --package the writable data folder and the
@@ -29,6 +33,7 @@
 #include "stage/application.h"
 #include "stage/engine_log.h"
 #include "stage/player.h"
+#include "stage/render/frame_output.h"
 #include "stage/scene_manager.h"
 #include "stage/scenode.h"
 #include "stage/time.h"
@@ -42,13 +47,15 @@ struct Options {
     int fps = 60;
     std::string script;
     std::string scriptDir;
+    stage::FrameOutputOptions frames;
 };
 
 void Usage()
 {
     std::fprintf(stderr,
                  "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n"
-                 "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n");
+                 "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n"
+                 "       frames: [--save-frames DIR] [--every N] [--at-frames N,N,...] [--window]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& options)
@@ -66,6 +73,20 @@ bool ParseArgs(int argc, char** argv, Options& options)
             options.virtualTime = true;
         } else if (arg == "--real-time") {
             options.realTime = true;
+        } else if (arg == "--window") {
+            options.frames.window = true;
+        } else if (arg == "--save-frames" || arg == "--every" || arg == "--at-frames") {
+            const char* v = value(arg.c_str());
+            if (v == nullptr)
+                return false;
+            if (arg == "--save-frames")
+                options.frames.folder = v;
+            else if (arg == "--every")
+                options.frames.every = std::max(0, std::atoi(v));
+            else if (!options.frames.ParseFrameList(v)) {
+                std::fprintf(stderr, "quvane: --at-frames takes frame numbers separated by commas\n");
+                return false;
+            }
         } else if (arg == "--seconds" || arg == "--fps" || arg == "--remote-res-url" || arg == "--data" ||
                    arg == "--package" || arg == "--script" || arg == "--script-dir") {
             const char* v = value(arg.c_str());
@@ -107,6 +128,15 @@ int RunScript(const Options& options)
     run.virtualTime = !options.realTime;
     run.frameSeconds = 1.0f / static_cast<float>(options.fps);
     run.timeLimitSeconds = options.seconds >= 0 ? options.seconds : 30.0;
+    stage::FrameOutput output;
+    if (options.frames.wantsFrames()) {
+        std::string error;
+        if (!output.Start(options.frames, error)) {
+            std::fprintf(stderr, "quvane: %s\n", error.c_str());
+            return 2;
+        }
+        run.afterFrame = [&output] { return output.AfterFrame(); };
+    }
     const int status = game::RunScriptFile(run);
     game::root::timerContainer.Clear();
     return status;
@@ -143,6 +173,14 @@ int main(int argc, char** argv)
                               std::to_string(stage::Time::frameCount()));
     });
 
+    stage::FrameOutput output;
+    if (options.frames.wantsFrames()) {
+        std::string error;
+        if (!output.Start(options.frames, error)) {
+            std::fprintf(stderr, "quvane: %s\n", error.c_str());
+            return 2;
+        }
+    }
     const float frameSeconds = 1.0f / static_cast<float>(options.fps);
     const auto frameDuration = std::chrono::duration<double>(frameSeconds);
     auto next = std::chrono::steady_clock::now();
@@ -154,6 +192,8 @@ int main(int argc, char** argv)
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameDuration);
             std::this_thread::sleep_until(next);
         }
+        if (!output.AfterFrame())
+            break;
     }
 
     stage::EngineLog::Log("quvane: stopped after " + std::to_string(stage::Time::frameCount()) + " frames, " +

@@ -10,7 +10,7 @@ namespace {
 TEST(TileWindow, RoundsHalvesToEven)
 {
     const struct { float v; int want; } cases[] = {
-        {0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {2.49f, 2}, {2.51f, 3}, {-0.51f, -1},
+        {0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {2.49f, 2}, {2.51f, 3}, {-0.51f, -1}, {3e20f, 1073741824}, {-3e20f, -1073741824},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RoundHalfEven(c.v), c.want) << c.v;

@@ -147,11 +147,12 @@ TEST_F(WebPMapLoaderTest, LoadPlacesTheWindowWithPlaceholdersThenShowsEveryTiles
     for (auto& [k, t] : placed) {
         // Placeholder: the small map's piece, scale one tile's share, offset from the bottom.
         EXPECT_EQ(t->material->GetTexture("_MainTex"), loader->smallMapTexture);
-        const stage::Vector4 st = t->material->GetVector("_MainTex_ST");
-        EXPECT_FLOAT_EQ(st.x, 1.0f / COLS);
-        EXPECT_FLOAT_EQ(st.y, 1.0f / ROWS);
-        EXPECT_FLOAT_EQ(st.z, k.first * (1.0f / COLS));
-        EXPECT_FLOAT_EQ(st.w, (ROWS * CELL - (k.second + 1) * CELL) / float(ROWS * CELL));
+        const stage::Vector2 scale = t->material->GetTextureScale("_MainTex");
+        const stage::Vector2 offset = t->material->GetTextureOffset("_MainTex");
+        EXPECT_FLOAT_EQ(scale.x, 1.0f / COLS);
+        EXPECT_FLOAT_EQ(scale.y, 1.0f / ROWS);
+        EXPECT_FLOAT_EQ(offset.x, k.first * (1.0f / COLS));
+        EXPECT_FLOAT_EQ(offset.y, (ROWS * CELL - (k.second + 1) * CELL) / float(ROWS * CELL));
         const stage::Vector3 pos = t->node->transform()->localPosition();
         EXPECT_FLOAT_EQ(pos.x, k.first + 0.5f);
         EXPECT_FLOAT_EQ(pos.z, 12.0f - (k.second + 0.5f) * 2.0f);
@@ -320,6 +321,9 @@ TEST_F(WebPMapLoaderTest, LoadWithoutTheSmallMapIsAnErrorAndGetTileResListsTheWi
     loader = stage::Scenode::Create("map")->AddComponent<WebPMapLoader>();
     loader->Init(CELL, 1, 1, unit, METER);
     EXPECT_THROW(loader->Load(1, COLS * CELL, ROWS * CELL), HostError);
+    EXPECT_THROW(loader->Load(1, 1e30f, 64), HostError);
+    EXPECT_THROW(loader->GetTileRes(1, 1, 1, -5, 64), HostError);
+    EXPECT_THROW(loader->Init(CELL, 1, 1, unit, METER), HostError) << "Init runs once";
     const auto paths = loader->GetTileRes(1, 1, 0, COLS * CELL, ROWS * CELL);
     const std::vector<std::string> want = {"map/smallMap/1.jpg", "raw/tiles/1/0_0.bytes", "raw/tiles/1/1_0.bytes",
                                            "raw/tiles/1/2_0.bytes"};

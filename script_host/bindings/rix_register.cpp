@@ -15,6 +15,7 @@
 #include "script_host/bindings/resource_types.h"
 #include "script_host/bindings/key_code_enum.h"
 #include "script_host/bindings/map_wraps.h"
+#include "script_host/bindings/stage_draw_types.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/engine_log.h"
 #include "stage/texture.h"
@@ -32,12 +33,25 @@ const DefFn CLASS_LIST[] = {
     &ComponentWrap::Def,
     &BehaviourWrap::Def,
     &GameBehaviourWrap::Def,
+    &TextureWrap::Def,
+    &RendererWrap::Def,
+    &SpriteWrap::Def,
+    &ShaderWrap::Def,
+    &MaterialWrap::Def,
+    &Texture2DWrap::Def,
+    &RenderTextureWrap::Def,
+    &MeshRendererWrap::Def,
     &ScenodeWrap::Def,
     &TransformWrap::Def,
+    &CameraWrap::Def,
     &UIRectWrap::Def,
+    &CanvasWrap::Def,
+    &CanvasGroupWrap::Def,
+    &UIBehaviourWrap::Def,
     &ApplicationWrap::Def,
     &ScreenWrap::Def,
     &TimeWrap::Def,
+    &RectTransformUtilityWrap::Def,
     &SceneManagerWrap::Def,
     &ColorWrap::Def,
     &Color32Wrap::Def,
@@ -48,6 +62,14 @@ const DefFn CLASS_LIST[] = {
     &QuaternionWrap::Def,
     &RectWrap::Def,
     &RectOffsetWrap::Def,
+    &JavaObjectWrap::Def,
+    &JavaClassWrap::Def,
+    // Block 2: module "Stage.UI", the engine's UI classes.
+    &GraphicWrap::Def,
+    &MaskableGraphicWrap::Def,
+    &TextWrap::Def,
+    &ImageWrap::Def,
+    &RawImageWrap::Def,
     // Block 4: module "Game", the host classes.
     &UnitStateListenerWrap::Def,
     &ArrayHelperWrap::Def,
@@ -68,9 +90,13 @@ const DefFn CLASS_LIST[] = {
     &TimerWrap::Def,
     &ProfilerWrap::Def,
     &InvokerWrap::Def,
+    &SystemSDKWrap::Def,
     &BuildDefinesWrap::Def,
     &WebPMapLoaderWrap::Def,
+    &IosSdkWrap::Def,
+    &DonotDestroyManagerWrap::Def,
     &ConfigWrap::Def,
+    &LogWrap::Def,
     &CustomBehaviourWrap::Def,
     &UIFixedListWrap::Def,
     &UIListWrap::Def,
@@ -87,7 +113,6 @@ const DefFn CLASS_LIST[] = {
 } // namespace game
 
 // Enumerations, block by block in the same way.
-BIND_HOST_TYPE(stage::TextureFormat, "TextureFormat", nullptr)
 BIND_HOST_TYPE(stage::LogType, "LogType", nullptr)
 
 namespace game {
@@ -122,6 +147,126 @@ const EnumDef* LogTypeEnum()
                                           .Value("Log", stage::LogType::Log)
                                           .Value("Exception", stage::LogType::Exception)
                                           .Build()};
+    return &def;
+}
+
+const EnumDef* FilterModeEnum()
+{
+    using F = stage::FilterMode;
+    static const EnumDef def{"Stage", EnumBinding<F>("Stage", "FilterMode")
+                                          .Value("Point", F::Point)
+                                          .Value("Bilinear", F::Bilinear)
+                                          .Value("Trilinear", F::Trilinear)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* TextureWrapModeEnum()
+{
+    using W = stage::TextureWrapMode;
+    static const EnumDef def{"Stage", EnumBinding<W>("Stage", "TextureWrapMode")
+                                          .Value("Repeat", W::Repeat)
+                                          .Value("Clamp", W::Clamp)
+                                          .Value("Mirror", W::Mirror)
+                                          .Value("MirrorOnce", W::MirrorOnce)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* CameraClearFlagsEnum()
+{
+    using F = stage::CameraClearFlags;
+    static const EnumDef def{"Stage", EnumBinding<F>("Stage", "CameraClearFlags")
+                                          .Value("Skybox", F::Skybox)
+                                          .Value("SolidColor", F::SolidColor)
+                                          .Value("Depth", F::Depth)
+                                          .Value("Nothing", F::Nothing)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* RenderModeEnum()
+{
+    using M = stage::RenderMode;
+    static const EnumDef def{"Stage", EnumBinding<M>("Stage", "RenderMode")
+                                          .Value("ScreenSpaceOverlay", M::ScreenSpaceOverlay)
+                                          .Value("ScreenSpaceCamera", M::ScreenSpaceCamera)
+                                          .Value("WorldSpace", M::WorldSpace)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* TextAnchorEnum()
+{
+    using A = stage::TextAnchor;
+    static const EnumDef def{"Stage.UI", EnumBinding<A>("Stage.UI", "TextAnchor")
+                                             .Value("UpperLeft", A::UpperLeft)
+                                             .Value("UpperCenter", A::UpperCenter)
+                                             .Value("UpperRight", A::UpperRight)
+                                             .Value("MiddleLeft", A::MiddleLeft)
+                                             .Value("MiddleCenter", A::MiddleCenter)
+                                             .Value("MiddleRight", A::MiddleRight)
+                                             .Value("LowerLeft", A::LowerLeft)
+                                             .Value("LowerCenter", A::LowerCenter)
+                                             .Value("LowerRight", A::LowerRight)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* HorizontalWrapModeEnum()
+{
+    using W = stage::HorizontalWrapMode;
+    static const EnumDef def{"Stage.UI", EnumBinding<W>("Stage.UI", "HorizontalWrapMode")
+                                             .Value("Wrap", W::Wrap)
+                                             .Value("Overflow", W::Overflow)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* VerticalWrapModeEnum()
+{
+    using W = stage::VerticalWrapMode;
+    static const EnumDef def{"Stage.UI", EnumBinding<W>("Stage.UI", "VerticalWrapMode")
+                                             .Value("Truncate", W::Truncate)
+                                             .Value("Overflow", W::Overflow)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* FontStyleEnum()
+{
+    using S = stage::FontStyle;
+    static const EnumDef def{"Stage.UI", EnumBinding<S>("Stage.UI", "FontStyle")
+                                             .Value("Normal", S::Normal)
+                                             .Value("Bold", S::Bold)
+                                             .Value("Italic", S::Italic)
+                                             .Value("BoldAndItalic", S::BoldAndItalic)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* ImageTypeEnum()
+{
+    using T = stage::Image::Type;
+    static const EnumDef def{"Stage.UI.Image", EnumBinding<T>("Stage.UI.Image", "Type")
+                                                   .Value("Simple", T::Simple)
+                                                   .Value("Sliced", T::Sliced)
+                                                   .Value("Tiled", T::Tiled)
+                                                   .Value("Filled", T::Filled)
+                                                   .Build()};
+    return &def;
+}
+
+const EnumDef* ImageFillMethodEnum()
+{
+    using F = stage::Image::FillMethod;
+    static const EnumDef def{"Stage.UI.Image", EnumBinding<F>("Stage.UI.Image", "FillMethod")
+                                                   .Value("Horizontal", F::Horizontal)
+                                                   .Value("Vertical", F::Vertical)
+                                                   .Value("Radial90", F::Radial90)
+                                                   .Value("Radial180", F::Radial180)
+                                                   .Value("Radial360", F::Radial360)
+                                                   .Build()};
     return &def;
 }
 
@@ -195,7 +340,9 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {TextureFormatEnum(), StageEnums(), LogTypeEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
+    static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
+                                                       TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
+                                                       ImageTypeEnum(), ImageFillMethodEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
                                                        KeyCodeEnum()};
     return enums;
 }

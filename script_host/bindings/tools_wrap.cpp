@@ -1,6 +1,7 @@
 // "Game.Tools": the script utility functions (script_host/tools.h). Getters write into the value
 // object the script passes (OutRef); the object forms of the UI rectangle values go through
 // Tools::RectOf like the rectangle forms.
+#include "platform/crash_reporter.h"
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 #include "script_host/tools.h"
@@ -142,7 +143,8 @@ const ClassDef& ToolsWrap::Def()
             .Static<&Tools::ChangeScene>("ChangeScene")
             .Static<&Tools::Vibrate>("Vibrate")
             .Static<&Tools::PlayMovie>("PlayMovie")
-            .Static<&Tools::SetCrashReportUserId>("SetCrashReportUserId")
+            .Static<[](const std::string& userid) { CrashReporter::Current()->SetUserId(userid); }>(
+                "SetCrashReportUserId")
             .Static<&Tools::ShowLogPanel>("ShowLogPanel")
             .Static<&Tools::AndroidAssetIsExists>("AndroidAssetIsExists")
             .Static<&Tools::DumpCacheCount>("DumpCacheCount")

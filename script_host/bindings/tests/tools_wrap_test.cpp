@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/crash_reporter.h"
 #include "script_host/bindings/tests/bindings_test_support.h"
 #include "script_host/tools.h"
 #include "stage/application.h"
@@ -105,6 +106,9 @@ TEST_F(ToolsTest, ServicesAndChildren)
     Run("T.WriteFile('saves/a.txt', '存档 1'); T.WriteFile('saves/a.txt', 'second');");
     std::ifstream in(dataDir / "saves" / "a.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "second");
+    Run("T.SetCrashReportUserId('player 7');");
+    EXPECT_EQ(game::CrashReporter::Current()->UserId(), "player 7");
+    game::CrashReporter::Current()->SetUserId("");
     Run("T.ClearChildren(a.transform);");
     stage::Player::Frame(0.02f);
     EXPECT_EQ(a->transform()->childCount(), 0u);

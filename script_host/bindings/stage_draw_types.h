@@ -1,0 +1,24 @@
+#pragma once
+// Type records of the drawing engine's enumerations, shared by their wrappers and the
+// registration list.
+#include "script_host/bind_types.h"
+#include "stage/render/camera.h"
+#include "stage/ui/canvas.h"
+#include "stage/ui/image.h"
+#include "stage/ui/text.h"
+#include "stage/render/renderer.h"
+#include "stage/shader.h"
+#include "stage/ui/rect_transform_utility.h"
+
+BIND_HOST_TYPE(stage::CameraClearFlags, "CameraClearFlags", nullptr)
+BIND_HOST_TYPE(stage::RenderMode, "RenderMode", nullptr)
+BIND_HOST_TYPE(stage::TextAnchor, "TextAnchor", nullptr)
+BIND_HOST_TYPE(stage::HorizontalWrapMode, "HorizontalWrapMode", nullptr)
+BIND_HOST_TYPE(stage::VerticalWrapMode, "VerticalWrapMode", nullptr)
+BIND_HOST_TYPE(stage::FontStyle, "FontStyle", nullptr)
+BIND_HOST_TYPE(stage::Image::Type, "Type", nullptr)
+BIND_HOST_TYPE(stage::Image::FillMethod, "FillMethod", nullptr)
+BIND_HOST_TYPE(stage::FilterMode, "FilterMode", nullptr)
+BIND_HOST_TYPE(stage::TextureWrapMode, "TextureWrapMode", nullptr)
+BIND_HOST_TYPE(stage::RectTransformUtility, "RectTransformUtility", nullptr)
+BIND_HOST_TYPE(stage::TextureFormat, "TextureFormat", nullptr)

@@ -1,0 +1,139 @@
+#pragma once
+// The frame renderer: builds one flat list of draw items from the cameras, their renderers and
+// the canvases, then rasterises it in one pass. The list (and its vertex and index arenas) is
+// kept between frames so a steady scene allocates nothing; the same list answers UI raycasts,
+// walked in reverse drawing order.
+//
+// Order: cameras that draw into render textures, then screen cameras, each by depth; for each
+// camera its clear, its world renderers (sorting layer, sorting order, then farther first),
+// the canvases in that camera's space, and its post-processing pass; after every camera the
+// overlay canvases (by sorting order) and the immediate labels of the frame.
+//
+// Main thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "stage/render/camera.h"
+#include "stage/render/raster.h"
+#include "stage/texture.h"
+
+namespace stage {
+
+class Component;
+class Material;
+
+struct DrawItem {
+    enum class Kind { Clear, Geometry, PostProcess };
+    Kind kind = Kind::Geometry;
+    RenderFrame* target = nullptr;  // nullptr: the frame being drawn
+    Camera* camera = nullptr;       // the camera drawing it; nullptr for overlay canvases
+    std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    RasterState state;
+    Ref<Texture> textureHold;  // keeps the sampled texture alive until the list is rebuilt
+    Color clearColor;          // Clear
+    ClipRect area;             // Clear / PostProcess: the camera's pixel rectangle
+    Ref<Material> postMaterial;
+
+    // UI hit testing: the graphic drawn (raycast targets only), the camera of its canvas and
+    // the screen-space clip (masks) in screen pixels, y up.
+    Component* raycastGraphic = nullptr;
+    Camera* eventCamera = nullptr;
+    Rect screenClip;
+    bool clipped = false;
+    int depth = 0;
+};
+
+struct DrawList {
+    std::vector<RasterVertex> vertices;
+    std::vector<int> indices;
+    std::vector<DrawItem> items;
+    int width = 0, height = 0;  // the frame the list was built for
+    int frameCount = -1;        // Time::frameCount when built
+
+    void Clear()
+    {
+        vertices.clear();
+        indices.clear();
+        items.clear();
+    }
+};
+
+// What a material asks of the rasteriser (see Shader for the built-in programs).
+struct ResolvedMaterial {
+    Ref<Texture> texture;
+    Color tint{1, 1, 1, 1};
+    bool useVertexColor = true;
+    Vector2 uvScale{1, 1}, uvOffset{0, 0};
+};
+// `fallback` is used when the material has no "_MainTex" (sprites, images, raw images, text).
+// A texture the material names but does not hold draws as the placeholder (logged once).
+ResolvedMaterial ResolveMaterial(const Material* material, const Ref<Texture>& fallback);
+// A small magenta and black checker, drawn where a texture is missing.
+Ref<Texture2D> MissingTexture();
+// The 1 x 1 white texture drawn when a graphic has none.
+Ref<Texture2D> WhiteTexture();
+
+class FrameRenderer {
+public:
+    static FrameRenderer& Get();
+
+    // Adds the canvases of one pass: `camera` none for the overlay pass, else the canvases in
+    // that camera's space. The UI registers it when its first canvas appears.
+    using CanvasSource = void (*)(FrameRenderer& renderer, Camera* camera, int width, int height);
+    static void SetCanvasSource(CanvasSource source);
+    // Adds what is drawn over everything for one frame (immediate labels); cleared after use.
+    using OverlaySource = void (*)(FrameRenderer& renderer, int width, int height);
+    static void SetOverlaySource(OverlaySource source);
+    // Called after `Render` drew a frame (the one-frame queues are emptied there).
+    using FrameEndHook = void (*)();
+    static void SetFrameEndHook(FrameEndHook hook);
+
+    // Builds the list for a screen of width x height pixels.
+    void Build(int width, int height);
+    // Rasterises the list into `frame` (resized to the list's size).
+    void Draw(RenderFrame& frame);
+    // Build, then Draw, then empties the one-frame queues (immediate meshes and labels).
+    void Render(RenderFrame& frame, int width, int height);
+    // The list as of the last Build; rebuilt for the current frame and screen when stale.
+    const DrawList& CurrentList();
+    const DrawList& list() const { return drawList; }
+
+    // -- used by the sources while building
+    // Appends a geometry item; vertices are in frame pixels (y down). Returns the item.
+    DrawItem& AddGeometry(const RasterVertex* vertices, int vertexCount, const int* indices,
+                          int indexCount, const ResolvedMaterial& material, const ClipRect& clip);
+    // Projects world-space triangles through a camera into frame pixels (clipping at the near
+    // plane) and appends them; returns false when nothing was visible.
+    bool AddWorldGeometry(Camera& camera, const Matrix4x4& localToWorld, const Vector3* positions,
+                          const Vector2* uvs, const Color* colors, int vertexCount,
+                          const int* indices, int indexCount, const ResolvedMaterial& material,
+                          const ClipRect& clip, DrawItem** added = nullptr);
+    // Clip rectangle of a camera's pixel rectangle in frame pixels.
+    ClipRect CameraClip(const Camera& camera) const;
+    RenderFrame* currentTarget() const { return target; }
+
+    RasterStats stats;  // of the last Draw (triangles: the most any band set up)
+    // Frames of at least this many pixels are drawn in bands on up to this many threads.
+    static constexpr int MAX_DRAW_THREADS = 4;
+    static constexpr std::int64_t BAND_MIN_PIXELS = 256 * 256;
+
+private:
+    FrameRenderer() = default;
+    void AddCamera(Camera& camera);
+    // Draws every item clipped to the rows of `band` (called on the band's thread; reads the
+    // list, writes only the band's pixels and `bandStats`).
+    void DrawBand(RenderFrame& frame, const ClipRect& band, RasterStats& bandStats);
+
+    DrawList drawList;
+    RenderFrame* target = nullptr;  // the render texture of the camera being added
+    int targetHeight = 0;           // height of the target being built for
+    // Scratch space reused between frames.
+    std::vector<Vector4> clipScratch;
+    std::vector<RasterVertex> rasterScratch;
+    std::vector<int> indexScratch;
+    RenderFrame postScratch;
+};
+
+} // namespace stage

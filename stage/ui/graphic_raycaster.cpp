@@ -1,0 +1,48 @@
+#include "stage/ui/graphic_raycaster.h"
+
+#include "stage/render/frame_renderer.h"
+#include "stage/ui/graphic.h"
+#include "stage/ui/rect_transform_utility.h"
+
+namespace stage {
+
+void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& results)
+{
+    const DrawList& list = FrameRenderer::Get().CurrentList();
+    const Vector2 p = data.position;
+    for (auto it = list.items.rbegin(); it != list.items.rend(); ++it) {
+        if (!it->raycastGraphic || it->raycastGraphic->IsDestroyed())
+            continue;
+        auto* g = static_cast<Graphic*>(it->raycastGraphic);
+        if (!g->isActiveAndEnabled() || !g->raycastTarget)
+            continue;
+        if (it->clipped && !(p.x >= it->screenClip.xMin() && p.x <= it->screenClip.xMax() &&
+                             p.y >= it->screenClip.yMin() && p.y <= it->screenClip.yMax()))
+            continue;
+        if (!g->Raycast(p, it->eventCamera))
+            continue;
+        RaycastResult r;
+        r.gameObject = Ref<Scenode>(g->scenode());
+        r.camera = it->eventCamera;
+        r.depth = it->depth;
+        r.screenPosition = p;
+        Vector3 world;
+        if (RectTransformUtility::ScreenPointToWorldPointInRectangle(g->rectTransform(), p,
+                                                                     it->eventCamera, world))
+            r.worldPosition = world;
+        if (it->eventCamera && it->eventCamera->transform())
+            r.distance = Vector3::Distance(it->eventCamera->transform()->position(), world);
+        results.push_back(std::move(r));
+    }
+}
+
+RaycastResult GraphicRaycaster::RaycastTopmost(Vector2 screenPoint)
+{
+    PointerEventData data;
+    data.position = screenPoint;
+    std::vector<RaycastResult> hits;
+    Raycast(data, hits);
+    return hits.empty() ? RaycastResult{} : hits.front();
+}
+
+} // namespace stage

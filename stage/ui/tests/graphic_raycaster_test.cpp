@@ -1,0 +1,104 @@
+// The graphic raycaster over the frame's draw list.
+#include <gtest/gtest.h>
+
+#include "stage/application.h"
+#include "stage/render/tests/test_scene.h"
+#include "stage/tests/engine_fixture.h"
+#include "stage/ui/canvas.h"
+#include "stage/ui/graphic_raycaster.h"
+#include "stage/ui/image.h"
+#include "stage/ui/rect_transform_utility.h"
+
+namespace stage {
+namespace {
+
+class GraphicRaycasterTest : public testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        Screen::SetResolution(200, 100);
+        canvas = Scenode::CreateUI("canvas");
+        canvas->AddComponent<Canvas>();
+    }
+    // A frame passes first: the list answers for the frame it was built in.
+    static std::string HitAt(float x, float y)
+    {
+        Frames(1);
+        RaycastResult r = GraphicRaycaster::RaycastTopmost({x, y});
+        return r.isValid() ? r.gameObject->name() : "";
+    }
+    Ref<Scenode> canvas;
+};
+
+TEST_F(GraphicRaycasterTest, TheTopmostTargetWinsAndNonTargetsAreSkipped)
+{
+    testing::UIChild("back", canvas->transform(), 0, 0, 100, 100)->AddComponent<Image>();
+    Ref<Scenode> front = testing::UIChild("front", canvas->transform(), 50, 0, 100, 100);
+    Ref<Image> frontImage = front->AddComponent<Image>();
+    EXPECT_EQ(HitAt(75, 50), "front");
+    EXPECT_EQ(HitAt(25, 50), "back");
+    EXPECT_EQ(HitAt(175, 50), "");
+    frontImage->raycastTarget = false;
+    EXPECT_EQ(HitAt(75, 50), "back");
+    // A later sibling draws on top; moving the back one last makes it the topmost.
+    frontImage->raycastTarget = true;
+    canvas->transform()->Find("back")->SetAsLastSibling();
+    EXPECT_EQ(HitAt(75, 50), "back");
+    // Every hit is reported, topmost first.
+    PointerEventData data;
+    data.position = {75, 50};
+    std::vector<RaycastResult> hits;
+    Frames(1);
+    GraphicRaycaster::Raycast(data, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_GT(hits[0].depth, hits[1].depth);
+}
+
+TEST_F(GraphicRaycasterTest, ACanvasGroupThatDoesNotBlockLetsHitsThroughAndAMaskClipsThem)
+{
+    testing::UIChild("below", canvas->transform(), 0, 0, 200, 100)->AddComponent<Image>();
+    Ref<Scenode> group = testing::UIChild("group", canvas->transform(), 0, 0, 100, 100);
+    Ref<CanvasGroup> g = group->AddComponent<CanvasGroup>();
+    testing::UIChild("inGroup", group->transform(), 0, 0, 100, 100)->AddComponent<Image>();
+    EXPECT_EQ(HitAt(50, 50), "inGroup");
+    g->blocksRaycasts = false;
+    EXPECT_EQ(HitAt(50, 50), "below");
+    // An invisible hit target on top blocks what is below it.
+    testing::UIChild("shield", canvas->transform(), 0, 0, 200, 100)->AddComponent<HitTarget>();
+    EXPECT_EQ(HitAt(150, 50), "shield");
+    canvas->transform()->Find("shield")->scenode()->SetActive(false);
+    // A masked child is hit only inside the mask.
+    Ref<Scenode> mask = testing::UIChild("mask", canvas->transform(), 120, 20, 40, 40);
+    mask->AddComponent<RectMask2D>();
+    testing::UIChild("masked", mask->transform(), 0, 0, 80, 40)->AddComponent<Image>();
+    EXPECT_EQ(HitAt(130, 30), "masked");
+    EXPECT_EQ(HitAt(180, 30), "below");
+}
+
+TEST_F(GraphicRaycasterTest, CameraCanvasesAreHitThroughTheirCamera)
+{
+    Ref<Scenode> camObj = Scenode::Create("cam");
+    camObj->transform()->SetPosition({0, 0, -10});
+    Ref<Camera> cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    Ref<Scenode> c2 = Scenode::CreateUI("camCanvas");
+    Ref<Canvas> canvas2 = c2->AddComponent<Canvas>();
+    canvas2->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas2->SetWorldCamera(cam.Get());
+    canvas2->sortingOrder = 5;
+    Ref<Scenode> item = testing::UIChild("item", c2->transform(), 20, 10, 30, 30);
+    item->AddComponent<Image>();
+    EXPECT_EQ(HitAt(35, 25), "item");
+    EXPECT_EQ(HitAt(60, 25), "");
+    // The rectangle-local point of a screen point, through the camera.
+    Canvas::ForceUpdateCanvases();
+    Vector2 local;
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        static_cast<UIRect*>(item->transform()), {35, 25}, cam.Get(), local));
+    EXPECT_NEAR(local.x, 15, 0.01f);
+    EXPECT_NEAR(local.y, 15, 0.01f);
+}
+
+} // namespace
+} // namespace stage
