@@ -133,6 +133,29 @@ void Tools::NormalizeScenode(stage::Scenode* n, bool position, bool rotation, bo
 
 // ---- rendering
 
+void Tools::SetSortingOrder(stage::Scenode* root, std::int32_t order)
+{
+    for (const auto& r : Need(root, "object")->GetComponentsInChildren<stage::Renderer>(true))
+        r->sortingOrder = order;
+}
+
+void Tools::SetRendererLayer(stage::Scenode* root, std::int32_t layer)
+{
+    for (const auto& r : Need(root, "object")->GetComponentsInChildren<stage::Renderer>(true))
+        if (stage::Scenode* n = r->scenode())
+            n->SetLayer(layer);
+}
+
+void Tools::GetRenderBounds(stage::Renderer* renderer, OutRef<stage::Bounds> bounds)
+{
+    *bounds = Need(renderer, "renderer")->bounds();
+}
+
+void Tools::GetRenderBoundsSize(stage::Renderer* renderer, OutRef<stage::Vector3> size)
+{
+    *size = Need(renderer, "renderer")->bounds().size();
+}
+
 void Tools::GetMaterialColor(stage::Material* material, OutRef<stage::Color> color)
 {
     *color = Need(material, "material")->GetColor("_Color");
@@ -211,6 +234,13 @@ void Tools::GetVector2GroupItem(const std::vector<stage::Vector2>& array, std::i
 void Tools::GetVector3GroupItem(const std::vector<stage::Vector3>& array, std::int32_t index, OutRef<stage::Vector3> out)
 {
     *out = Item(array, index);
+}
+
+// ---- components
+
+stage::RectMask2D* Tools::Add2DRectMask(stage::Scenode* node)
+{
+    return Need(node, "object")->AddComponent<stage::RectMask2D>().Get();
 }
 
 // ---- services

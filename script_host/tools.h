@@ -19,6 +19,8 @@
 #include "script_host/bind_ref.h"
 #include "script_host/bind_types.h"
 #include "stage/material.h"
+#include "stage/render/renderer.h"
+#include "stage/ui/canvas.h"
 #include "stage/scenode.h"
 #include "stage/transform.h"
 #include "stage/ui_rect.h"
@@ -54,6 +56,12 @@ public:
     static void NormalizeTransform(stage::Transform* transform, bool position, bool rotation, bool scale);
 
     // -- rendering
+    // Every renderer on the object and its descendants, inactive ones included.
+    static void SetSortingOrder(stage::Scenode* root, std::int32_t order);
+    // The layer of every object that carries a renderer, on the object and its descendants.
+    static void SetRendererLayer(stage::Scenode* root, std::int32_t layer);
+    static void GetRenderBounds(stage::Renderer* renderer, OutRef<stage::Bounds> bounds);
+    static void GetRenderBoundsSize(stage::Renderer* renderer, OutRef<stage::Vector3> size);
     static void GetMaterialColor(stage::Material* material, OutRef<stage::Color> color);
 
     // -- transform values (transform forms)
@@ -98,6 +106,9 @@ public:
                                     OutRef<stage::Vector2> out);
     static void GetVector3GroupItem(const std::vector<stage::Vector3>& array, std::int32_t index,
                                     OutRef<stage::Vector3> out);
+
+    // -- components
+    static stage::RectMask2D* Add2DRectMask(stage::Scenode* node);
 
     // -- services
     static std::string Md5(const std::string& text);

@@ -972,6 +972,10 @@ declare namespace Game {
         static Instantiate(arg0: Stage.Scenode | null, arg1: Stage.Scenode | null, arg2: boolean): Stage.Scenode;
         static NormalizeScenode(arg0: Stage.Scenode | null, arg1: boolean, arg2: boolean, arg3: boolean): void;
         static NormalizeTransform(arg0: Stage.Transform | null, arg1: boolean, arg2: boolean, arg3: boolean): void;
+        static SetSortingOrder(arg0: Stage.Scenode | null, arg1: number): void;
+        static SetRendererLayer(arg0: Stage.Scenode | null, arg1: number): void;
+        static GetRenderBounds(arg0: Stage.Renderer | null, arg1: Stage.Bounds): void;
+        static GetRenderBoundsSize(arg0: Stage.Renderer | null, arg1: Stage.Vector3): void;
         static GetMaterialColor(arg0: Stage.Material | null, arg1: Stage.Color): void;
         static GetLocalPosition(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
         static GetPosition(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
@@ -1054,6 +1058,7 @@ declare namespace Game {
         static CopyRectTransformSize(arg0: Stage.Transform | null, arg1: Stage.Transform | null): void;
         static GetVector2GroupItem(arg0: Stage.Vector2[] | null, arg1: number, arg2: Stage.Vector2): void;
         static GetVector3GroupItem(arg0: Stage.Vector3[] | null, arg1: number, arg2: Stage.Vector3): void;
+        static Add2DRectMask(arg0: Stage.Scenode | null): any;
         static Md5(arg0: string | null): string;
         static ChangeScene(arg0: string | null): void;
         static Vibrate(): void;

@@ -58,6 +58,10 @@ const ClassDef& ToolsWrap::Def()
             .Static<&Tools::NormalizeScenode>("NormalizeScenode")
             .Static<&Tools::NormalizeTransform>("NormalizeTransform")
             // rendering
+            .Static<&Tools::SetSortingOrder>("SetSortingOrder")
+            .Static<&Tools::SetRendererLayer>("SetRendererLayer")
+            .Static<&Tools::GetRenderBounds>("GetRenderBounds")
+            .Static<&Tools::GetRenderBoundsSize>("GetRenderBoundsSize")
             .Static<&Tools::GetMaterialColor>("GetMaterialColor")
             // transform values
             .Static<&Tools::GetLocalPosition>("GetLocalPosition")
@@ -138,6 +142,8 @@ const ClassDef& ToolsWrap::Def()
             // arrays
             .Static<&Tools::GetVector2GroupItem>("GetVector2GroupItem")
             .Static<&Tools::GetVector3GroupItem>("GetVector3GroupItem")
+            // components
+            .Static<&Tools::Add2DRectMask>("Add2DRectMask")
             // services
             .Static<&Tools::Md5>("Md5")
             .Static<&Tools::ChangeScene>("ChangeScene")

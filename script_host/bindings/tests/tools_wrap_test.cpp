@@ -8,6 +8,7 @@
 #include "script_host/bindings/tests/bindings_test_support.h"
 #include "script_host/tools.h"
 #include "stage/application.h"
+#include "stage/render/renderer.h"
 #include "stage/scenode.h"
 #include "stage/transform.h"
 #include "stage/ui_rect.h"
@@ -112,6 +113,20 @@ TEST_F(ToolsTest, ServicesAndChildren)
     Run("T.ClearChildren(a.transform);");
     stage::Player::Frame(0.02f);
     EXPECT_EQ(a->transform()->childCount(), 0u);
+}
+
+TEST_F(ToolsTest, SortingOrderAndLayerReachInactiveDescendants)
+{
+    auto r1 = b->AddComponent<stage::MeshRenderer>();
+    auto r2 = c->AddComponent<stage::MeshRenderer>();
+    c->SetActive(false);
+    Run("T.SetSortingOrder(a, 12); T.SetRendererLayer(a, 9);");
+    EXPECT_EQ(r1->sortingOrder, 12);
+    EXPECT_EQ(r2->sortingOrder, 12);
+    EXPECT_EQ(c->layer(), 9);
+    EXPECT_EQ(a->layer(), 0) << "no renderer there";
+    EXPECT_EQ(Run("var s = new Stage.Vector3(0, 0, 0); T.GetRenderBoundsSize(c.GetComponent(Stage.Renderer.GetType()), s); s.x >= 0"),
+              "true");
 }
 
 TEST_F(ToolsTest, BadArgumentsAreScriptErrors)
