@@ -2,6 +2,7 @@
 #include "platform/barcode.h"
 
 #include <chrono>
+#include <cstring>
 
 #include <ZXing/BitMatrix.h>
 #include <ZXing/MultiFormatWriter.h>
@@ -28,16 +29,19 @@ stage::Ref<stage::Texture2D> Barcode::EncodeString(const std::string& text)
         // (Naming a character set, even Latin-1, would make the writer add an ECI segment.)
         const ZXing::BitMatrix matrix =
             ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).encode(bytes, QR_SIZE, QR_SIZE);
-        auto tex = stage::MakeRef<stage::Texture2D>(QR_SIZE, QR_SIZE, stage::TextureFormat::RGBA32);
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(QR_SIZE) * QR_SIZE * 4);
+        // The picture is made in place and handed to the texture whole (no second copy).
+        stage::DecodedImage image{QR_SIZE, QR_SIZE, stage::TextureFormat::RGBA32,
+                                  std::vector<std::uint8_t>(static_cast<std::size_t>(QR_SIZE) * QR_SIZE * 4)};
+        const bool fits = matrix.width() >= QR_SIZE && matrix.height() >= QR_SIZE;
+        static constexpr std::uint8_t BLACK[4] = {0, 0, 0, 255};
+        static constexpr std::uint8_t WHITE[4] = {255, 255, 255, 255};
+        std::uint8_t* out = image.pixels.data();
         for (int y = 0; y < QR_SIZE; ++y)
-            for (int x = 0; x < QR_SIZE; ++x) {
-                const std::uint8_t v = y < matrix.height() && x < matrix.width() && matrix.get(x, y) ? 0 : 255;
-                std::uint8_t* p = &px[(static_cast<std::size_t>(y) * QR_SIZE + x) * 4];
-                p[0] = p[1] = p[2] = v;
-                p[3] = 255;
+            for (int x = 0; x < QR_SIZE; ++x, out += 4) {
+                const bool dark = (fits || (y < matrix.height() && x < matrix.width())) && matrix.get(x, y);
+                std::memcpy(out, dark ? BLACK : WHITE, 4);
             }
-        tex->SetPixels(px);
+        auto tex = stage::MakeRef<stage::Texture2D>(std::move(image));
         tex->Apply();
         return tex;
     } catch (const std::exception& e) {

@@ -33,15 +33,16 @@
 namespace {
 std::atomic<long> newCount{0};
 }
-void* operator new(std::size_t n)
+// Not inlined, so the compiler never pairs an inlined free() with a new-expression.
+__attribute__((noinline)) void* operator new(std::size_t n)
 {
     newCount.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -89,7 +90,7 @@ std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> MakeTiles(int n)
 void DecodeBench()
 {
     constexpr int N = 64;
-    constexpr int REPS = 15;
+    constexpr int REPS = 21;
     const auto tiles = MakeTiles(N);
     std::vector<std::shared_ptr<game::WebPLoader>> jobs;
     std::vector<std::vector<std::uint8_t>> buffers;
@@ -107,9 +108,11 @@ void DecodeBench()
         const auto t0 = Clock::now();
         for (int i = 0; i < N; ++i)
             jobs[i]->BeginLoad(tiles[i]);
+        // Polled as a frame loop would, not spun: a spinning poller takes the core the worker
+        // needs on a busy machine.
         for (int i = 0; i < N; ++i)
             while (!jobs[i]->isDone())
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
         const auto t1 = Clock::now();
         allocs += newCount.load() - before;
         tilesDecoded += N;
