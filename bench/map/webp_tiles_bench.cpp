@@ -227,6 +227,10 @@ void FrameBench()
         base.push_back(Ms(t2 - t1) / FRAMES);
     }
     Row("main thread per frame while streaming", "ms", Of(ours), Of(base), "(lower is better)");
+    long uploads = 0;
+    for (const auto& tile : loader->tiles)
+        uploads += tile->texture->updateCount();
+    std::printf("%-44s %ld tile uploads by the loader over %d frames\n", "", uploads, 9 * 300);
     stage::DestroyImmediate(loader->scenode());
     game::ResLoader::ResetState();
     stage::Player::Reset();
