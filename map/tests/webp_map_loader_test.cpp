@@ -62,6 +62,28 @@ protected:
             }
         Publish(++edition, items);
     }
+    // Tiles with an alpha channel and the two back-layer pictures of map `mapId`.
+    void PublishAlphaMap(int mapId)
+    {
+        for (int n : {1, 2}) {
+            stage::DecodedImage pic{8, 4, stage::TextureFormat::RGBA32, std::vector<std::uint8_t>(8 * 4 * 4, n * 60)};
+            std::vector<std::uint8_t> png;
+            std::string error;
+            ASSERT_TRUE(stage::EncodePng(pic, png, error)) << error;
+            items.push_back({"map/backlayer/" + std::to_string(mapId) + "_" + std::to_string(n) + ".ab", png, false, {},
+                             stage::BundleObjectKind::Texture});
+        }
+        stage::DecodedImage small{COLS * 4, ROWS * 4, stage::TextureFormat::RGBA32,
+                                  std::vector<std::uint8_t>(COLS * 4 * ROWS * 4 * 4, 90)};
+        std::vector<std::uint8_t> png;
+        std::string error;
+        ASSERT_TRUE(stage::EncodePng(small, png, error)) << error;
+        items.push_back({"map/smallmap/" + std::to_string(mapId) + ".ab", png, false, {}, stage::BundleObjectKind::Texture});
+        for (int c = 0; c < COLS; ++c)
+            for (int r = 0; r < ROWS; ++r)
+                items.push_back({TileKey(mapId, c, r), *EncodeWebp(Pattern(CELL, 4, Seed(c, r)), CELL, CELL, 4), true});
+        Publish(++edition, items);
+    }
     static std::string TileKey(int mapId, int c, int r)
     {
         return "raw/tiles/" + std::to_string(mapId) + "/" + std::to_string(c) + "_" + std::to_string(r) + ".ab";
@@ -76,7 +98,8 @@ protected:
     }
 
     // Starts the manager and the table, loads the small map, adds and initialises the loader.
-    void StartLoader(int mapId, int xSize, int ySize, float x, float z, bool single = false, bool multi = false)
+    void StartLoader(int mapId, int xSize, int ySize, float x, float z, bool single = false, bool multi = false,
+                     bool alpha = false)
     {
         StartManager();
         ASSERT_EQ(LoadConfig(false), "");
@@ -87,6 +110,7 @@ protected:
         loader = stage::Scenode::Create("map")->AddComponent<WebPMapLoader>();
         loader->singleWebpLoad = single;
         loader->multiLoad = multi;
+        loader->hasAlpha = alpha;
         loader->Init(CELL, xSize, ySize, unit, METER);
         loader->Load(mapId, COLS * CELL, ROWS * CELL);
     }
@@ -343,6 +367,44 @@ TEST_F(WebPMapLoaderTest, MapSmallerThanTheWindowParksTheRestOfThePool)
         }
     EXPECT_EQ(parked, 11 * 9 - 8 * 6);
     ASSERT_TRUE(Pump([&] { return AllShown(1); }));
+}
+
+TEST_F(WebPMapLoaderTest, AlphaTilesDecodeAsRgbaAndTheBackLayerSwitchesByHeight)
+{
+    PublishAlphaMap(1);
+    StartLoader(1, 1, 1, 3.5f, 7.0f, false, false, true);
+    ASSERT_TRUE(loader->backLayer);
+    ASSERT_TRUE(Pump([&] {
+        for (auto& [k, t] : Placed())
+            if (t->texture->pixels() != Pattern(CELL, 4, Seed(t->col, t->row)))
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(loader->tiles[0]->texture->format(), stage::TextureFormat::RGBA32);
+    // -1 (the default): hidden, nothing fetched.
+    Frames(2);
+    EXPECT_FALSE(loader->backLayer->active);
+    EXPECT_FALSE(loader->backLayer->path);
+    // 0: always picture 1.
+    loader->backLayerChangeHeight = 0;
+    ASSERT_TRUE(Pump([&] { return loader->backLayer->active; }));
+    EXPECT_EQ(loader->backLayer->path, "map/backLayer/1_1.jpg");
+    EXPECT_EQ(loader->backLayer->material->mainTexture(), loader->backLayer->asset->texture());
+    EXPECT_FALSE(loader->backLayer->asset->autoCollect);
+    // Positive: picture 1 above the height, picture 2 at or below it.
+    loader->backLayerChangeHeight = 7.0f;
+    Frames(1);
+    EXPECT_EQ(loader->backLayer->path, "map/backLayer/1_2.jpg") << "z 7 is not above 7";
+    ASSERT_TRUE(Pump([&] { return loader->backLayer->asset && !loader->backLayer->request; }));
+    auto second = loader->backLayer->asset;
+    MoveTo(3.5f, 7.5f);
+    Frames(1);
+    EXPECT_EQ(loader->backLayer->path, "map/backLayer/1_1.jpg");
+    EXPECT_TRUE(second->autoCollect) << "the picture left behind is collectable again";
+    // Hidden again with a negative height; UnLoad releases the picture.
+    loader->backLayerChangeHeight = -1;
+    Frames(1);
+    EXPECT_FALSE(loader->backLayer->active);
 }
 
 } // namespace
