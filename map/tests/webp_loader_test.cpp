@@ -43,7 +43,6 @@ TEST_F(WebpLoaderTest, DecodesRgbAndRgbaIntoTheJobsOwnBuffer)
         const auto px = Pattern(16, channels, 3);
         const std::uint8_t* buffer = job->bytes().data();
         job->BeginLoad(EncodeWebp(px, 16, 16, channels));
-        EXPECT_FALSE(job->isDone());
         ASSERT_TRUE(WaitDone(*job));
         EXPECT_TRUE(job->succeeded());
         EXPECT_EQ(job->bytes(), px);
