@@ -9,6 +9,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include "stage/engine_log.h"
+#include "util/host_error.h"
 
 namespace game {
 
@@ -66,6 +67,18 @@ std::optional<std::string> Barcode::Decode(const std::uint8_t* rgba, int width, 
         // Decoding errors are swallowed: the next frame is tried.
     }
     return std::nullopt;
+}
+
+void Barcode::FeedFrame(const stage::Ref<stage::Texture2D>& picture)
+{
+    DesktopCameraFeed* feed = desktopFeed();
+    if (!feed)
+        throw HostError("Barcode.FeedFrame: the camera is a device camera");
+    if (!picture || picture->IsDestroyed())
+        throw HostError("Barcode.FeedFrame: the picture is none");
+    stage::DecodedImage image{picture->width(), picture->height(), picture->format(), picture->pixels()};
+    if (!feed->FeedImage(image))
+        throw HostError("Barcode.FeedFrame: the picture cannot be a camera frame");
 }
 
 void Barcode::Awake()

@@ -56,6 +56,11 @@ public:
     // The desktop feed, when that is the feed (scripts and tests feed it frames).
     DesktopCameraFeed* desktopFeed() const { return dynamic_cast<DesktopCameraFeed*>(camTexture.get()); }
 
+    // Shows a picture as the next camera frame of the desktop feed (scripts feed the scanner
+    // this way where there is no camera). Raises HostError when the feed is a device camera or
+    // the picture is none.
+    void FeedFrame(const stage::Ref<stage::Texture2D>& picture);
+
     // A 256 × 256 RGBA picture of the QR code of `text` (UTF-8 bytes in byte mode, no ECI
     // segment); none when the text does not fit a QR code.
     static stage::Ref<stage::Texture2D> EncodeString(const std::string& text);

@@ -1341,6 +1341,7 @@ declare namespace Game {
         readonly texture: Stage.Texture2D;
         readonly isFlip: boolean;
         static EncodeString(arg0: string | null): Stage.Texture2D;
+        FeedFrame(arg0: Stage.Texture2D | null): void;
         static GetType(): Stage.Type;
     }
 }

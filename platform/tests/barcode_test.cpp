@@ -12,6 +12,7 @@
 #include "platform/barcode.h"
 #include "stage/player.h"
 #include "stage/scenode.h"
+#include "util/host_error.h"
 
 namespace game {
 namespace {
@@ -83,6 +84,18 @@ TEST_F(BarcodeTest, ScanRoundTripDeliversTheTextOncePerCallback)
     scanner->onGetResult = [&](const std::string& t) { got.push_back(t + "#2"); };
     ASSERT_TRUE(Pump([&] { return got.size() == 2; }));
     EXPECT_EQ(got[1], text + "#2");
+}
+
+TEST_F(BarcodeTest, FedPictureIsScannedLikeACameraFrame)
+{
+    auto node = stage::Scenode::Create("scanner");
+    auto scanner = node->AddComponent<Barcode>();
+    scanner->FeedFrame(Barcode::EncodeString("fed by a script"));
+    std::string got;
+    scanner->onGetResult = [&](const std::string& t) { got = t; };
+    ASSERT_TRUE(Pump([&] { return !got.empty(); }));
+    EXPECT_EQ(got, "fed by a script");
+    EXPECT_THROW(scanner->FeedFrame(nullptr), HostError);
 }
 
 TEST_F(BarcodeTest, DisablingPausesAndDropsTheFrameAndEnablingResumes)

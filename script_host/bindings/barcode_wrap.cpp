@@ -14,6 +14,7 @@ const ClassDef& BarcodeWrap::Def()
                                     .Getter<&Barcode::texture>("texture")
                                     .Getter<&Barcode::isFlip>("isFlip")
                                     .Static<&Barcode::EncodeString>("EncodeString")
+                                    .Method<&Barcode::FeedFrame>("FeedFrame")
                                     .Build();
     return def;
 }

@@ -906,6 +906,8 @@ var bc = bcNode.AddComponent(Game.Barcode.GetType()) as Game.Barcode;
 bc.onGetResult = function (text: string) { print(text); };
 check(bc.onGetResult !== null && bc.texture !== null && bc.isFlip === false, "Barcode members");
 check(Game.Barcode.EncodeString("walk") !== null, "Barcode EncodeString");
+bc.FeedFrame(Game.Barcode.EncodeString("walk"));
+check(attempt(function () { bc.FeedFrame(null); }) !== "", "Barcode FeedFrame");
 Stage.BaseObject.DestroyImmediate(bcNode);
 check(Game.WebPMapLoader.GetType() !== Game.Barcode.GetType(), "GetType WebPMapLoader Barcode");
 
