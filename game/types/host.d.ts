@@ -1116,6 +1116,122 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class Tools {
+        protected constructor();
+        static version: number;
+        static readonly TotalMemorySize: number;
+        static ClearChildren(arg0: Stage.Transform | null): void;
+        static GetChild(arg0: Stage.Scenode | null, arg1: string | null): Stage.Scenode;
+        static GetChild(arg0: Stage.Transform | null, arg1: string | null): Stage.Scenode;
+        static GetChildElement(arg0: Stage.Scenode | null, arg1: Stage.Type | null, arg2: string | null): Stage.Component;
+        static GetChildElement(arg0: Stage.Transform | null, arg1: Stage.Type | null, arg2: string | null): Stage.Component;
+        static GetHierarchy(arg0: Stage.Scenode | null): string;
+        static SetScenodeParent(arg0: Stage.Scenode | null, arg1: Stage.Scenode | null, arg2: boolean): void;
+        static SetParent(arg0: Stage.Transform | null, arg1: Stage.Transform | null, arg2: boolean): void;
+        static Instantiate(arg0: Stage.Scenode | null, arg1: Stage.Scenode | null, arg2: boolean): Stage.Scenode;
+        static NormalizeScenode(arg0: Stage.Scenode | null, arg1: boolean, arg2: boolean, arg3: boolean): void;
+        static NormalizeTransform(arg0: Stage.Transform | null, arg1: boolean, arg2: boolean, arg3: boolean): void;
+        static SetSortingOrder(arg0: Stage.Scenode | null, arg1: number): void;
+        static SetRendererLayer(arg0: Stage.Scenode | null, arg1: number): void;
+        static GetRenderBounds(arg0: Stage.Renderer | null, arg1: Stage.Bounds): void;
+        static GetRenderBoundsSize(arg0: Stage.Renderer | null, arg1: Stage.Vector3): void;
+        static GetMaterialColor(arg0: Stage.Material | null, arg1: Stage.Color): void;
+        static GetLocalPosition(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static GetPosition(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static SetLocalPosition(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static SetLocalPosition(arg0: Stage.Transform | null, arg1: number, arg2: number, arg3: number): void;
+        static SetPosition(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static SetPosition(arg0: Stage.Transform | null, arg1: number, arg2: number, arg3: number): void;
+        static GetLocalRotation(arg0: Stage.Transform | null, arg1: Stage.Quaternion): void;
+        static GetRotation(arg0: Stage.Transform | null, arg1: Stage.Quaternion): void;
+        static SetLocalRotation(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static SetLocalRotation(arg0: Stage.Transform | null, arg1: number, arg2: number, arg3: number): void;
+        static SetRotation(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static SetRotation(arg0: Stage.Transform | null, arg1: number, arg2: number, arg3: number): void;
+        static GetLocalScale(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static SetLocalScale(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static SetLocalScale(arg0: Stage.Transform | null, arg1: number, arg2: number, arg3: number): void;
+        static GetForward(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static GetScenodeLocalPosition(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static GetScenodePosition(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static SetScenodePosition(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static SetScenodePosition(arg0: Stage.Scenode | null, arg1: number, arg2: number, arg3: number): void;
+        static SetScenodeLocalPosition(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static SetScenodeLocalPosition(arg0: Stage.Scenode | null, arg1: number, arg2: number, arg3: number): void;
+        static SetScenodeLocalRotation(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static SetScenodeLocalRotation(arg0: Stage.Scenode | null, arg1: number, arg2: number, arg3: number): void;
+        static SetScenodeRotation(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static GetScenodeLocalScale(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static SetScenodeLocalScale(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static SetScenodeLocalScale(arg0: Stage.Scenode | null, arg1: number, arg2: number, arg3: number): void;
+        static GetAnchoredPosition(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetAnchoredPosition(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetAnchoredPosition(arg0: Stage.Transform | null, arg1: number, arg2: number): void;
+        static GetAnchoredPosition3D(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static SetAnchoredPosition3D(arg0: Stage.Transform | null, arg1: Stage.Vector3): void;
+        static SetAnchoredPosition3D(arg0: Stage.Transform | null, arg1: number, arg2: number, arg3: number): void;
+        static GetRectSize(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static GetAnchorMax(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetAnchorMax(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetAnchorMax(arg0: Stage.Transform | null, arg1: number, arg2: number): void;
+        static GetAnchorMin(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetAnchorMin(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetAnchorMin(arg0: Stage.Transform | null, arg1: number, arg2: number): void;
+        static GetOffsetMax(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetOffsetMax(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetOffsetMax(arg0: Stage.Transform | null, arg1: number, arg2: number): void;
+        static GetOffsetMin(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetOffsetMin(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetOffsetMin(arg0: Stage.Transform | null, arg1: number, arg2: number): void;
+        static GetPivot(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetPivot(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetPivot(arg0: Stage.Transform | null, arg1: number, arg2: number): void;
+        static GetSizeDelta(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetSizeDelta(arg0: Stage.Transform | null, arg1: Stage.Vector2): void;
+        static SetSizeDelta(arg0: Stage.Transform | null, arg1: number, arg2: number): void;
+        static GetScenodeAnchoredPosition(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeAnchoredPosition(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeAnchoredPosition(arg0: Stage.Scenode | null, arg1: number, arg2: number): void;
+        static GetScenodeAnchoredPosition3D(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static SetScenodeAnchoredPosition3D(arg0: Stage.Scenode | null, arg1: Stage.Vector3): void;
+        static SetScenodeAnchoredPosition3D(arg0: Stage.Scenode | null, arg1: number, arg2: number, arg3: number): void;
+        static GetScenodeRectSize(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static GetScenodeAnchorMax(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeAnchorMax(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeAnchorMax(arg0: Stage.Scenode | null, arg1: number, arg2: number): void;
+        static GetScenodeAnchorMin(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeAnchorMin(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeAnchorMin(arg0: Stage.Scenode | null, arg1: number, arg2: number): void;
+        static GetScenodeOffsetMax(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeOffsetMax(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeOffsetMax(arg0: Stage.Scenode | null, arg1: number, arg2: number): void;
+        static GetScenodeOffsetMin(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeOffsetMin(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeOffsetMin(arg0: Stage.Scenode | null, arg1: number, arg2: number): void;
+        static GetScenodePivot(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodePivot(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodePivot(arg0: Stage.Scenode | null, arg1: number, arg2: number): void;
+        static GetScenodeSizeDelta(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeSizeDelta(arg0: Stage.Scenode | null, arg1: Stage.Vector2): void;
+        static SetScenodeSizeDelta(arg0: Stage.Scenode | null, arg1: number, arg2: number): void;
+        static CopyRectTransformSize(arg0: Stage.Transform | null, arg1: Stage.Transform | null): void;
+        static GetVector2GroupItem(arg0: Stage.Vector2[] | null, arg1: number, arg2: Stage.Vector2): void;
+        static GetVector3GroupItem(arg0: Stage.Vector3[] | null, arg1: number, arg2: Stage.Vector3): void;
+        static Add2DRectMask(arg0: Stage.Scenode | null): any;
+        static Md5(arg0: string | null): string;
+        static ChangeScene(arg0: string | null): void;
+        static Vibrate(): void;
+        static PlayMovie(arg0: string | null): void;
+        static SetCrashReportUserId(arg0: string | null): void;
+        static ShowLogPanel(): void;
+        static AndroidAssetIsExists(arg0: string | null): boolean;
+        static DumpCacheCount(): number;
+        static BytesToStringArray(arg0: number[] | null): string[];
+        static WriteFile(arg0: string | null, arg1: string | null): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class ObjectPair {
         constructor();
         Name: string;
@@ -1218,6 +1334,30 @@ declare namespace Game {
         constructor();
         /** The build's conditional-compilation symbols joined by ".", set by the build. */
         static defines: string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class WebPMapLoader extends Stage.GameBehaviour {
+        protected constructor();
+        tilePath: string;
+        smallMapPath: string;
+        backLayerPath: string;
+        cellSource: any;
+        loaderPriority: Game.AssetPriority;
+        singleWebpLoad: boolean;
+        multiLoad: boolean;
+        hasAlpha: boolean;
+        backLayerChangeHeight: number;
+        backLayerWidth: number;
+        backLayerHeight: number;
+        backLayerOffset: Stage.Vector3;
+        alphaShader: Stage.Shader;
+        normalShader: Stage.Shader;
+        Init(arg0: number, arg1: number, arg2: number, arg3: Stage.Scenode | null, arg4: number): void;
+        Load(arg0: number, arg1: number, arg2: number): void;
+        UnLoad(): void;
+        GetTileRes(arg0: number, arg1: number, arg2: number, arg3: number, arg4: number): string[];
         static GetType(): Stage.Type;
     }
 }
@@ -1373,6 +1513,17 @@ declare namespace Game {
         static GetBool(key: string | null): boolean;
         static Has(key: string | null): boolean;
         static Clear(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class Barcode extends Stage.GameBehaviour {
+        protected constructor();
+        onGetResult: ((arg0: string) => void) | null;
+        readonly texture: Stage.Texture2D;
+        readonly isFlip: boolean;
+        static EncodeString(arg0: string | null): Stage.Texture2D;
+        FeedFrame(arg0: Stage.Texture2D | null): void;
         static GetType(): Stage.Type;
     }
 }

@@ -9,5 +9,6 @@ BIND_DECLARE_WRAP(TileMap)
 BIND_DECLARE_WRAP(UnitStateListener)
 BIND_DECLARE_WRAP(MapViewportChecker)
 BIND_DECLARE_WRAP(RangeLoader)
+BIND_DECLARE_WRAP(WebPMapLoader)
 
 } // namespace game

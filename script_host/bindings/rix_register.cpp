@@ -83,6 +83,7 @@ const DefFn CLASS_LIST[] = {
     &UrlAssetRequestWrap::Def,
     &RangeLoaderWrap::Def,
     &TileMapWrap::Def,
+    &ToolsWrap::Def,
     &ObjectPairWrap::Def,
     &ElementsMapperWrap::Def,
     &MapViewportCheckerWrap::Def,
@@ -91,6 +92,7 @@ const DefFn CLASS_LIST[] = {
     &InvokerWrap::Def,
     &SystemSDKWrap::Def,
     &BuildDefinesWrap::Def,
+    &WebPMapLoaderWrap::Def,
     &IosSdkWrap::Def,
     &DonotDestroyManagerWrap::Def,
     &ConfigWrap::Def,
@@ -103,6 +105,7 @@ const DefFn CLASS_LIST[] = {
     &UIGroupListItemWrap::Def,
     &DynCallerWrap::Def,
     &MemValueRegisterWrap::Def,
+    &BarcodeWrap::Def,
     &PCStreamingSettingWrap::Def,
 };
 

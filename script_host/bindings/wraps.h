@@ -73,6 +73,8 @@ BIND_DECLARE_WRAP(JavaClass)
 
 // Module "Game": the host.
 BIND_DECLARE_WRAP(ArrayHelper)
+BIND_DECLARE_WRAP(Tools)
+BIND_DECLARE_WRAP(Barcode)
 BIND_DECLARE_WRAP(ByteArray)
 BIND_DECLARE_WRAP(ElementsMapper)
 BIND_DECLARE_WRAP(ObjectPair)

@@ -88,7 +88,17 @@ stage::BundleObjectKind KindOf(const std::string& path)
 
 struct Source {
     std::string path;     // content path, "/"-separated ("ui/LoadingView.prefab")
-    fs::path file;        // where it lies
+    fs::path file;        // where it lies (for a generated source: the file it was made from)
+    std::shared_ptr<const Bytes> generated; // made while packing (a map tile), not read from a file
+};
+
+// A "tiles" rule of the manifest.
+struct TileRule {
+    std::string picture; // content path of the map picture
+    std::string folder;  // content folder of the tiles
+    int cellSize = 0;
+    int quality = 0;     // 1 ... 100 lossy, 0 lossless
+    std::string at;      // where the rule was written, for messages
 };
 
 struct Row {
@@ -522,7 +532,7 @@ void Collect(const fs::path& dir, const std::string& prefix, bool scripts, std::
                 }
                 path = prefix + (relPath.parent_path() / relPath.stem()).generic_string() + ".bytes";
             }
-            out.push_back({path, shown});
+            out.push_back({path, shown, nullptr});
         }
     }
 }
@@ -547,8 +557,44 @@ std::string PathProblem(const std::string& path, const std::string& key)
     return {};
 }
 
+// Replaces the picture of every "tiles" rule by its tiles ("<folder>/<col>_<row>.bytes", WebP).
+void CutTiles(const std::vector<TileRule>& rules, const std::vector<std::string>& rawPrefixes,
+              std::vector<Source>& sources, PackResult& result)
+{
+    for (const TileRule& rule : rules) {
+        const std::string key = ContentKey(rule.folder + "/0_0.bytes");
+        if (std::none_of(rawPrefixes.begin(), rawPrefixes.end(), [&](const std::string& p) { return StartsWith(key, p); })) {
+            result.errors.push_back(rule.at + "the tiles folder \"" + rule.folder + "\" must lie under a raw prefix");
+            continue;
+        }
+        auto it = std::find_if(sources.begin(), sources.end(), [&](const Source& s) { return s.path == rule.picture; });
+        if (it == sources.end()) {
+            result.errors.push_back(rule.at + "no picture \"" + rule.picture + "\" in the content");
+            continue;
+        }
+        const Source picture = *it;
+        sources.erase(it);
+        Bytes bytes;
+        std::string error;
+        stage::DecodedImage image;
+        if (!stage::FileAccess::ReadAll(picture.file.string(), bytes, error) || !stage::DecodeImage(bytes, image, error)) {
+            result.errors.push_back(picture.file.string() + ": " + error);
+            continue;
+        }
+        std::vector<MapTile> tiles;
+        if (!CutMapTiles(image, rule.cellSize, rule.quality, tiles, error)) {
+            result.errors.push_back(picture.file.string() + ": " + error);
+            continue;
+        }
+        for (MapTile& t : tiles)
+            sources.push_back({rule.folder + "/" + std::to_string(t.col) + "_" + std::to_string(t.row) + ".bytes",
+                               picture.file, std::make_shared<const Bytes>(std::move(t.webp))});
+    }
+}
+
 bool ParseManifest(const fs::path& file, std::vector<std::string>& raw, std::vector<std::string>& builtin,
-                   std::map<std::string, std::vector<std::string>>& depends, PackResult& result)
+                   std::map<std::string, std::vector<std::string>>& depends, std::vector<TileRule>& tiles,
+                   PackResult& result)
 {
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -573,8 +619,30 @@ bool ParseManifest(const fs::path& file, std::vector<std::string>& raw, std::vec
             auto& list = depends[NormalizeKey(line.words[1])];
             for (std::size_t i = 2; i < line.words.size(); ++i)
                 list.push_back(NormalizeKey(line.words[i]));
+        } else if (what == "tiles" && (line.words.size() == 4 || line.words.size() == 5)) {
+            TileRule rule;
+            rule.picture = line.words[1];
+            rule.folder = line.words[2];
+            while (!rule.folder.empty() && rule.folder.back() == '/')
+                rule.folder.pop_back();
+            rule.at = at;
+            const std::string& size = line.words[3];
+            const std::string quality = line.words.size() == 5 ? line.words[4] : "lossless";
+            const bool sizeOk = !size.empty() && size.size() <= 5 && std::all_of(size.begin(), size.end(), ::isdigit);
+            rule.cellSize = sizeOk ? std::stoi(size) : 0;
+            if (quality != "lossless") {
+                const bool qOk = !quality.empty() && quality.size() <= 3 && std::all_of(quality.begin(), quality.end(), ::isdigit);
+                rule.quality = qOk ? std::stoi(quality) : -1;
+            }
+            if (rule.cellSize < 16 || rule.cellSize > 4096 || rule.quality < 0 || rule.quality > 100 ||
+                (quality != "lossless" && rule.quality < 1) || rule.folder.empty()) {
+                result.errors.push_back(at + "expected \"tiles PICTURE FOLDER CELLSIZE [QUALITY|lossless]\" with a cell size of 16 ... 4096 and a quality of 1 ... 100");
+                ok = false;
+            } else {
+                tiles.push_back(std::move(rule));
+            }
         } else {
-            result.errors.push_back(at + "expected \"raw PREFIX\", \"builtin PREFIX\" or \"depend KEY KEY...\"");
+            result.errors.push_back(at + "expected \"raw PREFIX\", \"builtin PREFIX\", \"depend KEY KEY...\" or \"tiles PICTURE FOLDER CELLSIZE [QUALITY]\"");
             ok = false;
         }
     }
@@ -672,8 +740,9 @@ PackResult Pack(const PackOptions& options)
         p = Lower(p);
     std::map<std::string, std::vector<std::string>> depends;
     const fs::path manifest = fs::path(options.contentDir) / MANIFEST_NAME;
+    std::vector<TileRule> tileRules;
     if (fs::exists(manifest, ec))
-        ParseManifest(manifest, rawPrefixes, builtinPrefixes, depends, result);
+        ParseManifest(manifest, rawPrefixes, builtinPrefixes, depends, tileRules, result);
 
     std::vector<Source> sources;
     Collect(options.contentDir, "", false, sources, result);
@@ -681,6 +750,7 @@ PackResult Pack(const PackOptions& options)
         Collect(extra, "", false, sources, result);
     if (!options.scriptsDir.empty())
         Collect(options.scriptsDir, "tsbytes/", true, sources, result);
+    CutTiles(tileRules, rawPrefixes, sources, result);
     std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.path < b.path; });
 
     // ---- rows
@@ -783,7 +853,9 @@ PackResult Pack(const PackOptions& options)
     for (auto& [key, row] : rows) {
         if (row.raw) {
             std::string error;
-            if (!stage::FileAccess::ReadAll(row.sources[0].file.string(), row.content, error))
+            if (row.sources[0].generated)
+                row.content = *row.sources[0].generated;
+            else if (!stage::FileAccess::ReadAll(row.sources[0].file.string(), row.content, error))
                 result.errors.push_back(error);
             else if (row.content.size() > 0x7FFFFFFFu)
                 result.errors.push_back(row.sources[0].file.string() + " is larger than the table's 2 GiB size field");

@@ -32,6 +32,13 @@
 //       builtin <key prefix or key>      rows that ship inside the package (with their
 //                                        dependencies)
 //       depend <key> <key>...            the bundles a row needs, in load order
+//       tiles <picture> <folder> <cell> [quality|lossless]
+//                                        cuts the map picture (a content path; it is not packed
+//                                        itself) into cell × cell WebP tiles, raw rows
+//                                        "<folder>/<col>_<row>.bytes" (row 0 at the top; the last
+//                                        column and row are cut smaller when the picture is not a
+//                                        multiple of the cell); lossy at quality 1 ... 100, else
+//                                        lossless; the folder must lie under a raw prefix
 //   A material naming a texture of another row ("assets/assetsources/<path>" or the path)
 //   depends on that row by itself.
 //
@@ -53,6 +60,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "stage/texture.h"
 
 namespace game {
 
@@ -106,6 +115,21 @@ struct PackResult {
 };
 
 PackResult Pack(const PackOptions& options);
+
+// One tile of a map picture, as WebP bytes.
+struct MapTile {
+    int col = 0;
+    int row = 0; // 0 at the top of the picture
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> webp;
+};
+// Cuts `image` into cellSize × cellSize tiles (column-major order: columns outer, rows inner),
+// encoded with libwebp: lossy at `quality` 1 ... 100, lossless at 0. Pictures with any
+// transparent pixel keep their alpha channel. False with `error` on a bad size or an encoder
+// failure.
+bool CutMapTiles(const stage::DecodedImage& image, int cellSize, int quality, std::vector<MapTile>& out,
+                 std::string& error);
 
 // The table key of a content path ("UI/Main.Panel.png" -> "ui/main.ab"); script paths under
 // "tsbytes/" follow the script rule.
