@@ -26,6 +26,11 @@ void RegisterClassDef(rix_state* ctx, const ClassDef& def)
 {
     RixScriptManager::RegisteClass(ctx, def.module, def.name, *def.type, def.base, def.ctor, def.fields, def.methods,
                                    def.staticMethods);
+    RecordBoundMembers(def);
+}
+
+void RecordBoundMembers(const ClassDef& def)
+{
     // Host-only generic methods first: by-name lookup takes the first match in this order.
     std::vector<BindMember> members;
     for (const BindMember& m : def.members)

@@ -89,6 +89,10 @@ struct ClassDef {
 // name (`DynCaller`).
 void RegisterClassDef(rix_state* ctx, const ClassDef& def);
 
+// Records a class's members for calls by name without registering it in a script context (host
+// code that calls by name before any script runs).
+void RecordBoundMembers(const ClassDef& def);
+
 // The members registered for a host type, or nullptr.
 const std::vector<BindMember>* FindBoundMembers(const stage::TypeInfo* type);
 

@@ -4,6 +4,7 @@
 #include "stage/engine_log.h"
 #include "stage/input.h"
 #include "stage/scene_manager.h"
+#include "stage/ui/pointer_events.h"
 #include "stage/world.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ void RunFrameOf(double unscaledDelta)
     w.StartPending();
     // 4. fixed steps
     w.RunFixedSteps();
+    // pointer events (from this frame's input, to started components)
+    EventSystem::current().Process();
     // 5. Update
     w.RunUpdate(w.update, &GameBehaviour::Update);
     // 6. routines
@@ -187,6 +190,7 @@ void Player::Reset()
     w.lastFrameClock = w.clockOrigin;
     SceneManager::Reset();
     Input::Reset();
+    EventSystem::current().Reset();
     Application::Reset();
     Screen::Reset();
 }

@@ -271,6 +271,22 @@ bool Texture2D::SetPixels(std::span<const std::uint8_t> pixels)
     return true;
 }
 
+bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const std::uint8_t> pixels)
+{
+    if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || blockWidth > w - x || blockHeight > h - y)
+        return false;
+    const std::size_t bpp = static_cast<std::size_t>(BytesPerPixel(fmt));
+    const std::size_t rowBytes = static_cast<std::size_t>(blockWidth) * bpp;
+    if (pixels.size() != rowBytes * static_cast<std::size_t>(blockHeight))
+        return false;
+    for (int row = 0; row < blockHeight; ++row)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(row)), rowBytes,
+                    data.begin() + static_cast<std::ptrdiff_t>(
+                                       ((static_cast<std::size_t>(y + row) * static_cast<std::size_t>(w)) + static_cast<std::size_t>(x)) * bpp));
+    ++contentVersion;
+    return true;
+}
+
 void Texture2D::Reinitialize(int width, int height, TextureFormat format)
 {
     w = std::max(width, 0);

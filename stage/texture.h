@@ -84,6 +84,10 @@ public:
     // Replaces the pixels; `pixels` must hold width × height pixels of this format exactly.
     // Returns false (texture unchanged) on a size mismatch.
     bool SetPixels(std::span<const std::uint8_t> pixels);
+    // Replaces a block of blockWidth × blockHeight pixels whose top-left pixel is (x, y) (rows
+    // top first, this format). Returns false (texture unchanged) when the block leaves the
+    // texture or `pixels` does not hold the block exactly.
+    bool SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const std::uint8_t> pixels);
     // Changes size and format; the pixels become zero.
     void Reinitialize(int width, int height, TextureFormat format);
     // One pixel as RGBA bytes (alpha 255 for RGB24); out-of-range coordinates are clamped.

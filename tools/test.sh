@@ -2,7 +2,8 @@
 # Builds the host and runs the whole test suite:
 #   1. an AddressSanitizer + UndefinedBehaviorSanitizer build, every test;
 #   2. a ThreadSanitizer build of the threaded subsystems and their tests;
-#   3. an optimised build of everything, benchmarks included, so that they keep compiling.
+#   3. an optimised build of everything, benchmarks included, so that they keep compiling, and
+#      the sample content packed with it (tools/pack_sample.sh, the README's content example).
 # Installs what it needs first (tools/setup/setup.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,6 +31,9 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
 echo "== Release build (benchmarks included)"
 configure build/release Release -DQUVANE_BENCH=ON
 ninja -C build/release
+
+echo "== The sample content packed, as the README shows"
+bash tools/pack_sample.sh
 
 if [ -x tools/fuzz.sh ]; then
   echo "== Fuzz targets (short run)"

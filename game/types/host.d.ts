@@ -644,6 +644,25 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class JavaObject {
+        constructor(arg0: string | null);
+        constructor(arg0: string | null, arg1: any[] | null);
+        readonly isReleased: boolean;
+        Call(arg0: string | null, arg1: any[] | null): any;
+        Dispose(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class JavaClass extends JavaObject {
+        constructor(arg0: string | null);
+        readonly className: string;
+        CallStatic(arg0: string | null, arg1: any[] | null): any;
+        GetStatic(arg0: string | null): any;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     namespace UI {
         class Graphic extends Stage.UIBehaviour {
             protected constructor();
@@ -1005,9 +1024,51 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class SystemSDK extends Stage.GameBehaviour {
+        constructor();
+        static onDestroy: (() => void) | null;
+        static onMessage: ((arg0: string) => void) | null;
+        static onApplicationPause: ((arg0: boolean) => void) | null;
+        static onPressQuitKey: (() => void) | null;
+        static onKeyDown: ((arg0: Game.KeyCode) => void) | null;
+        static GetJavaObject(arg0: string | null, arg1: string | null, arg2: string | null): Stage.JavaObject;
+        static JavaCaller(arg0: string | null, arg1: string | null, arg2: string | null, arg3: string | null, arg4: string | null, arg5: Stage.Type | null, arg6: any[] | null): any;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class BuildDefines {
         constructor();
         static defines: string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class IosSdk extends Stage.GameBehaviour {
+        constructor();
+        static onIosInitBack: ((arg0: string) => void) | null;
+        static onIosLoginBack: ((arg0: string) => void) | null;
+        static onIosPayBack: ((arg0: string) => void) | null;
+        static onIosGetSerVerList: ((arg0: string) => void) | null;
+        static getCurrFlag: ((arg0: string) => void) | null;
+        static onIosLogout: ((arg0: string) => void) | null;
+        static onGetIosSwithAndChannelIdAndMasterId: ((arg0: string) => void) | null;
+        static isInited: ((arg0: string) => void) | null;
+        static onIosExit: ((arg0: string) => void) | null;
+        static onIosSdkToTsMessage: ((arg0: string) => void) | null;
+        static IosCallSDkFunc(arg0: string | null, arg1: string | null): void;
+        static IosCallUIActiveInit(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class DonotDestroyManager {
+        protected constructor();
+        static readonly list: Stage.Scenode[];
+        static Add(arg0: Stage.Scenode | null): void;
+        static Remove(arg0: Stage.Scenode | null): void;
+        static Clear(): void;
+        static Log(): void;
         static GetType(): Stage.Type;
     }
 }
@@ -1020,6 +1081,18 @@ declare namespace Game {
         static productName: string;
         static bundleId: string;
         static apkpath: string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class Log {
+        constructor();
+        static svnver: number;
+        static log(arg0: string | null): void;
+        static logWarning(arg0: string | null): void;
+        static logError(arg0: string | null): void;
+        static logError(arg0: string | null, arg1: Stage.BaseObject | null): void;
+        static appendVerInfo(arg0: string | null): string;
         static GetType(): Stage.Type;
     }
 }

@@ -68,6 +68,8 @@ BIND_DECLARE_WRAP(Bounds)
 BIND_DECLARE_WRAP(Quaternion)
 BIND_DECLARE_WRAP(Rect)
 BIND_DECLARE_WRAP(RectOffset)
+BIND_DECLARE_WRAP(JavaObject)
+BIND_DECLARE_WRAP(JavaClass)
 
 // Module "Game": the host.
 BIND_DECLARE_WRAP(ArrayHelper)
@@ -96,5 +98,8 @@ BIND_DECLARE_WRAP(Asset)
 BIND_DECLARE_WRAP(UrlAsset)
 BIND_DECLARE_WRAP(UrlAssetRequest)
 BIND_DECLARE_WRAP(ResLoader)
+BIND_DECLARE_WRAP(SystemSDK)
+BIND_DECLARE_WRAP(IosSdk)
+BIND_DECLARE_WRAP(DonotDestroyManager)
 
 } // namespace game

@@ -139,6 +139,25 @@ TEST(Texture, SetPixelsChecksTheSizeAndApplyCountsUploads)
     EXPECT_EQ(texture.pixels(), std::vector<std::uint8_t>(9, 0));
 }
 
+TEST(Texture, ABlockWriteReplacesOnlyItsPixelsAndRefusesBlocksOutsideTheTexture)
+{
+    Texture2D texture(4, 3, TextureFormat::RGB24);
+    const std::vector<std::uint8_t> block = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 2 x 2
+    EXPECT_TRUE(texture.SetPixels(1, 1, 2, 2, block));
+    EXPECT_EQ(texture.GetPixelRGBA(1, 1), 0x010203FFu);
+    EXPECT_EQ(texture.GetPixelRGBA(2, 1), 0x040506FFu);
+    EXPECT_EQ(texture.GetPixelRGBA(1, 2), 0x070809FFu);
+    EXPECT_EQ(texture.GetPixelRGBA(2, 2), 0x0A0B0CFFu);
+    EXPECT_EQ(texture.GetPixelRGBA(0, 1), 0x000000FFu);
+    EXPECT_EQ(texture.GetPixelRGBA(3, 2), 0x000000FFu);
+    const std::vector<std::uint8_t> before = texture.pixels();
+    EXPECT_FALSE(texture.SetPixels(3, 1, 2, 2, block));  // leaves on the right
+    EXPECT_FALSE(texture.SetPixels(1, 2, 2, 2, block));  // leaves at the bottom
+    EXPECT_FALSE(texture.SetPixels(-1, 0, 2, 2, block)); // before the first column
+    EXPECT_FALSE(texture.SetPixels(0, 0, 2, 1, block));  // more bytes than the block
+    EXPECT_EQ(texture.pixels(), before);
+}
+
 TEST(Texture, HeadersClaimingHugeImagesAreRefusedBeforeDecoding)
 {
     std::vector<std::uint8_t> png;

@@ -36,6 +36,8 @@ constexpr int MAX_GLYPH_SIZE = 1024; // pixel sizes above this answer as missing
 constexpr std::size_t MAX_MISSING_ENTRIES = 65536;
 // The shear of synthesised italic (about 12 degrees), 16.16 fixed point.
 constexpr FT_Fixed ITALIC_SHEAR = 0x0366A;
+// Rounds of rebuilt-atlas notices in a row when listeners' own requests keep rebuilding it.
+constexpr int MAX_NOTIFY_ROUNDS = 3;
 
 struct GlyphKey {
     char32_t ch;
@@ -80,9 +82,11 @@ struct Font::Impl {
 
     int atlasWidth = INITIAL_ATLAS_SIZE;
     int atlasHeight = INITIAL_ATLAS_SIZE;
-    std::vector<std::uint8_t> pixels; // RGBA, top row first
+    // Coverage, one byte a pixel, top row first; the texture's RGBA (white, coverage in alpha)
+    // is written from it for the rows changed since the last upload.
+    std::vector<std::uint8_t> coverage;
     std::vector<Shelf> shelves;
-    bool pixelsDirty = false;
+    int dirtyTop = 0, dirtyBottom = 0; // rows [dirtyTop, dirtyBottom) to upload
 
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
     std::unordered_map<GlyphKey, bool, GlyphKeyHash> missing;
@@ -93,6 +97,8 @@ struct Font::Impl {
     std::map<int, RebuiltListener> listeners;
     int nextListenerId = 1;
     bool notifying = false;
+    bool renotify = false;
+    bool loggedThrashing = false;
     int rebuildCount = 0;
     bool loggedHugeSize = false;
 
@@ -104,14 +110,22 @@ struct Font::Impl {
             FT_Done_FreeType(library);
     }
 
+    void MarkDirty(int top, int bottom)
+    {
+        if (dirtyTop >= dirtyBottom) {
+            dirtyTop = top;
+            dirtyBottom = bottom;
+        } else {
+            dirtyTop = std::min(dirtyTop, top);
+            dirtyBottom = std::max(dirtyBottom, bottom);
+        }
+    }
+
     void ClearPixels()
     {
-        pixels.assign(static_cast<std::size_t>(atlasWidth) * static_cast<std::size_t>(atlasHeight) * 4, 0);
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            pixels[i] = pixels[i + 1] = pixels[i + 2] = 255; // white, coverage 0
-        }
+        coverage.assign(static_cast<std::size_t>(atlasWidth) * static_cast<std::size_t>(atlasHeight), 0);
         shelves.clear();
-        pixelsDirty = true;
+        MarkDirty(0, atlasHeight);
     }
 
     bool SetSize(int size)
@@ -162,17 +176,15 @@ struct Font::Impl {
             newHeight = atlasHeight * 2;
         else
             return false;
-        std::vector<std::uint8_t> grown(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight) * 4, 0);
-        for (std::size_t i = 0; i < grown.size(); i += 4)
-            grown[i] = grown[i + 1] = grown[i + 2] = 255;
+        std::vector<std::uint8_t> grown(static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight), 0);
         for (int row = 0; row < atlasHeight; ++row)
-            std::memcpy(&grown[static_cast<std::size_t>(row) * static_cast<std::size_t>(newWidth) * 4],
-                        &pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(atlasWidth) * 4],
-                        static_cast<std::size_t>(atlasWidth) * 4);
-        pixels.swap(grown);
+            std::memcpy(&grown[static_cast<std::size_t>(row) * static_cast<std::size_t>(newWidth)],
+                        &coverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(atlasWidth)],
+                        static_cast<std::size_t>(atlasWidth));
+        coverage.swap(grown);
         atlasWidth = newWidth;
         atlasHeight = newHeight;
-        pixelsDirty = true;
+        MarkDirty(0, atlasHeight);
         return true;
     }
 
@@ -209,7 +221,8 @@ struct Font::Impl {
         FT_Pos strength = 0;
         if (bold)
             strength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        const bool outline = slot->format == FT_GLYPH_FORMAT_OUTLINE;
+        if (outline) {
             if (italic) {
                 FT_Matrix shear{0x10000, ITALIC_SHEAR, 0, 0x10000};
                 FT_Outline_Transform(&slot->outline, &shear);
@@ -224,12 +237,14 @@ struct Font::Impl {
         FT_Bitmap* bitmap = &slot->bitmap;
         FT_Bitmap emboldened;
         FT_Bitmap_Init(&emboldened);
-        if (bold && slot->format == FT_GLYPH_FORMAT_BITMAP && strength == 0) {
-            // (a bitmap-only face: thicken the picture by one pixel)
+        if (bold && !outline) {
+            // A glyph that came as a picture (no outline to grow): thicken the picture sideways
+            // by the same strength, in whole pixels.
+            FT_Pos pixels = std::max<FT_Pos>(64, strength & ~63);
             if (FT_Bitmap_Copy(library, bitmap, &emboldened) == 0 &&
-                FT_Bitmap_Embolden(library, &emboldened, 64, 0) == 0) {
+                FT_Bitmap_Embolden(library, &emboldened, pixels, 0) == 0) {
                 bitmap = &emboldened;
-                advance += 64;
+                advance += pixels;
             }
         }
 
@@ -271,29 +286,41 @@ struct Font::Impl {
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             const unsigned char* src = pitch >= 0 ? bitmap.buffer + static_cast<std::ptrdiff_t>(row) * pitch
                                                   : bitmap.buffer + static_cast<std::ptrdiff_t>(bitmap.rows - 1 - row) * -pitch;
-            std::uint8_t* dst = &pixels[(static_cast<std::size_t>(y + static_cast<int>(row)) * static_cast<std::size_t>(atlasWidth) +
-                                         static_cast<std::size_t>(x)) * 4];
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            std::uint8_t* dst = &coverage[static_cast<std::size_t>(y + static_cast<int>(row)) * static_cast<std::size_t>(atlasWidth) +
+                                          static_cast<std::size_t>(x)];
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256) {
+                std::memcpy(dst, src, bitmap.width);
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays > 1) {
+                // (fewer levels, as a converted two-level picture has: spread them over 0 ... 255)
+                const unsigned top = bitmap.num_grays - 1u;
                 for (unsigned col = 0; col < bitmap.width; ++col)
-                    dst[col * 4 + 3] = src[col];
+                    dst[col] = static_cast<std::uint8_t>(std::min(255u, src[col] * 255u / top));
             } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                 for (unsigned col = 0; col < bitmap.width; ++col)
-                    dst[col * 4 + 3] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+                    dst[col] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
             }
         }
-        pixelsDirty = true;
+        MarkDirty(y, y + static_cast<int>(bitmap.rows));
     }
 
-    // Pushes the pixels into the texture after a change (one copy per request, not per glyph).
+    // Writes the changed rows into the texture (once per request, not per glyph).
     void Upload()
     {
-        if (!pixelsDirty)
-            return;
-        if (texture->width() != atlasWidth || texture->height() != atlasHeight)
+        if (texture->width() != atlasWidth || texture->height() != atlasHeight) {
             texture->Reinitialize(atlasWidth, atlasHeight, TextureFormat::RGBA32);
-        texture->SetPixels(pixels);
+            MarkDirty(0, atlasHeight);
+        }
+        if (dirtyTop >= dirtyBottom)
+            return;
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(atlasWidth) * 4, 255);
+        for (int y = dirtyTop; y < dirtyBottom; ++y) {
+            const std::uint8_t* src = &coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(atlasWidth)];
+            for (int x = 0; x < atlasWidth; ++x)
+                row[static_cast<std::size_t>(x) * 4 + 3] = src[x];
+            texture->SetPixels(0, y, atlasWidth, 1, row);
+        }
         texture->Apply();
-        pixelsDirty = false;
+        dirtyTop = dirtyBottom = 0;
     }
 };
 
@@ -303,10 +330,15 @@ Font::~Font() = default;
 
 Ref<Font> Font::FromMemory(std::string name, std::span<const std::uint8_t> bytes, std::string* error)
 {
+    return FromBytes(std::move(name), std::vector<std::uint8_t>(bytes.begin(), bytes.end()), error);
+}
+
+Ref<Font> Font::FromBytes(std::string name, std::vector<std::uint8_t> bytes, std::string* error)
+{
     Ref<Font> font(new Font());
     font->name = std::move(name);
     Impl& m = *font->impl;
-    m.bytes.assign(bytes.begin(), bytes.end());
+    m.bytes = std::move(bytes);
     if (FT_Init_FreeType(&m.library) != 0) {
         if (error)
             *error = "FreeType could not start";
@@ -360,7 +392,7 @@ Ref<Font> Font::FromFile(const std::string& path, std::string* error)
         return nullptr;
     }
     std::string name = std::filesystem::path(path).stem().string();
-    return FromMemory(std::move(name), bytes, error);
+    return FromBytes(std::move(name), std::move(bytes), error);
 }
 
 namespace {
@@ -493,10 +525,17 @@ void Font::RequestCharactersInTexture(std::string_view utf8, int size, FontStyle
         for (auto& [key, g] : m.glyphs)
             m.UpdateUVs(g);
     m.Upload();
-    if (grewOrRebuilt && !m.notifying) {
-        // Listeners request their characters again and rebuild their meshes. A rebuild caused by
-        // one of them is not announced again from inside (they are all being told already).
-        m.notifying = true;
+    if (!grewOrRebuilt)
+        return;
+    if (m.notifying) {
+        // A listener's request changed the atlas again: everyone is told once more when this
+        // round ends, so no mesh keeps UVs of an atlas that is gone.
+        m.renotify = true;
+        return;
+    }
+    m.notifying = true;
+    for (int round = 0; round < MAX_NOTIFY_ROUNDS; ++round) {
+        m.renotify = false;
         std::map<int, RebuiltListener> copy = m.listeners;
         for (auto& [id, listener] : copy) {
             if (!m.listeners.count(id))
@@ -509,8 +548,15 @@ void Font::RequestCharactersInTexture(std::string_view utf8, int size, FontStyle
                 EngineLog::LogError("A font atlas listener failed");
             }
         }
-        m.notifying = false;
+        if (!m.renotify)
+            break;
     }
+    if (m.renotify && !m.loggedThrashing) {
+        // The texts on screen need more glyphs than the largest atlas holds.
+        m.loggedThrashing = true;
+        EngineLog::LogWarning("Font " + name + ": the texts in use need more glyphs than one atlas holds; some are not drawn");
+    }
+    m.notifying = false;
 }
 
 bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style)

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stage/asset_object.h"
 #include "stage/texture.h"
@@ -82,6 +83,7 @@ public:
 
 private:
     Font();
+    static Ref<Font> FromBytes(std::string name, std::vector<std::uint8_t> bytes, std::string* error);
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

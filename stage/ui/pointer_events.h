@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "stage/behaviour.h"
+#include "stage/component.h"
 #include "stage/scenode.h"
 #include "util/math.h"
 
@@ -53,6 +55,7 @@ public:
     Ref<Scenode> pointerPress;     // object that took the press (the down handler's owner)
     Ref<Scenode> rawPointerPress;  // raw hit at press time
     Ref<Scenode> pointerDrag;      // object receiving drag events
+    Ref<Scenode> lastPress;        // object that took the previous press (for click counts)
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
     std::vector<Ref<Scenode>> hovered;  // objects entered, outermost last
@@ -121,5 +124,78 @@ private:
     struct Impl;
     std::shared_ptr<Impl> impl;
 };
+
+// ------------------------------------------------------------------------------ definitions
+namespace ExecuteEvents {
+
+namespace detail {
+// A component takes events while it is enabled on an active object (behaviours), or while its
+// object is active (other components).
+inline bool TakesEvents(const Component& component)
+{
+    if (component.IsDestroyed() || component.scenode() == nullptr)
+        return false;
+    if (component.Is<Behaviour>())
+        return static_cast<const Behaviour&>(component).isActiveAndEnabled();
+    return component.scenode()->activeInHierarchy();
+}
+// Logs a handler's failure; the dispatch goes on.
+void ReportHandlerFailure(const Scenode* target, const char* what);
+} // namespace detail
+
+template <class H>
+bool Execute(Scenode* target, PointerEventData& data, void (H::*fn)(PointerEventData&))
+{
+    if (IsNone(target))
+        return false;
+    // A handler may add or destroy components: walk a snapshot holding them alive.
+    std::vector<Ref<Component>> components;
+    components.reserve(target->componentCount());
+    for (std::size_t i = 0; i < target->componentCount(); ++i)
+        components.emplace_back(target->GetComponentAt(i));
+    bool handled = false;
+    for (const Ref<Component>& component : components) {
+        if (!component || !detail::TakesEvents(*component))
+            continue;
+        H* handler = dynamic_cast<H*>(component.Get());
+        if (handler == nullptr)
+            continue;
+        handled = true;
+        try {
+            (handler->*fn)(data);
+        } catch (const std::exception& e) {
+            detail::ReportHandlerFailure(target, e.what());
+        } catch (...) {
+            detail::ReportHandlerFailure(target, "unknown exception");
+        }
+    }
+    return handled;
+}
+
+template <class H>
+Scenode* GetEventHandler(Scenode* target)
+{
+    for (Scenode* node = target; !IsNone(node); node = node->parent()) {
+        for (std::size_t i = 0; i < node->componentCount(); ++i) {
+            Component* component = node->GetComponentAt(i);
+            if (component != nullptr && detail::TakesEvents(*component) && dynamic_cast<H*>(component) != nullptr)
+                return node;
+        }
+    }
+    return nullptr;
+}
+
+template <class H>
+Scenode* ExecuteHierarchy(Scenode* target, PointerEventData& data, void (H::*fn)(PointerEventData&))
+{
+    Scenode* handler = GetEventHandler<H>(target);
+    if (handler == nullptr)
+        return nullptr;
+    Ref<Scenode> keep(handler);
+    Execute<H>(handler, data, fn);
+    return handler;
+}
+
+} // namespace ExecuteEvents
 
 } // namespace stage

@@ -246,49 +246,69 @@ void ParseItems(std::string_view text, const TextGenerationSettings& s, Layout& 
     }
 }
 
-// Requests every glyph, then reads the metrics. A request that rebuilt the atlas may have
-// dropped glyphs requested before it, so the metrics are read once the count stops changing.
+void AppendUtf8(std::string& s, char32_t c)
+{
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+char32_t GlyphOf(const Item& it)
+{
+    return it.ch == '\t' ? U' ' : it.ch;
+}
+
+void ReadGlyph(Font& font, Item& it)
+{
+    it.hasGlyph = font.GetCharacterInfo(GlyphOf(it), it.glyph, it.size, it.style);
+    it.advance = it.hasGlyph ? static_cast<float>(it.glyph.advance) * (it.ch == '\t' ? 4.0f : 1.0f) : 0.0f;
+}
+
+// Reads the metrics of the glyphs already in the atlas and requests the others. A request that
+// rebuilt or resized the atlas invalidates what was read before it: then the whole text is
+// requested again (grouped by size and style) and every glyph read afresh.
 void FetchGlyphs(Font& font, Layout& out)
 {
-    std::map<std::pair<int, int>, std::string> groups;
-    auto append = [](std::string& s, char32_t c) {
-        if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (c < 0x800) {
-            s += static_cast<char>(0xC0 | (c >> 6));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            s += static_cast<char>(0xE0 | (c >> 12));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (c >> 18));
-            s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    };
-    for (const Item& it : out.items)
-        if (!it.hidden)
-            append(groups[{it.size, static_cast<int>(it.style)}], it.ch == '\t' ? U' ' : it.ch);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int before = font.textureRebuildCount();
-        for (auto& [key, chars] : groups)
-            font.RequestCharactersInTexture(chars, key.first, static_cast<FontStyle>(key.second));
-        if (font.textureRebuildCount() == before || groups.size() <= 1)
-            break;
-    }
+    std::map<std::pair<int, int>, std::string> absent;
     for (Item& it : out.items) {
         if (it.hidden)
             continue;
-        char32_t ch = it.ch == '\t' ? U' ' : it.ch;
-        it.hasGlyph = font.GetCharacterInfo(ch, it.glyph, it.size, it.style);
-        if (!it.hasGlyph) {
-            it.advance = 0;
-            continue;
-        }
-        it.advance = static_cast<float>(it.glyph.advance) * (it.ch == '\t' ? 4.0f : 1.0f);
+        ReadGlyph(font, it);
+        if (!it.hasGlyph)
+            AppendUtf8(absent[{it.size, static_cast<int>(it.style)}], GlyphOf(it));
     }
+    if (absent.empty())
+        return;
+    int before = font.textureRebuildCount();
+    for (auto& [key, chars] : absent)
+        font.RequestCharactersInTexture(chars, key.first, static_cast<FontStyle>(key.second));
+    if (font.textureRebuildCount() != before) {
+        std::map<std::pair<int, int>, std::string> all;
+        for (const Item& it : out.items)
+            if (!it.hidden)
+                AppendUtf8(all[{it.size, static_cast<int>(it.style)}], GlyphOf(it));
+        for (auto& [key, chars] : all)
+            font.RequestCharactersInTexture(chars, key.first, static_cast<FontStyle>(key.second));
+        for (Item& it : out.items)
+            if (!it.hidden)
+                ReadGlyph(font, it);
+        return;
+    }
+    for (Item& it : out.items)
+        if (!it.hidden && !it.hasGlyph)
+            ReadGlyph(font, it);
 }
 
 void MeasureLine(Font& font, const Layout& layout, Line& line)
@@ -384,6 +404,31 @@ bool Prepare(std::string_view text, const TextGenerationSettings& s, Layout& lay
 
 bool warnedTooManyGlyphs = false;
 
+// The working tables of a layout, kept between calls so that a text laid out every frame does
+// not allocate them again. A layout started while another one runs (a font listener laying out
+// its own text) gets tables of its own.
+class ScratchLayout {
+public:
+    ScratchLayout() : layout(inUse ? own : shared)
+    {
+        owner = !inUse;
+        inUse = true;
+    }
+    ~ScratchLayout()
+    {
+        if (owner)
+            inUse = false;
+    }
+    Layout& get() { return layout; }
+
+private:
+    static inline Layout shared;
+    static inline bool inUse = false;
+    Layout own;
+    Layout& layout;
+    bool owner = false;
+};
+
 } // namespace
 
 bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& settings)
@@ -392,7 +437,8 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     lineInfos.clear();
     charInfos.clear();
     visibleCount = 0;
-    Layout layout;
+    ScratchLayout scratch;
+    Layout& layout = scratch.get();
     if (!Prepare(text, settings, layout, settings.horizontalOverflow == HorizontalWrapMode::Wrap))
         return false;
     const float scale = layout.scale;
@@ -470,7 +516,8 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
 
 float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings)
 {
-    Layout layout;
+    ScratchLayout scratch;
+    Layout& layout = scratch.get();
     if (!Prepare(text, settings, layout, false))
         return 0;
     float widest = 0;
@@ -481,7 +528,8 @@ float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerati
 
 float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings)
 {
-    Layout layout;
+    ScratchLayout scratch;
+    Layout& layout = scratch.get();
     if (!Prepare(text, settings, layout, settings.horizontalOverflow == HorizontalWrapMode::Wrap))
         return 0;
     return TextHeight(layout, Finite(settings.lineSpacing)) / layout.scale;

@@ -5,13 +5,95 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <fstream>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <vector>
 
 namespace game {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The connection workers: a pool that starts empty and adds a thread whenever a connection
+// arrives while every worker is busy, up to a maximum; beyond it connections wait in order.
+// Threads stay until shutdown. Called by the server's listening thread (enqueue, shutdown);
+// `mutex` guards the jobs, the idle count and the stop flag.
+class GrowingPool : public httplib::TaskQueue {
+public:
+    explicit GrowingPool(std::size_t max) : maxThreads(std::max<std::size_t>(1, max)) {}
+    ~GrowingPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override
+    {
+        bool noWorker = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (idle == 0 && threads.size() < maxThreads) {
+                try {
+                    threads.emplace_back([this] { Work(); });
+                } catch (const std::system_error&) {
+                    // No thread to be had (a process limit): the workers there are take the
+                    // connection in turn; with none, this thread serves it.
+                    noWorker = threads.empty();
+                }
+            }
+            if (!noWorker)
+                jobs.push_back(std::move(fn));
+        }
+        if (noWorker)
+            fn();
+        else
+            wake.notify_one();
+    }
+
+    void shutdown() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        // Only the listening thread adds threads, and it is the one calling this.
+        for (std::thread& t : threads)
+            if (t.joinable())
+                t.join();
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            ++idle;
+            wake.wait(lock, [this] { return !jobs.empty() || stopping; });
+            --idle;
+            if (jobs.empty())
+                return; // stopping, nothing left
+            std::function<void()> job = std::move(jobs.front());
+            jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const std::size_t maxThreads;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    std::vector<std::thread> threads;
+    std::size_t idle = 0;
+    bool stopping = false;
+};
+
+} // namespace
 
 struct DevServer::Impl {
     httplib::Server server;
@@ -42,6 +124,14 @@ const char* DevServer::ContentTypeOf(const fs::path& file)
     if (ext == ".jpg" || ext == ".jpeg")
         return "image/jpeg";
     return "application/octet-stream";
+}
+
+fs::path DevServer::ServedFolder(const fs::path& root)
+{
+    std::error_code ec;
+    if (!fs::is_directory(root / "assets", ec) && fs::is_directory(root / "server" / "assets", ec))
+        return root / "server";
+    return root;
 }
 
 std::optional<fs::path> DevServer::MapPath(const fs::path& root, std::string_view requestPath, bool& forbidden)
@@ -117,6 +207,11 @@ void WidenBacklog(int port)
 
 bool DevServer::Start(const std::string& root, int port, std::string& error)
 {
+    return Start(root, port, Limits{}, error);
+}
+
+bool DevServer::Start(const std::string& root, int port, const Limits& limits, std::string& error)
+{
     if (isRunning()) {
         error = "the dev server is already running on port " + std::to_string(boundPort);
         return false;
@@ -127,8 +222,17 @@ bool DevServer::Start(const std::string& root, int port, std::string& error)
         return false;
     }
     impl = std::make_unique<Impl>();
-    impl->root = root;
+    served = ServedFolder(root);
+    impl->root = served;
     impl->server.set_keep_alive_max_count(1);
+    impl->server.set_read_timeout(std::chrono::duration_cast<std::chrono::microseconds>(limits.readTimeout));
+    impl->server.set_write_timeout(std::chrono::duration_cast<std::chrono::microseconds>(limits.writeTimeout));
+    // Before a connection's first byte the library waits for the keep-alive timeout, in whole
+    // seconds, instead of the read timeout.
+    const auto ms = std::max<std::int64_t>(1, limits.readTimeout.count());
+    impl->server.set_keep_alive_timeout(static_cast<time_t>((ms + 999) / 1000));
+    const std::size_t maxWorkers = static_cast<std::size_t>(std::max(1, limits.maxWorkers));
+    impl->server.new_task_queue = [maxWorkers] { return new GrowingPool(maxWorkers); };
     // Address reuse only: sharing the port with another listener (SO_REUSEPORT) would let a
     // second server on the same port answer half the requests.
     impl->server.set_socket_options([](int sock) {

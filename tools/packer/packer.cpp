@@ -1,6 +1,12 @@
 #include "tools/packer/packer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +29,7 @@
 #include "stage/record_text.h"
 #include "stage/shader.h"
 #include "stage/texture.h"
+#include "tools/packer/dependency_graph.h"
 #include "util/host_error.h"
 
 namespace game {
@@ -126,80 +133,398 @@ std::map<std::string, StateEntry> ReadState(const fs::path& file)
     return out;
 }
 
-class Writer {
-public:
-    Writer(fs::path out, PackResult& r) : outDir(std::move(out)), result(r) {}
+// Where a path lies below the output folder, for messages and `PackResult::written`.
+std::string RelativeName(const fs::path& path, const fs::path& outDir)
+{
+    return path.lexically_relative(outDir).generic_string();
+}
 
-    // Writes `bytes` at `path` (below the output folder) unless the same bytes are there.
-    bool WriteIfChanged(const fs::path& path, const Bytes& bytes)
+// Writes a whole file and syncs it to the disk, checking every step.
+bool WriteFileSynced(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = "cannot write " + path + ": " + std::strerror(n < 0 ? errno : EIO);
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        error = "cannot sync " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = "cannot close " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, std::string& error)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        error = "cannot rename " + from + " to " + to + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool SyncFolder(const fs::path& dir, std::string& error)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        error = "cannot sync the folder " + dir.string() + ": " + std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+constexpr const char* TEMP_SUFFIX = ".packer-tmp";
+constexpr const char* BACKUP_SUFFIX = ".packer-old";
+
+// The run's output, switched in as a whole. Every file to replace is first written under a
+// temporary name beside its target and synced; only when all of them are written are they
+// renamed over their targets, in the order they were planned (so each index is switched in after
+// the files it names), and their folders synced. A failed write removes the temporaries and the
+// folders made for them; a failed rename puts back the files already switched in (each replaced
+// file keeps a second name, a hard link, until the run is through): either way the old output
+// stays as it was. A run killed part-way through the renames leaves the server tree consistent
+// (its index is renamed last) and the next run repairs the package.
+class StagedOutput {
+public:
+    StagedOutput(fs::path out, const PackOptions& options, PackResult& r)
+        : outDir(std::move(out)), result(r), writeFile(options.writeFile), renameFile(options.renameFile)
+    {
+        if (!writeFile)
+            writeFile = WriteFileSynced;
+        if (!renameFile)
+            renameFile = RenameFile;
+    }
+
+    // Plans `bytes` for `path` (below the output folder) unless the same bytes are there.
+    void Put(const fs::path& path, Bytes bytes)
     {
         std::vector<std::uint8_t> existing;
         std::string error;
         if (stage::FileAccess::Exists(path.string()) && stage::FileAccess::ReadAll(path.string(), existing, error) &&
             existing == bytes) {
             ++result.filesUnchanged;
-            return true;
+            return;
         }
-        if (!stage::FileAccess::WriteAll(path.string(), bytes, error)) {
-            result.errors.push_back(error);
-            return false;
-        }
-        result.written.push_back(fs::relative(path, outDir).generic_string());
-        return true;
+        planned.push_back({path, std::move(bytes)});
     }
 
-    // For files named by their content digest: present with the right size means in place.
-    bool WriteIfAbsent(const fs::path& path, const Bytes& bytes, std::int64_t size)
+    bool Commit()
     {
-        std::error_code ec;
-        if (fs::is_regular_file(path, ec) && static_cast<std::int64_t>(fs::file_size(path, ec)) == size && !ec) {
-            ++result.filesUnchanged;
+        if (planned.empty())
             return true;
+        RemoveStaleTemporaries();
+        std::vector<fs::path> madeFolders;
+        std::vector<fs::path> temps;
+        // Per planned file, the file it replaces under a second name (empty: there was none),
+        // kept until the run is through so that a failed switch can put it back.
+        std::vector<fs::path> backups;
+        auto undoStaging = [&] {
+            std::error_code ec;
+            for (const fs::path& t : temps)
+                fs::remove(t, ec);
+            for (const fs::path& b : backups)
+                if (!b.empty())
+                    fs::remove(b, ec);
+            for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
+                fs::remove(*it, ec); // only removes folders left empty
+        };
+        for (const Planned& p : planned) {
+            std::string error;
+            if (!MakeFolders(p.target.parent_path(), madeFolders, error)) {
+                undoStaging();
+                Fail(error);
+                return false;
+            }
+            const fs::path temp = p.target.string() + TEMP_SUFFIX;
+            temps.push_back(temp);
+            if (!writeFile(temp.string(), p.bytes, error)) {
+                undoStaging();
+                Fail(error);
+                return false;
+            }
+            std::error_code ec;
+            fs::path backup;
+            if (fs::is_regular_file(p.target, ec)) {
+                backup = p.target.string() + BACKUP_SUFFIX;
+                if (!KeepOld(p.target, backup, error)) {
+                    undoStaging();
+                    Fail(error);
+                    return false;
+                }
+            }
+            backups.push_back(backup);
         }
-        return WriteIfChanged(path, bytes);
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            std::string error;
+            if (!renameFile(temps[i].string(), planned[i].target.string(), error)) {
+                SwitchFailed(i, error, temps, backups);
+                return false;
+            }
+        }
+        std::set<fs::path> folders;
+        for (std::size_t i = 0; i < planned.size(); ++i) {
+            result.written.push_back(RelativeName(planned[i].target, outDir));
+            folders.insert(planned[i].target.parent_path());
+            std::error_code ec;
+            if (!backups[i].empty() && !fs::remove(backups[i], ec))
+                result.warnings.push_back("cannot remove " + RelativeName(backups[i], outDir) + ": " + ec.message());
+        }
+        bool ok = true;
+        for (const fs::path& dir : folders) {
+            std::string error;
+            if (!SyncFolder(dir, error)) {
+                result.errors.push_back(error + " (every file is in place, but may not be on the disk yet)");
+                ok = false;
+            }
+        }
+        return ok;
     }
 
 private:
+    struct Planned {
+        fs::path target;
+        Bytes bytes;
+    };
+
+    // Switching in file `failed` went wrong: the files switched in before it are put back, newest
+    // first. When one cannot be put back, it and every file before it stay switched in (they are
+    // what it may name) and are reported as written.
+    void SwitchFailed(std::size_t failed, const std::string& error, const std::vector<fs::path>& temps,
+                      const std::vector<fs::path>& backups)
+    {
+        std::error_code ec;
+        for (std::size_t j = failed; j < planned.size(); ++j) {
+            fs::remove(temps[j], ec);
+            if (!backups[j].empty())
+                fs::remove(backups[j], ec);
+        }
+        std::size_t kept = 0; // files 0 .. kept-1 stay switched in
+        std::string why;
+        for (std::size_t j = failed; j-- > 0;) {
+            const bool restored = backups[j].empty() ? RemoveNew(planned[j].target, why)
+                                                     : renameFile(backups[j].string(), planned[j].target.string(), why);
+            if (!restored) {
+                kept = j + 1;
+                break;
+            }
+        }
+        for (std::size_t j = 0; j < planned.size(); ++j)
+            (j < kept ? result.written : result.notWritten).push_back(RelativeName(planned[j].target, outDir));
+        if (kept == 0) {
+            result.errors.push_back(error + "; the " + std::to_string(failed) +
+                                    " files switched in before it were put back: nothing was written, the output "
+                                    "folder is as it was");
+            return;
+        }
+        std::string names;
+        for (const std::string& name : result.written)
+            names += (names.empty() ? "" : ", ") + name;
+        result.errors.push_back(error + "; putting back " + result.written.back() + " failed too (" + why +
+                                "), so these files stay written (a replaced file's old content is beside it as <name>" +
+                                std::string(BACKUP_SUFFIX) + "): " + names);
+    }
+
+    static bool RemoveNew(const fs::path& file, std::string& error)
+    {
+        std::error_code ec;
+        if (!fs::remove(file, ec) && ec) {
+            error = "cannot remove " + file.string() + ": " + ec.message();
+            return false;
+        }
+        return true;
+    }
+
+    // Gives the file `target` the second name `backup`: a hard link, or a copy where the file
+    // system has none.
+    static bool KeepOld(const fs::path& target, const fs::path& backup, std::string& error)
+    {
+        std::error_code ec;
+        fs::remove(backup, ec);
+        if (::link(target.c_str(), backup.c_str()) == 0)
+            return true;
+        const int linkError = errno;
+        if (linkError == EPERM || linkError == EXDEV || linkError == EMLINK || linkError == ENOTSUP) {
+            if (fs::copy_file(target, backup, fs::copy_options::overwrite_existing, ec))
+                return true;
+            error = "cannot keep the old " + target.string() + " as " + backup.string() + ": " + ec.message();
+        } else {
+            error = "cannot keep the old " + target.string() + " as " + backup.string() + ": " + std::strerror(linkError);
+        }
+        fs::remove(backup, ec);
+        return false;
+    }
+
+    void Fail(const std::string& error)
+    {
+        for (const Planned& p : planned)
+            result.notWritten.push_back(RelativeName(p.target, outDir));
+        result.errors.push_back(error + "; nothing was written: the output folder is as it was");
+    }
+
+    // Creates the missing folders of `dir`, remembering them (outermost first) for the undo.
+    static bool MakeFolders(const fs::path& dir, std::vector<fs::path>& made, std::string& error)
+    {
+        std::vector<fs::path> missing;
+        std::error_code ec;
+        for (fs::path d = dir; !d.empty() && !fs::exists(d, ec); d = d.parent_path()) {
+            missing.push_back(d);
+            if (d == d.parent_path())
+                break;
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            if (!fs::create_directory(*it, ec) && ec) {
+                error = "cannot create the folder " + it->string() + ": " + ec.message();
+                return false;
+            }
+            made.push_back(*it);
+        }
+        if (!fs::is_directory(dir, ec)) {
+            error = "cannot write into " + dir.string() + ": not a folder";
+            return false;
+        }
+        return true;
+    }
+
+    // Temporaries and second names a killed run left behind.
+    void RemoveStaleTemporaries()
+    {
+        std::error_code ec;
+        std::vector<fs::path> stale;
+        for (fs::recursive_directory_iterator it(outDir, fs::directory_options::none, ec), end; !ec && it != end;
+             it.increment(ec))
+            if ((it->path().filename().string().ends_with(TEMP_SUFFIX) ||
+                 it->path().filename().string().ends_with(BACKUP_SUFFIX)) &&
+                it->is_regular_file(ec))
+                stale.push_back(it->path());
+        for (const fs::path& p : stale)
+            fs::remove(p, ec);
+    }
+
     fs::path outDir;
     PackResult& result;
+    std::function<bool(const std::string&, const std::vector<std::uint8_t>&, std::string&)> writeFile;
+    std::function<bool(const std::string&, const std::string&, std::string&)> renameFile;
+    std::vector<Planned> planned;
 };
 
-// Lists the sources of a folder (sorted by path), skipping hidden files and the manifest.
+// Whether the canonical path `path` lies inside the canonical folder `root`.
+bool Inside(const fs::path& root, const fs::path& path)
+{
+    auto r = root.begin();
+    auto p = path.begin();
+    for (; r != root.end(); ++r, ++p)
+        if (p == path.end() || *p != *r)
+            return false;
+    return true;
+}
+
+// Lists the sources of a folder, skipping hidden files and the manifest. Symbolic links are
+// followed when they lead to a file or folder inside the folder packed; a link leading out of
+// it is skipped with a warning; a broken link or a loop of links is an error.
 void Collect(const fs::path& dir, const std::string& prefix, bool scripts, std::vector<Source>& out,
              PackResult& result)
 {
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec), end; it != end; it.increment(ec)) {
-        if (ec)
-            break;
-        const fs::path rel = fs::relative(it->path(), dir);
-        const std::string relText = rel.generic_string();
-        bool hidden = false;
-        for (const auto& part : rel)
-            if (!part.empty() && part.string()[0] == '.')
-                hidden = true;
-        if (hidden) {
-            if (it->is_directory())
-                it.disable_recursion_pending();
+    const fs::path root = fs::canonical(dir, ec);
+    if (ec) {
+        result.errors.push_back("cannot open " + dir.string() + ": " + ec.message());
+        return;
+    }
+    struct Folder {
+        fs::path real;                 // its canonical path
+        std::string rel;               // as listed, "/"-separated, "" for the top
+        std::vector<fs::path> chain;   // canonical paths of the folders walked to reach it
+    };
+    std::vector<Folder> pending{{root, "", {root}}};
+    while (!pending.empty()) {
+        const Folder folder = std::move(pending.back());
+        pending.pop_back();
+        std::vector<fs::path> names;
+        for (fs::directory_iterator it(folder.real, ec), end; !ec && it != end; it.increment(ec))
+            names.push_back(it->path().filename());
+        if (ec) {
+            result.errors.push_back("cannot list " + (dir / folder.rel).string() + ": " + ec.message());
             continue;
         }
-        if (!it->is_regular_file())
-            continue;
-        if (!scripts && relText == MANIFEST_NAME)
-            continue;
-        std::string path = prefix + relText;
-        if (scripts) {
-            const std::string ext = Lower(rel.extension().string());
-            if (ext != ".js" && ext != ".bytes") {
-                result.warnings.push_back("skipping " + (dir / rel).string() + ": script modules end in .js or .bytes");
+        std::sort(names.begin(), names.end());
+        for (const fs::path& name : names) {
+            if (name.string()[0] == '.')
+                continue; // hidden
+            const std::string rel = folder.rel.empty() ? name.generic_string() : folder.rel + "/" + name.generic_string();
+            const fs::path shown = dir / rel;
+            fs::path real = folder.real / name;
+            const fs::file_status linkStatus = fs::symlink_status(real, ec);
+            if (!ec && fs::is_symlink(linkStatus)) {
+                real = fs::canonical(folder.real / name, ec);
+                if (ec == std::errc::too_many_symbolic_link_levels) {
+                    result.errors.push_back(shown.string() + ": a loop of symbolic links");
+                    continue;
+                }
+                if (ec) {
+                    result.errors.push_back(shown.string() + ": a broken symbolic link (" + ec.message() + ")");
+                    continue;
+                }
+                if (!Inside(root, real)) {
+                    result.warnings.push_back("skipping " + shown.string() + ": a symbolic link to " + real.string() +
+                                              ", outside the folder packed");
+                    continue;
+                }
+            }
+            const fs::file_status status = fs::status(real, ec);
+            if (ec) {
+                result.errors.push_back("cannot read " + shown.string() + ": " + ec.message());
                 continue;
             }
-            path = prefix + (rel.parent_path() / rel.stem()).generic_string() + ".bytes";
+            if (fs::is_directory(status)) {
+                if (std::find(folder.chain.begin(), folder.chain.end(), real) != folder.chain.end()) {
+                    result.errors.push_back(shown.string() + ": a loop of symbolic links (it leads back to " +
+                                            real.string() + ", which holds it)");
+                    continue;
+                }
+                Folder sub{real, rel, folder.chain};
+                sub.chain.push_back(real);
+                pending.push_back(std::move(sub));
+                continue;
+            }
+            if (!fs::is_regular_file(status)) {
+                result.warnings.push_back("skipping " + shown.string() + ": not a regular file");
+                continue;
+            }
+            if (!scripts && rel == MANIFEST_NAME)
+                continue;
+            std::string path = prefix + rel;
+            if (scripts) {
+                const fs::path relPath(rel);
+                const std::string ext = Lower(relPath.extension().string());
+                if (ext != ".js" && ext != ".bytes") {
+                    result.warnings.push_back("skipping " + shown.string() + ": script modules end in .js or .bytes");
+                    continue;
+                }
+                path = prefix + (relPath.parent_path() / relPath.stem()).generic_string() + ".bytes";
+            }
+            out.push_back({path, shown});
         }
-        out.push_back({path, it->path()});
     }
-    if (ec)
-        result.errors.push_back("cannot list " + dir.string() + ": " + ec.message());
 }
 
 // Checks that the host can address a content path; returns the reason it cannot, or "".
@@ -297,36 +622,6 @@ bool MakePayload(const Source& s, const Bytes& bytes, Bytes& payload, std::strin
         return true;
     }
     return false;
-}
-
-// Reports every dependency cycle once, as "a.ab -> b.ab -> a.ab".
-void FindCycles(const std::map<std::string, Row*>& rows, PackResult& result)
-{
-    enum Mark { NONE, ACTIVE, DONE };
-    std::map<std::string, Mark> marks;
-    std::vector<std::string> stack;
-    std::function<void(const std::string&)> visit = [&](const std::string& key) {
-        marks[key] = ACTIVE;
-        stack.push_back(key);
-        auto it = rows.find(key);
-        if (it != rows.end())
-            for (const std::string& dep : it->second->dependencies) {
-                const Mark m = marks.count(dep) ? marks[dep] : NONE;
-                if (m == ACTIVE) {
-                    std::string cycle;
-                    for (auto s = std::find(stack.begin(), stack.end(), dep); s != stack.end(); ++s)
-                        cycle += *s + " -> ";
-                    result.errors.push_back("dependency cycle: " + cycle + dep);
-                } else if (m == NONE) {
-                    visit(dep);
-                }
-            }
-        stack.pop_back();
-        marks[key] = DONE;
-    };
-    for (const auto& [key, row] : rows)
-        if (!marks.count(key))
-            visit(key);
 }
 
 } // namespace
@@ -464,23 +759,19 @@ PackResult Pack(const PackOptions& options)
             result.errors.push_back(key + " has more than 255 dependencies");
     }
     {
-        std::map<std::string, Row*> graph;
-        for (auto& [key, row] : rows)
-            graph[key] = &row;
-        FindCycles(graph, result);
+        DependencyMap graph;
+        for (const auto& [key, row] : rows)
+            graph[key] = row.dependencies;
+        for (std::string& cycle : FindDependencyCycles(graph))
+            result.errors.push_back(std::move(cycle));
         // Built-in rows bring their dependencies into the package too.
-        std::function<void(Row&)> markBuiltin = [&](Row& row) {
-            if (row.builtin)
-                return;
-            row.builtin = true;
-            for (const std::string& dep : row.dependencies)
-                if (auto it = graph.find(dep); it != graph.end())
-                    markBuiltin(*it->second);
-        };
+        std::vector<std::string> roots;
+        for (const auto& [key, row] : rows)
+            if (std::any_of(builtinPrefixes.begin(), builtinPrefixes.end(), [&](const std::string& p) { return StartsWith(key, p); }))
+                roots.push_back(key);
         if (result.errors.empty())
-            for (auto& [key, row] : rows)
-                if (std::any_of(builtinPrefixes.begin(), builtinPrefixes.end(), [&](const std::string& p) { return StartsWith(key, p); }))
-                    markBuiltin(row);
+            for (const std::string& key : DependencyClosure(graph, roots))
+                rows[key].builtin = true;
         for (const std::string& p : builtinPrefixes)
             if (std::none_of(rows.begin(), rows.end(), [&](const auto& kv) { return StartsWith(kv.first, p); }))
                 result.warnings.push_back("builtin \"" + p + "\" matches no row");
@@ -545,9 +836,23 @@ PackResult Pack(const PackOptions& options)
     const int total = static_cast<int>(rows.size());
     for (auto& [key, row] : rows) {
         auto previous = state.find(key);
-        const bool reuse = previous != state.end() && previous->second.inputDigest == row.inputDigest &&
-                           previous->second.raw == row.raw &&
-                           fs::is_regular_file(serverRoot / AssetCaching::AppendHash(key, previous->second.hash), ec);
+        bool reuse = previous != state.end() && previous->second.inputDigest == row.inputDigest &&
+                     previous->second.raw == row.raw;
+        // The served file must still be what the table says it is: a file damaged or replaced
+        // on the server tree is rebuilt, whatever its size.
+        if (reuse) {
+            const fs::path served = serverRoot / AssetCaching::AppendHash(key, previous->second.hash);
+            Bytes existing;
+            std::string error;
+            if (!fs::exists(served, ec)) {
+                reuse = false;
+            } else if (!stage::FileAccess::ReadAll(served.string(), existing, error) ||
+                       ContentDigest(existing) != previous->second.hash) {
+                reuse = false;
+                result.warnings.push_back(RelativeName(served, outDir) +
+                                          " does not match its digest (damaged?); its row is built again");
+            }
+        }
         if (reuse) {
             row.hash = previous->second.hash;
             row.size = previous->second.size;
@@ -640,73 +945,72 @@ PackResult Pack(const PackOptions& options)
         oldTables[v] = std::move(old);
     }
 
-    // ---- write: server tree
-    Writer out(outDir, result);
-    for (auto& [key, row] : rows) {
-        const fs::path target = serverRoot / AssetCaching::AppendHash(key, row.hash);
-        if (row.rebuilt) {
-            if (!out.WriteIfAbsent(target, row.served, row.size))
-                return result;
-        } else {
-            ++result.filesUnchanged;
-        }
-    }
-    if (!out.WriteIfChanged(serverRoot / AssetCaching::AppendHash(TABLE_NAME, std::to_string(version)), tableCompressed))
-        return result;
+    // ---- the diffs from every earlier version (made before anything is written)
+    std::vector<std::pair<std::int32_t, Bytes>> diffs;
     for (const auto& [v, old] : oldTables) {
-        Bytes diff;
         try {
-            diff = CompressLZMA(TableDiff::Make(*old, table).Write(), options.lzmaPreset);
+            diffs.emplace_back(v, CompressLZMA(TableDiff::Make(*old, table).Write(), options.lzmaPreset));
         } catch (const HostError& e) {
             result.errors.push_back("diff from version " + std::to_string(v) + ": " + e.what());
             return result;
         }
-        if (!out.WriteIfChanged(serverRoot / "vupdates" / std::to_string(version) / (std::to_string(v) + ".ab"), diff))
-            return result;
     }
-    if (!out.WriteIfChanged(serverRoot / "version.txt", VersionFile::WriteLocal(version)))
-        return result;
+
+    // ---- the output, planned in the order it is switched in: the files a table names before
+    // the table, the server's "version.txt" after the table and diffs it announces, the package's
+    // "buildin.bytes" after the rows and table it lists, the state for the next run last.
+    StagedOutput out(outDir, options, result);
+    for (auto& [key, row] : rows) {
+        if (row.rebuilt)
+            out.Put(serverRoot / AssetCaching::AppendHash(key, row.hash), std::move(row.served));
+        else
+            ++result.filesUnchanged;
+    }
+    out.Put(serverRoot / AssetCaching::AppendHash(TABLE_NAME, std::to_string(version)), tableCompressed);
+    for (auto& [v, diff] : diffs)
+        out.Put(serverRoot / "vupdates" / std::to_string(version) / (std::to_string(v) + ".ab"), std::move(diff));
     const std::string freeze = VersionFile::WriteFreezeList(options.freezeVersions);
     // A freeze list edited on the server tree by hand survives runs that give none.
-    if ((!options.freezeVersions.empty() || !fs::exists(serverRoot / "tishen.txt", ec)) &&
-        !out.WriteIfChanged(serverRoot / "tishen.txt", Bytes(freeze.begin(), freeze.end())))
-        return result;
+    if (!options.freezeVersions.empty() || !fs::exists(serverRoot / "tishen.txt", ec))
+        out.Put(serverRoot / "tishen.txt", Bytes(freeze.begin(), freeze.end()));
+    out.Put(serverRoot / "version.txt", VersionFile::WriteLocal(version));
 
-    // ---- write: package folder
     BuildinIndex::Entries index;
     index.emplace_back(TABLE_NAME, std::to_string(version));
     std::set<fs::path> keep;
-    for (const auto& [key, row] : rows) {
+    for (auto& [key, row] : rows) {
         if (!row.builtin)
             continue;
         index.emplace_back(key, row.hash);
         const fs::path target = packageRoot / key;
         keep.insert(target.lexically_normal());
-        if (!out.WriteIfChanged(target, row.content))
-            return result;
+        out.Put(target, std::move(row.content));
     }
     keep.insert((packageRoot / "buildin.bytes").lexically_normal());
     keep.insert((packageRoot / TABLE_NAME).lexically_normal());
-    if (!out.WriteIfChanged(packageRoot / "buildin.bytes", BuildinIndex::Write(index)) ||
-        !out.WriteIfChanged(packageRoot / TABLE_NAME, tableCompressed))
-        return result;
-    // Rows that no longer ship inside the package leave it.
-    std::vector<fs::path> stale;
-    for (fs::recursive_directory_iterator it(packageRoot, ec), end; it != end; it.increment(ec))
-        if (it->is_regular_file() && !keep.count(it->path().lexically_normal()))
-            stale.push_back(it->path());
-    for (const fs::path& p : stale) {
-        fs::remove(p, ec);
-        result.warnings.push_back("removed " + fs::relative(p, outDir).generic_string() + " (no longer built in)");
-    }
+    out.Put(packageRoot / TABLE_NAME, tableCompressed);
+    out.Put(packageRoot / "buildin.bytes", BuildinIndex::Write(index));
 
-    // ---- state for the next run
     std::string stateText = std::string(STATE_HEADER) + "\n";
     for (const auto& [key, row] : rows)
         stateText += key + " " + row.inputDigest + " " + row.hash + " " + std::to_string(row.size) + " " +
                      (row.raw ? "1" : "0") + "\n";
-    if (!out.WriteIfChanged(outDir / STATE_NAME, Bytes(stateText.begin(), stateText.end())))
+    out.Put(outDir / STATE_NAME, Bytes(stateText.begin(), stateText.end()));
+    if (!out.Commit())
         return result;
+
+    // Rows that no longer ship inside the package leave it, now that the index no longer lists
+    // them.
+    std::vector<fs::path> stale;
+    for (fs::recursive_directory_iterator it(packageRoot, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && !keep.count(it->path().lexically_normal()))
+            stale.push_back(it->path());
+    for (const fs::path& p : stale) {
+        if (fs::remove(p, ec))
+            result.warnings.push_back("removed " + RelativeName(p, outDir) + " (no longer built in)");
+        else
+            result.warnings.push_back("cannot remove " + RelativeName(p, outDir) + ", no longer built in: " + ec.message());
+    }
 
     result.ok = result.errors.empty();
     return result;

@@ -37,9 +37,18 @@
 //
 // A row's `hashCode` is the content digest of the file as served (resources/content_digest.h),
 // which downloads are checked against. Runs are incremental: a row whose sources did not change
-// keeps its hash, and no file whose content is already in place is written again. Bad input (a
-// key the host would refuse, a dependency cycle, a missing dependency, a broken picture or
-// template) is reported and nothing is written.
+// keeps its hash (once its served file is checked against it), and no file whose content is
+// already in place is written again. Bad input (a key the host would refuse, a dependency cycle,
+// a missing dependency, a broken picture or template, a broken or looping symbolic link) is
+// reported and nothing is written. Symbolic links are followed when they lead inside the folder
+// packed; links leading out of it are skipped with a warning.
+//
+// The output is switched in as a whole: new files are written under temporary names (synced),
+// then renamed into place, every index after the files it names ("version.txt" after the
+// table and diffs, "buildin.bytes" after the package's rows and table). A write that fails
+// (a full disk) leaves the old output as it was; so does a rename that fails part-way, after the
+// files switched in before it are put back. Only files that cannot be put back are reported as
+// `written`; `notWritten` lists the rest.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -70,6 +79,11 @@ struct PackOptions {
     // Called once per row, in key order: rows done so far, row count, key, and whether the row
     // was rebuilt (false: taken over from the last run).
     std::function<void(int done, int total, const std::string& key, bool rebuilt)> onProgress;
+    // The output's two file operations: writing a whole file (a temporary beside its target) and
+    // syncing it, and renaming it over its target. Empty: the real file system. Tests replace
+    // them to fail like a full or broken disk.
+    std::function<bool(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error)> writeFile;
+    std::function<bool(const std::string& from, const std::string& to, std::string& error)> renameFile;
 };
 
 struct PackResult {
@@ -81,8 +95,11 @@ struct PackResult {
     int rowCount = 0;
     int rowsRebuilt = 0;
     int rowsReused = 0;
-    // Paths relative to `outDir`, "/"-separated.
+    // Paths relative to `outDir`, "/"-separated: the files replaced or added, in the order they
+    // were switched in (after a failure, those that could not be put back), and after a failure
+    // the files planned that were not written.
     std::vector<std::string> written;
+    std::vector<std::string> notWritten;
     int filesUnchanged = 0;
     std::string serverRoot;  // outDir/server/assets/<platform>
     std::string packageRoot; // outDir/package

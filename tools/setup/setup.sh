@@ -6,11 +6,11 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git curl
   libgtest-dev libgmock-dev libbenchmark-dev
   duktape-dev zlib1g-dev libwebp-dev liblzma-dev libcurl4-openssl-dev libfreetype-dev
   nlohmann-json3-dev libssl-dev libcpp-httplib-dev libsdl2-dev libzxing-dev
-  libstb-dev libpng-dev libjpeg-dev fonts-wqy-microhei xvfb
+  libstb-dev libpng-dev libjpeg-dev fonts-wqy-microhei fonts-dejavu-core xvfb
   clang libclang-rt-14-dev
 )
 # Node.js with npm may come from elsewhere than Debian's packages; only add them when absent.

@@ -1,9 +1,14 @@
 // The development resource server, fetched with the engine's web requests over loopback.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +45,108 @@ stage::Ref<stage::WebRequest> Fetch(const std::string& url)
     return r;
 }
 
+// A client on loopback that connects and then sends only `head` (maybe nothing) and hangs.
+struct SlowClient {
+    int fd = -1;
+    SlowClient(int port, const std::string& head)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+        if (!head.empty()) {
+            EXPECT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+        }
+    }
+    ~SlowClient() { ::close(fd); }
+    SlowClient(const SlowClient&) = delete;
+    SlowClient& operator=(const SlowClient&) = delete;
+    // The server has neither answered nor closed the connection.
+    bool StillWaiting() const
+    {
+        char byte = 0;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    // Waits (up to `seconds`) for the server to close the connection.
+    bool ClosedByServer(int seconds) const
+    {
+        timeval timeout{seconds, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char buffer[256];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n == 0)
+                return true;
+            if (n < 0)
+                return false; // timed out (or reset)
+        }
+    }
+};
+
 } // namespace
+
+TEST(DevServer, AnswersOthersWhileFortySlowClientsHang)
+{
+    TempDir dir;
+    WriteText(dir.path / "assets" / "android" / "version.txt", "7");
+    DevServer server;
+    std::string error;
+    DevServer::Limits limits;
+    // Long enough that no slow client is dropped while the test runs: the others must be
+    // answered because each slow client holds only its own worker, not because it timed out.
+    limits.readTimeout = std::chrono::seconds(120);
+    ASSERT_TRUE(server.Start(dir.path.string(), 0, limits, error)) << error;
+    std::vector<std::unique_ptr<SlowClient>> slow;
+    for (int i = 0; i < 40; ++i)
+        slow.push_back(std::make_unique<SlowClient>(server.port(), i % 2 ? "" : "GET /assets/android/version.txt HTTP/1.1\r\nHo"));
+    for (int i = 0; i < 3; ++i) {
+        auto r = Fetch(server.baseUrl() + "assets/android/version.txt");
+        ASSERT_TRUE(r->isDone());
+        EXPECT_EQ(r->error(), "");
+        EXPECT_EQ(r->text(), "7");
+    }
+    for (const auto& client : slow)
+        EXPECT_TRUE(client->StillWaiting());
+    slow.clear(); // the workers see their clients go and end
+    server.Stop();
+}
+
+TEST(DevServer, DropsAClientSilentForLongerThanTheReadTimeout)
+{
+    TempDir dir;
+    WriteText(dir.path / "a.txt", "a");
+    DevServer server;
+    std::string error;
+    DevServer::Limits limits;
+    limits.readTimeout = std::chrono::milliseconds(200);
+    ASSERT_TRUE(server.Start(dir.path.string(), 0, limits, error)) << error;
+    SlowClient silent(server.port(), "");
+    SlowClient partial(server.port(), "GET /a.txt HTTP/1.1\r\n");
+    EXPECT_TRUE(silent.ClosedByServer(30));
+    EXPECT_TRUE(partial.ClosedByServer(30));
+    EXPECT_EQ(Fetch(server.baseUrl() + "a.txt")->text(), "a");
+}
+
+TEST(DevServer, ServesTheServerFolderOfAPackerOutputFolder)
+{
+    TempDir dir;
+    WriteText(dir.path / "out" / "server" / "assets" / "android" / "version.txt", "3");
+    WriteText(dir.path / "out" / "package" / "buildin.bytes", "");
+    WriteText(dir.path / "plain" / "assets" / "android" / "version.txt", "4");
+    WriteText(dir.path / "plain" / "server" / "assets" / "android" / "version.txt", "5");
+    EXPECT_EQ(DevServer::ServedFolder(dir.path / "out"), dir.path / "out" / "server");
+    EXPECT_EQ(DevServer::ServedFolder(dir.path / "out" / "server"), dir.path / "out" / "server");
+    EXPECT_EQ(DevServer::ServedFolder(dir.path / "plain"), dir.path / "plain"); // has its own assets/
+    DevServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start((dir.path / "out").string(), 0, error)) << error;
+    EXPECT_EQ(server.servedRoot(), dir.path / "out" / "server");
+    EXPECT_EQ(Fetch(server.baseUrl() + "assets/android/version.txt")->text(), "3");
+    EXPECT_EQ(Fetch(server.baseUrl() + "package/buildin.bytes")->responseCode(), 404);
+}
 
 TEST(DevServer, ServesFilesWhateverTheQueryString)
 {

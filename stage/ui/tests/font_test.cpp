@@ -2,6 +2,7 @@
 // style synthesised by FreeType's own routines, compared with what the atlas holds.
 #include "stage/ui/font.h"
 
+#include "stage/engine_log.h"
 #include "stage/material.h"
 
 #include <ft2build.h>
@@ -245,6 +246,33 @@ TEST_F(FontTest, AFullAtlasIsRebuiltWithTheNewRequestAndListenersRequestAgain)
     EXPECT_FALSE(font->GetCharacterInfo(0x4E00 + 10, info, size));
 }
 
+TEST_F(FontTest, TextsThatTogetherOverfillTheAtlasAreToldAgainAndTheThrashingEndsWithAWarning)
+{
+    stage::EngineLog::SetPrintToStderr(false);
+    int warnings = 0;
+    int handler = EngineLog::AddLogHandler([&](const std::string& m, const std::string&, LogType t) {
+        warnings += t == LogType::Warning && m.find("need more glyphs") != std::string::npos;
+    });
+    const int size = 1000; // 16 pictures fill the largest atlas
+    const std::string a = CjkRun(0x4E00, 10), b = CjkRun(0x5000, 10);
+    int calls = 0;
+    font->AddTextureRebuiltListener([&](Font& f) {
+        ++calls;
+        f.RequestCharactersInTexture(a, size);
+    });
+    font->AddTextureRebuiltListener([&](Font& f) {
+        ++calls;
+        f.RequestCharactersInTexture(b, size);
+    });
+    font->RequestCharactersInTexture(a, size);
+    font->RequestCharactersInTexture(b, size);
+    EXPECT_GT(calls, 2);  // told again after their own requests rebuilt it
+    EXPECT_LE(calls, 40); // and not forever
+    EXPECT_EQ(warnings, 1);
+    EngineLog::RemoveLogHandler(handler);
+    stage::EngineLog::SetPrintToStderr(true);
+}
+
 TEST_F(FontTest, TheDefaultFontRendersChinese)
 {
     Ref<Font> def = Font::GetDefault();
@@ -255,6 +283,37 @@ TEST_F(FontTest, TheDefaultFontRendersChinese)
     ASSERT_TRUE(def->GetCharacterInfo(U'资', info, 16));
     EXPECT_GT(info.glyphWidth(), 0);
     EXPECT_GT(info.advance, 8);
+}
+
+TEST(FontStyleTest, AFaceThatIsBoldItselfIsNotEmboldenedAgain)
+{
+    const char* const path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string error;
+    Ref<Font> bold = Font::FromFile(path, &error);
+    ASSERT_TRUE(bold) << error;
+    FT_Library lib;
+    FT_Face face;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    ASSERT_EQ(FT_New_Face(lib, path, 0, &face), 0);
+    ASSERT_TRUE(face->style_flags & FT_STYLE_FLAG_BOLD);
+    FT_Set_Pixel_Sizes(face, 0, 24);
+    struct Case {
+        FontStyle style;
+        bool oblique;
+    };
+    for (Case c : {Case{FontStyle::Bold, false}, Case{FontStyle::BoldAndItalic, true}}) {
+        bold->RequestCharactersInTexture("W", 24, c.style);
+        CharacterInfo info;
+        ASSERT_TRUE(bold->GetCharacterInfo(U'W', info, 24, c.style));
+        ASSERT_EQ(FT_Load_Char(face, U'W', FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP), 0);
+        if (c.oblique)
+            FT_GlyphSlot_Oblique(face->glyph);
+        ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL), 0);
+        EXPECT_EQ(info.glyphWidth(), static_cast<int>(face->glyph->bitmap.width));
+        EXPECT_EQ(info.advance, static_cast<int>((face->glyph->advance.x + 32) >> 6));
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
 }
 
 TEST(FontLoadTest, BytesThatAreNoFontGiveNoneAndAReason)

@@ -1,5 +1,6 @@
 // dev_server: serves a packer output folder on 127.0.0.1 for development.
 //   dev_server --root <folder> [--port <n>]   (port 8650 unless given: the host's default)
+//   The folder is a packer output folder (its "server" folder is served) or any folder to serve.
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::cout << "serving " << root << " at " << server.baseUrl() << std::endl;
+    std::cout << "serving " << server.servedRoot().string() << " at " << server.baseUrl() << std::endl;
     while (!stopRequested)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();

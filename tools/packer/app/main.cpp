@@ -93,7 +93,10 @@ int main(int argc, char** argv)
     for (const std::string& e : result.errors)
         std::cerr << "packer: error: " << e << "\n";
     if (!result.ok) {
-        std::cerr << "packer: nothing was written\n";
+        if (result.written.empty())
+            std::cerr << "packer: nothing was written\n";
+        for (const std::string& f : result.written)
+            std::cerr << "packer: written before the failure: " << f << "\n";
         return 1;
     }
     std::cout << "version " << result.version << ": " << result.rowCount << " rows (" << result.rowsRebuilt

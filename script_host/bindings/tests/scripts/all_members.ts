@@ -702,8 +702,70 @@ prof.Push("walk");
 prof.Pop();
 check(prof === Game.Profiler.Ins && prof.Sampling && prof.MaxLevel > 0 && Game.Profiler.GetType().Name === "Profiler", "Profiler");
 prof.Sampling = false;
+// The logging facade: the build number and the version prefix.
+Game.Log.svnver = 12;
+check(Game.Log.svnver === 12 && /^<v:-?\d+\.12>walk$/.test(Game.Log.appendVerInfo("walk")), "Log.appendVerInfo");
+Game.Log.log("walk: log");
+Game.Log.logWarning("walk: warning");
+Game.Log.logError("walk: error");
+Game.Log.logError("walk: error with context", mapNode);
+Game.Log.svnver = 0;
+check(new Game.Log() !== null && Game.Log.GetType().Name === "Log", "Log");
 check(Game.KeyCode.Escape === 27 && Game.KeyCode.Mouse2 === 325, "KeyCode");
 check(Stage.LogType.Warning === 2 && Stage.TextureFormat.RGBA32 === 1 && Game.UrlAssetType.Texture === 2, "enumerations");
+
+// The SDK bridge on a desktop player: no Java side, no iOS SDK (their behaviour is tested with a
+// scripted Java side in sdk_wrap_test.cpp; here every member is reached once).
+check(attempt(function () { new Stage.JavaObject("java.lang.Object"); }).indexOf("not Android") >= 0, "JavaObject on desktop");
+check(attempt(function () { new Stage.JavaObject("java.lang.Object", [1]); }).indexOf("not Android") >= 0, "JavaObject(args)");
+check(attempt(function () { new Stage.JavaClass("java.lang.System"); }).indexOf("not Android") >= 0, "JavaClass on desktop");
+var jproto = Stage.JavaClass.prototype as any;
+check(attempt(function () { jproto.isReleased; }) !== "" && attempt(function () { jproto.className; }) !== "", "Java proxy getters need a proxy");
+check(attempt(function () { jproto.Call("m", []); }) !== "" && attempt(function () { jproto.Dispose(); }) !== "", "Java proxy methods need a proxy");
+check(attempt(function () { jproto.CallStatic("m", []); }) !== "" && attempt(function () { jproto.GetStatic("f"); }) !== "", "Java class methods need a proxy");
+check(Stage.JavaObject.GetType().Name === "JavaObject" && Stage.JavaClass.GetType().BaseType.Name === "JavaObject", "GetType Java proxies");
+Game.SystemSDK.onDestroy = function () {};
+Game.SystemSDK.onMessage = function (m: string) {};
+Game.SystemSDK.onApplicationPause = function (p: boolean) {};
+Game.SystemSDK.onPressQuitKey = function () {};
+Game.SystemSDK.onKeyDown = function (k: Game.KeyCode) {};
+check(Game.SystemSDK.onDestroy !== null && Game.SystemSDK.onMessage !== null && Game.SystemSDK.onApplicationPause !== null &&
+      Game.SystemSDK.onPressQuitKey !== null && Game.SystemSDK.onKeyDown !== null, "SystemSDK events");
+Game.SystemSDK.onDestroy = Game.SystemSDK.onMessage = Game.SystemSDK.onApplicationPause = null;
+Game.SystemSDK.onPressQuitKey = Game.SystemSDK.onKeyDown = null;
+check(Game.SystemSDK.GetJavaObject("a.B", null, "get") === null, "GetJavaObject off Android");
+check(Game.SystemSDK.JavaCaller("a.B", null, "get", "Call", "m", Stage.Type.GetType("Boolean"), []) === null, "JavaCaller off Android");
+check(attempt(function () { (Game.SystemSDK as any).JavaCaller("a.B", null, "get", "Call", "m", null); }) === "Parameter number mismatch", "JavaCaller arity");
+check(new Game.SystemSDK() instanceof Stage.GameBehaviour && Game.SystemSDK.GetType().Name === "SystemSDK", "SystemSDK class");
+Game.IosSdk.onIosInitBack = function (j: string) {};
+Game.IosSdk.onIosLoginBack = function (j: string) {};
+Game.IosSdk.onIosPayBack = function (j: string) {};
+Game.IosSdk.onIosGetSerVerList = function (j: string) {};
+Game.IosSdk.getCurrFlag = function (j: string) {};
+Game.IosSdk.onIosLogout = function (j: string) {};
+Game.IosSdk.onGetIosSwithAndChannelIdAndMasterId = function (j: string) {};
+Game.IosSdk.isInited = function (j: string) {};
+Game.IosSdk.onIosExit = function (j: string) {};
+Game.IosSdk.onIosSdkToTsMessage = function (j: string) {};
+check(Game.IosSdk.onIosInitBack !== null && Game.IosSdk.onIosLoginBack !== null && Game.IosSdk.onIosPayBack !== null &&
+      Game.IosSdk.onIosGetSerVerList !== null && Game.IosSdk.getCurrFlag !== null && Game.IosSdk.onIosLogout !== null &&
+      Game.IosSdk.onGetIosSwithAndChannelIdAndMasterId !== null && Game.IosSdk.isInited !== null &&
+      Game.IosSdk.onIosExit !== null && Game.IosSdk.onIosSdkToTsMessage !== null, "IosSdk callbacks");
+Game.IosSdk.onIosInitBack = Game.IosSdk.onIosLoginBack = Game.IosSdk.onIosPayBack = Game.IosSdk.onIosGetSerVerList = null;
+Game.IosSdk.getCurrFlag = Game.IosSdk.onIosLogout = Game.IosSdk.onGetIosSwithAndChannelIdAndMasterId = null;
+Game.IosSdk.isInited = Game.IosSdk.onIosExit = Game.IosSdk.onIosSdkToTsMessage = null;
+Game.IosSdk.IosCallSDkFunc("login", "{}");
+Game.IosSdk.IosCallUIActiveInit();
+check(new Game.IosSdk() instanceof Stage.GameBehaviour && Game.IosSdk.GetType().Name === "IosSdk", "IosSdk class");
+var keep = new Stage.Scenode("kept");
+Game.DonotDestroyManager.Add(keep);
+Game.DonotDestroyManager.Add(keep);
+check(Game.DonotDestroyManager.list.length === 1 && Game.DonotDestroyManager.list[0] === keep, "DonotDestroyManager.Add");
+Game.DonotDestroyManager.Log();
+Game.DonotDestroyManager.Remove(keep);
+Game.DonotDestroyManager.Add(new Stage.Scenode("kept2"));
+Game.DonotDestroyManager.Clear();
+check(Game.DonotDestroyManager.list.length === 0 && Game.DonotDestroyManager.GetType().Name === "DonotDestroyManager", "DonotDestroyManager");
 
 // Every class reports its own type object.
 check(Stage.Component.GetType().Name === "Component" && Stage.Behaviour.GetType().Name === "Behaviour", "GetType 1");
