@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/component.h"
 #include "stage/render/camera.h"
 #include "stage/render/raster.h"
 #include "stage/texture.h"
@@ -37,9 +38,10 @@ struct DrawItem {
     Ref<Material> postMaterial;
 
     // UI hit testing: the graphic drawn (raycast targets only), the camera of its canvas and
-    // the screen-space clip (masks) in screen pixels, y up.
-    Component* raycastGraphic = nullptr;
-    Camera* eventCamera = nullptr;
+    // the screen-space clip (masks) in screen pixels, y up. Held, so a list older than the scene
+    // (raycasts between frames) still points at objects, which are then destroyed and skipped.
+    Ref<Component> raycastGraphic;
+    Ref<Camera> eventCamera;
     Rect screenClip;
     bool clipped = false;
     int depth = 0;

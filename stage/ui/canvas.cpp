@@ -7,6 +7,7 @@
 #include "stage/render/frame_renderer.h"
 #include "stage/scenode.h"
 #include "stage/transform.h"
+#include "stage/ui/graphic_raycaster.h"
 #include "stage/ui/rect_transform_utility.h"
 
 namespace stage {
@@ -112,8 +113,8 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
     }
     item->depth = depth;
     if (g.raycastTarget && st.blocksRaycasts) {
-        item->raycastGraphic = &g;
-        item->eventCamera = pass.eventCamera;
+        item->raycastGraphic = Ref<Component>(&g);
+        item->eventCamera = Ref<Camera>(pass.eventCamera);
         item->clipped = st.clipped && maskable;
         item->screenClip = st.screenClip;
     }
@@ -197,11 +198,13 @@ void CanvasPass(FrameRenderer& renderer, Camera* camera, int width, int height)
     }
 }
 
+// The first canvas hooks the UI into the frame renderer and the event system.
 void EnsureRegistered()
 {
     static bool done = false;
     if (!done) {
         FrameRenderer::SetCanvasSource(&CanvasPass);
+        GraphicRaycaster::RegisterWithEventSystem();
         done = true;
     }
 }
