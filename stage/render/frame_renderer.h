@@ -53,6 +53,7 @@ struct DrawList {
     std::vector<DrawItem> items;
     int width = 0, height = 0;  // the frame the list was built for
     int frameCount = -1;        // Time::frameCount when built
+    bool hitsOnly = false;      // built for raycasts: the canvases only, nothing to draw
 
     void Clear()
     {
@@ -98,7 +99,8 @@ public:
     void Draw(RenderFrame& frame);
     // Build, then Draw, then empties the one-frame queues (immediate meshes and labels).
     void Render(RenderFrame& frame, int width, int height);
-    // The list as of the last Build; rebuilt for the current frame and screen when stale.
+    // The list as of the last Build; when it is older than the current frame or screen, a list
+    // of the canvases alone is built (what raycasts need).
     const DrawList& CurrentList();
     const DrawList& list() const { return drawList; }
 
@@ -124,6 +126,7 @@ public:
 private:
     FrameRenderer() = default;
     void AddCamera(Camera& camera);
+    void BuildList(int width, int height, bool hitsOnly);
     // Draws every item clipped to the rows of `band` (called on the band's thread; reads the
     // list, writes only the band's pixels and `bandStats`).
     void DrawBand(RenderFrame& frame, const ClipRect& band, RasterStats& bandStats);
