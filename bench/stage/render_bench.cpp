@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,13 +44,25 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-template <typename F>
-double TimeMs(int iterations, F&& f)
+double ProcessCpuMs()
 {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Wall-clock milliseconds per call; `cpuMs` gets the CPU time of all threads per call (the
+// figure to compare on a loaded machine, where drawing threads wait for cores).
+template <typename F>
+double TimeMs(int iterations, F&& f, double* cpuMs = nullptr)
+{
+    const double cpu0 = ProcessCpuMs();
     auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < iterations; ++i)
         f();
     auto end = std::chrono::steady_clock::now();
+    if (cpuMs)
+        *cpuMs = (ProcessCpuMs() - cpu0) / iterations;
     return std::chrono::duration<double, std::milli>(end - begin).count() / iterations;
 }
 
@@ -129,10 +142,13 @@ int main()
         asm volatile("" : : "r"(plain.data()) : "memory");
     };
     drawFrame();  // warm: meshes built, textures converted
-    std::vector<double> ours, base;
+    std::vector<double> ours, base, oursCpu, baseCpu;
     for (int r = 0; r < REPS; ++r) {
-        ours.push_back(TimeMs(10, drawFrame));
-        base.push_back(TimeMs(10, plainFill));
+        double c = 0;
+        ours.push_back(TimeMs(10, drawFrame, &c));
+        oursCpu.push_back(c);
+        base.push_back(TimeMs(10, plainFill, &c));
+        baseCpu.push_back(c);
     }
     {
         double b = TimeMs(5, [&] { renderer.Build(W, H); });
@@ -144,6 +160,7 @@ int main()
                 static_cast<unsigned long long>(renderer.stats.pixels),
                 static_cast<unsigned long long>(renderer.stats.triangles));
     Report("frame, 2,000 UI + 100 world quads, 1280x720", ours, base, 3.0);
+    Report("  the same, CPU time of all threads", oursCpu, baseCpu, 3.0);
 
     // PNG: ours (premultiplied frame converted, then libpng) against libpng given straight RGBA.
     const std::string dir = (std::filesystem::temp_directory_path() / "quvane_render_bench").string();

@@ -286,6 +286,12 @@ void FrameRenderer::AddCamera(Camera& camera)
     const ClipRect clip = CameraClip(camera);
     if (clip.empty())
         return;  // a camera of zero size draws nothing
+    if (drawList.hitsOnly) {
+        // Raycasts between frames need the canvases alone.
+        if (canvasSource)
+            canvasSource(*this, &camera, tex ? tex->width() : drawList.width, targetHeight);
+        return;
+    }
     if (camera.clearFlags == CameraClearFlags::SolidColor ||
         camera.clearFlags == CameraClearFlags::Skybox) {
         DrawItem clear;
@@ -371,13 +377,17 @@ void FrameRenderer::AddCamera(Camera& camera)
     }
 }
 
-void FrameRenderer::Build(int width, int height)
+void FrameRenderer::Build(int width, int height) { BuildList(width, height, false); }
+
+void FrameRenderer::BuildList(int width, int height, bool hitsOnly)
 {
     drawList.Clear();
+    drawList.hitsOnly = hitsOnly;
     drawList.width = std::clamp(width, 0, RenderFrame::MAX_SIDE);
     drawList.height = std::clamp(height, 0, RenderFrame::MAX_SIDE);
     drawList.frameCount = Time::frameCount();
-    Renderer::SetLastDrawnFrame(drawList.frameCount);
+    if (!hitsOnly)
+        Renderer::SetLastDrawnFrame(drawList.frameCount);
     std::vector<Camera*> cameras = Camera::allCameras();
     std::stable_partition(cameras.begin(), cameras.end(),
                           [](Camera* c) { return static_cast<bool>(c->targetTexture()); });
@@ -388,7 +398,7 @@ void FrameRenderer::Build(int width, int height)
         return !c->targetTexture() && (c->clearFlags == CameraClearFlags::SolidColor || c->clearFlags == CameraClearFlags::Skybox) &&
                r.x0 <= 0 && r.y0 <= 0 && r.x1 >= drawList.width && r.y1 >= drawList.height;
     });
-    if (!covered) {
+    if (!covered && !hitsOnly) {
         DrawItem clear;
         clear.kind = DrawItem::Kind::Clear;
         clear.clearColor = Color::clear();
@@ -401,7 +411,7 @@ void FrameRenderer::Build(int width, int height)
     targetHeight = drawList.height;
     if (canvasSource)
         canvasSource(*this, nullptr, drawList.width, drawList.height);
-    if (overlaySource)
+    if (overlaySource && !hitsOnly)
         overlaySource(*this, drawList.width, drawList.height);
 }
 
@@ -426,6 +436,8 @@ void FrameRenderer::DrawBand(RenderFrame& frame, const ClipRect& band, RasterSta
 
 void FrameRenderer::Draw(RenderFrame& frame)
 {
+    if (drawList.hitsOnly)
+        Build(drawList.width, drawList.height);  // a list for raycasts has no world in it
     frame.Resize(drawList.width, drawList.height);
     stats = {};
     // A frame of only geometry and clears into the frame is drawn in horizontal bands on several
@@ -528,7 +540,7 @@ const DrawList& FrameRenderer::CurrentList()
 {
     if (drawList.frameCount != Time::frameCount() || drawList.width != Screen::width() ||
         drawList.height != Screen::height())
-        Build(Screen::width(), Screen::height());
+        BuildList(Screen::width(), Screen::height(), true);
     return drawList;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/component.h"
 #include "stage/render/camera.h"
 #include "stage/render/raster.h"
 #include "stage/texture.h"
@@ -37,9 +38,10 @@ struct DrawItem {
     Ref<Material> postMaterial;
 
     // UI hit testing: the graphic drawn (raycast targets only), the camera of its canvas and
-    // the screen-space clip (masks) in screen pixels, y up.
-    Component* raycastGraphic = nullptr;
-    Camera* eventCamera = nullptr;
+    // the screen-space clip (masks) in screen pixels, y up. Held, so a list older than the scene
+    // (raycasts between frames) still points at objects, which are then destroyed and skipped.
+    Ref<Component> raycastGraphic;
+    Ref<Camera> eventCamera;
     Rect screenClip;
     bool clipped = false;
     int depth = 0;
@@ -51,6 +53,7 @@ struct DrawList {
     std::vector<DrawItem> items;
     int width = 0, height = 0;  // the frame the list was built for
     int frameCount = -1;        // Time::frameCount when built
+    bool hitsOnly = false;      // built for raycasts: the canvases only, nothing to draw
 
     void Clear()
     {
@@ -96,7 +99,8 @@ public:
     void Draw(RenderFrame& frame);
     // Build, then Draw, then empties the one-frame queues (immediate meshes and labels).
     void Render(RenderFrame& frame, int width, int height);
-    // The list as of the last Build; rebuilt for the current frame and screen when stale.
+    // The list as of the last Build; when it is older than the current frame or screen, a list
+    // of the canvases alone is built (what raycasts need).
     const DrawList& CurrentList();
     const DrawList& list() const { return drawList; }
 
@@ -122,6 +126,7 @@ public:
 private:
     FrameRenderer() = default;
     void AddCamera(Camera& camera);
+    void BuildList(int width, int height, bool hitsOnly);
     // Draws every item clipped to the rows of `band` (called on the band's thread; reads the
     // list, writes only the band's pixels and `bandStats`).
     void DrawBand(RenderFrame& frame, const ClipRect& band, RasterStats& bandStats);

@@ -20,8 +20,8 @@ namespace stage {
 // A frame of premultiplied RGBA8 pixels (R in the lowest byte of each word), top row first.
 class RenderFrame {
 public:
-    // Frames are bounded: larger requests are clamped to this many pixels a side.
-    static constexpr int MAX_SIDE = 8192;
+    // Frames are bounded: larger requests are clamped to this many pixels a side (64 MiB).
+    static constexpr int MAX_SIDE = 4096;
 
     void Resize(int width, int height);
     int width() const { return w; }

@@ -6,7 +6,9 @@
 #include "stage/application.h"
 #include "stage/render/frame_renderer.h"
 #include "stage/scenode.h"
+#include "stage/shader.h"
 #include "stage/transform.h"
+#include "stage/ui/graphic_raycaster.h"
 #include "stage/ui/rect_transform_utility.h"
 
 namespace stage {
@@ -37,6 +39,12 @@ struct Pass {
     int width, height;
     ClipRect baseClip;
     int depth = 0;
+    // The last material resolved (most graphics share the default one): reused while the
+    // same material comes again in this pass, with the graphic's own texture when the
+    // material has none.
+    const Material* lastMaterial = nullptr;
+    ResolvedMaterial lastResolved;
+    bool lastUsedFallback = false;
     // Scratch reused between graphics.
     std::vector<RasterVertex> raster;
     std::vector<Vector3> positions;
@@ -71,7 +79,16 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
     const bool maskable = !g.Is<MaskableGraphic>() || static_cast<MaskableGraphic&>(g).maskable;
     if (st.clipped && maskable)
         clip = clip.Intersect(ToFrameClip(st.screenClip, pass.height));
-    const ResolvedMaterial material = ResolveMaterial(g.material().Get(), g.mainTexture());
+    const Ref<Material> mat = g.material();
+    const Ref<Texture> fallback = g.mainTexture();
+    if (mat.Get() != pass.lastMaterial || !mat) {
+        pass.lastResolved = ResolveMaterial(mat.Get(), nullptr);
+        pass.lastUsedFallback = !pass.lastResolved.texture && (!mat || Shader::ProgramOf(mat->shaderName) != Shader::Program::UnlitColor);
+        pass.lastMaterial = mat.Get();
+    }
+    ResolvedMaterial material = pass.lastResolved;
+    if (pass.lastUsedFallback)
+        material.texture = fallback;
     const Matrix4x4 m = g.transform()->localToWorldMatrix();
     const int n = vh.currentVertCount();
     const float alpha = Clamp01(st.alpha);
@@ -112,8 +129,8 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
     }
     item->depth = depth;
     if (g.raycastTarget && st.blocksRaycasts) {
-        item->raycastGraphic = &g;
-        item->eventCamera = pass.eventCamera;
+        item->raycastGraphic = Ref<Component>(&g);
+        item->eventCamera = Ref<Camera>(pass.eventCamera);
         item->clipped = st.clipped && maskable;
         item->screenClip = st.screenClip;
     }
@@ -165,7 +182,7 @@ Camera* LiveCamera(Camera* c) { return c && !c->IsDestroyed() && c->isActiveAndE
 void CanvasPass(FrameRenderer& renderer, Camera* camera, int width, int height)
 {
     LayoutRebuilder::RebuildMarked();
-    Pass pass{&renderer, nullptr, nullptr, width, height, {0, 0, width, height}, 0, {}, {}, {}, {}};
+    Pass pass{&renderer, nullptr, nullptr, width, height, {0, 0, width, height}, 0, nullptr, {}, false, {}, {}, {}, {}};
     for (Canvas* canvas : Canvas::rootCanvases()) {
         if (!canvas->isActiveAndEnabled() || !canvas->transform())
             continue;
@@ -197,11 +214,13 @@ void CanvasPass(FrameRenderer& renderer, Camera* camera, int width, int height)
     }
 }
 
+// The first canvas hooks the UI into the frame renderer and the event system.
 void EnsureRegistered()
 {
     static bool done = false;
     if (!done) {
         FrameRenderer::SetCanvasSource(&CanvasPass);
+        GraphicRaycaster::RegisterWithEventSystem();
         done = true;
     }
 }

@@ -11,27 +11,30 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     const DrawList& list = FrameRenderer::Get().CurrentList();
     const Vector2 p = data.position;
     for (auto it = list.items.rbegin(); it != list.items.rend(); ++it) {
-        if (!it->raycastGraphic || it->raycastGraphic->IsDestroyed())
+        if (!it->raycastGraphic)
+            continue;  // none, or destroyed since the list was built
+        auto* g = static_cast<Graphic*>(it->raycastGraphic.Get());
+        Camera* eventCamera = it->eventCamera.Get();
+        if (eventCamera && eventCamera->IsDestroyed())
             continue;
-        auto* g = static_cast<Graphic*>(it->raycastGraphic);
         if (!g->isActiveAndEnabled() || !g->raycastTarget)
             continue;
         if (it->clipped && !(p.x >= it->screenClip.xMin() && p.x <= it->screenClip.xMax() &&
                              p.y >= it->screenClip.yMin() && p.y <= it->screenClip.yMax()))
             continue;
-        if (!g->Raycast(p, it->eventCamera))
+        if (!g->Raycast(p, eventCamera))
             continue;
         RaycastResult r;
         r.gameObject = Ref<Scenode>(g->scenode());
-        r.camera = it->eventCamera;
+        r.camera = eventCamera;
         r.depth = it->depth;
         r.screenPosition = p;
         Vector3 world;
         if (RectTransformUtility::ScreenPointToWorldPointInRectangle(g->rectTransform(), p,
-                                                                     it->eventCamera, world))
+                                                                     eventCamera, world))
             r.worldPosition = world;
-        if (it->eventCamera && it->eventCamera->transform())
-            r.distance = Vector3::Distance(it->eventCamera->transform()->position(), world);
+        if (eventCamera && eventCamera->transform())
+            r.distance = Vector3::Distance(eventCamera->transform()->position(), world);
         results.push_back(std::move(r));
     }
 }

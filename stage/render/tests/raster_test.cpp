@@ -89,6 +89,8 @@ TEST(RasterTest, HostileTrianglesAreDroppedOrClippedWithinTheFrame)
     RasterVertex w = V(inf, 2);
     const int one[3] = {0, 0, 0};
     RasterizeTriangles(f, &w, 1, one, 3, st, &stats);
+    f.Resize(1 << 30, 2);  // bounded: a frame never takes more than MAX_SIDE a side
+    EXPECT_EQ(f.width(), RenderFrame::MAX_SIDE);
     f.Resize(-5, 3);
     EXPECT_EQ(f.width(), 0);
     EXPECT_EQ(f.data().size(), 0u);
