@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "util/command_line.h"
 #include "util/version.h"
 
 namespace game {
@@ -78,21 +79,7 @@ int ParseHostCommandLine(const std::vector<std::string>& args, HostOptions& opti
 {
     CLI::App app{"", "quvane"};
     AddHostOptions(app, options);
-    // CLI11 takes the arguments last first.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return 0;
-    } catch (const CLI::CallForVersion&) {
-        out << app.version() << "\n";
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        err << "quvane: " << e.what() << "\n" << "Run with --help for the options.\n";
-        return 2;
-    }
-    return -1;
+    return util::ParseCommandLine(app, args, out, err);
 }
 
 } // namespace game

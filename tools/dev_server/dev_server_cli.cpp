@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "util/command_line.h"
 #include "util/version.h"
 
 namespace game {
@@ -17,20 +18,7 @@ int ParseDevServerCommandLine(const std::vector<std::string>& args, DevServerOpt
     app.add_option("--root", options.root, "The packer output folder to serve")->required();
     app.add_option("--port", options.port, "The port on 127.0.0.1 (default 8650, the host's default; 0 picks one)")
         ->check(CLI::Range(0, 65535));
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return 0;
-    } catch (const CLI::CallForVersion&) {
-        out << app.version() << "\n";
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        err << "dev_server: " << e.what() << "\nRun with --help for the options.\n";
-        return 2;
-    }
-    return -1;
+    return util::ParseCommandLine(app, args, out, err);
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "util/command_line.h"
 #include "util/version.h"
 
 namespace game {
@@ -38,21 +39,12 @@ int ParsePackerCommandLine(const std::vector<std::string>& args, PackOptions& op
     app.add_option("--preset", options.lzmaPreset, "The compression preset (default 6)")->check(CLI::Range(0, 9));
     app.add_flag("--quiet", quiet, "No progress lines");
 
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        app.parse(reversed);
+    const int status = util::ParseCommandLine(app, args, out, err, [&] {
         if (options.version == 0 && !options.nextVersion)
             throw CLI::RequiredError("--version or --next-version");
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return 0;
-    } catch (const CLI::CallForVersion&) {
-        out << app.version() << "\n";
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        err << "packer: " << e.what() << "\nRun with --help for the options.\n";
-        return 2;
-    }
+    });
+    if (status >= 0)
+        return status;
     options.contentDir = content.front();
     options.extraContentDirs.assign(content.begin() + 1, content.end());
     if (!raw.empty())
