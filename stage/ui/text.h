@@ -56,9 +56,12 @@ protected:
     void OnPopulateMesh(VertexHelper& vh) override;
     float meshScale() const override { return pixelsPerUnit(); }
     void OnDestroy() override;
+    // Keeps the font's atlas-rebuilt listener on `f` (none: no listener).
+    void WatchFont(Font* f);
+    // The watched font's atlas was rebuilt: earlier UVs are stale. The default marks the mesh dirty.
+    virtual void OnFontTextureRebuilt() { SetVerticesDirty(); }
 
 private:
-    void WatchFont(Font* f);
 
     std::string value;
     Ref<Font> fontValue;
