@@ -12,10 +12,11 @@
 namespace ui::testing {
 
 class RichTextTest : public stage::testing::EngineTest {
-protected:
+public:
     static constexpr int WIDTH = 320;
     static constexpr int HEIGHT = 240;
 
+protected:
     void SetUp() override
     {
         EngineTest::SetUp();
@@ -27,6 +28,7 @@ protected:
         text->SetFontSize(24);
     }
 
+public:
     // Sets the rectangle (lower-left at x, y of the canvas; pivot at the lower left).
     void Place(float x, float y, float w, float h)
     {
