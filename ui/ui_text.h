@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "stage/ui/text.h"
+#include "ui/rich_text_layout.h"
 #include "ui/ui_text_altas.h"
 
 namespace ui {
@@ -25,17 +26,9 @@ namespace ui {
 class UIText : public stage::Text {
     STAGE_COMPONENT(UIText, stage::Text)
 public:
-    // One laid-out glyph or inline picture.
-    struct LineObject {
-        bool font = true;        // glyph item; false: inline picture
-        int index = 0;           // text position (a picture: its name's last character)
-        float x = 0, y = 0;      // pen and baseline during layout; the local origin after alignment
-        float width = 0, height = 0;
-        float yOffset = 0;       // drop of the item's line caused by tall pictures
-        stage::Ref<stage::Scenode> sceneObject;  // pictures: the atlas entry to copy
-        stage::UIVertex verts[4];                // glyphs: the glyph quad
-        bool hasEffects = false;                 // glyphs: underline or strike line present
-        stage::UIVertex effects[4];
+    // One laid-out glyph or inline picture (pictures: the atlas entry to copy).
+    struct LineObject : RichTextItem {
+        stage::Ref<stage::Scenode> sceneObject;
     };
 
     UIText();
@@ -68,27 +61,31 @@ public:
     // Recognises one tag at `index` of `text` and moves `index` past it.
     static bool ParseSymbol(std::u32string_view text, int& index, stage::Color nomalColor,
                             std::vector<stage::Color>& nextColor, bool& endParse, int& sub,
-                            bool& bold, bool& italic, bool& underline, bool& strike, bool& ignoreColor);
+                            bool& bold, bool& italic, bool& underline, bool& strike, bool& ignoreColor)
+    {
+        return markup::ParseSymbol(text, index, nomalColor, nextColor, endParse, sub, bold, italic, underline,
+                                   strike, ignoreColor);
+    }
     // Recognises one inline-picture name at `offset`: `offset` moves to the name's last
     // character and the entry's object is returned (none when its entry is gone). No name
     // matched: none, `offset` unchanged.
     stage::Ref<stage::Scenode> MatchSymbol(std::u32string_view text, int& offset, int textLength) const;
 
-    // Colour codes.
-    static bool IsHex(char32_t ch);
-    static int HexToDecimal(char32_t ch);
-    static stage::Color ParseColor24(std::u32string_view text, int offset);
-    static stage::Color ParseColor32(std::u32string_view text, int offset);
-    static std::string EncodeColor24(stage::Color c);
-    static std::string EncodeColor32(stage::Color c);
-    static std::int32_t ColorToInt(stage::Color c);
-    static std::string DecimalToHex8(std::int32_t n);
-    static std::string DecimalToHex24(std::int32_t n);
-    static std::string DecimalToHex32(std::int32_t n);
+    // Colour codes (see rich_text_markup.h).
+    static bool IsHex(char32_t ch) { return markup::IsHex(ch); }
+    static int HexToDecimal(char32_t ch) { return markup::HexToDecimal(ch); }
+    static stage::Color ParseColor24(std::u32string_view t, int offset) { return markup::ParseColor24(t, offset); }
+    static stage::Color ParseColor32(std::u32string_view t, int offset) { return markup::ParseColor32(t, offset); }
+    static std::string EncodeColor24(stage::Color c) { return markup::EncodeColor24(c); }
+    static std::string EncodeColor32(stage::Color c) { return markup::EncodeColor32(c); }
+    static std::int32_t ColorToInt(stage::Color c) { return markup::ColorToInt(c); }
+    static std::string DecimalToHex8(std::int32_t n) { return markup::DecimalToHex8(n); }
+    static std::string DecimalToHex24(std::int32_t n) { return markup::DecimalToHex24(n); }
+    static std::string DecimalToHex32(std::int32_t n) { return markup::DecimalToHex32(n); }
 
     // UTF-8 to code points and back (bad bytes become U+FFFD).
-    static std::u32string ToCodePoints(std::string_view utf8);
-    static std::string ToUtf8(std::u32string_view text);
+    static std::u32string ToCodePoints(std::string_view utf8) { return markup::ToCodePoints(utf8); }
+    static std::string ToUtf8(std::u32string_view t) { return markup::ToUtf8(t); }
 
     void CopyFrom(const stage::Component& source) override;
 
@@ -101,6 +98,8 @@ protected:
 
 private:
     void DestroyChildren();
+    std::u32string codePoints;    // the text of the last layout
+    std::vector<float> lineWidths;  // layout scratch
 };
 
 } // namespace ui
