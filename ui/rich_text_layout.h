@@ -5,7 +5,7 @@
 // Lines go down from the rectangle's top during the scan (pen x, baseline y); alignment then
 // turns them into the rectangle's local space (y up). The glyph lookup and the picture matcher
 // are the caller's:
-//   glyph(char32_t ch, stage::FontStyle style, stage::CharacterInfo& info)
+//   glyph(char32_t ch, stage::FontStyle style) -> const stage::CharacterInfo& (valid until the next call)
 //   picture(std::u32string_view text, int& i, int length, Item& item, float& w, float& h) -> bool
 // `picture` runs only while tags are recognised; on a name it moves `i` to the name's last
 // character, and answers true (with the item's picture and its size) when the entry exists.
@@ -61,12 +61,19 @@ inline stage::FontStyle RichTextStyle(stage::FontStyle s, bool bold, bool italic
     return s;
 }
 
+// Storage a caller keeps between runs so that a layout reuses its allocations.
+template <class Item>
+struct RichTextScratch {
+    std::vector<float> lineWidths;
+    std::vector<std::vector<Item>> spareLines;
+};
+
 // Lays `t` out into `lineList` (and the picture items, aligned, into `textures`); both are
-// cleared first. `lineWidths` is scratch space kept by the caller between runs.
+// cleared first.
 template <class Item, class Glyph, class Picture>
 RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& settings, Glyph&& glyph,
                                 Picture&& picture, std::vector<std::vector<Item>>& lineList,
-                                std::vector<Item>& textures, std::vector<float>& lineWidths)
+                                std::vector<Item>& textures, RichTextScratch<Item>& scratch)
 {
     using stage::CharacterInfo;
     using stage::Color;
@@ -77,9 +84,22 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
     constexpr char32_t LINE_FEED = 10;
     constexpr char32_t TAB = 9;
 
+    std::vector<float>& lineWidths = scratch.lineWidths;
+    std::vector<std::vector<Item>>& spare = scratch.spareLines;
+    for (std::vector<Item>& old : lineList) {
+        old.clear();
+        spare.push_back(std::move(old));
+    }
     lineList.clear();
     textures.clear();
     lineWidths.clear();
+    auto freshLine = [&spare] {
+        if (spare.empty())
+            return std::vector<Item>();
+        std::vector<Item> v = std::move(spare.back());
+        spare.pop_back();
+        return v;
+    };
     const int length = static_cast<int>(std::min<std::size_t>(t.size(), 0x7FFFFFFF));
     const stage::Rect R = settings.rect;
     const float W = R.width, H = R.height;
@@ -94,7 +114,8 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
     const float lineHeight = F;
     const float A = settings.lineSpacing * lineHeight;
     float penX = 0, lineY = firstBaseline, E = 0;
-    std::vector<Item> current;
+    std::vector<Item> current = freshLine();
+    Item pic;  // a picture item being matched (reused: most characters are not pictures)
 
     std::vector<Color> nextColor;
     nextColor.reserve(5);
@@ -102,13 +123,15 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
     int sub = 0;
     const bool rich = settings.richText;
 
+    Color lastColour = componentColor;
+    Color32 c32 = Color32::FromColor(componentColor);
     bool stopped = false;
     // Closes the current line at a break; false when truncation stops the scan here.
     auto breakLine = [&](float N) {
         if (truncating && N > H)
             return false;
         lineList.push_back(std::move(current));
-        current.clear();
+        current = freshLine();
         lineWidths.push_back(penX);
         lineY = N;
         penX = 0;
@@ -127,7 +150,11 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
             }
         }
         const Color colour = nextColor.empty() ? componentColor : nextColor.back();
-        const Color32 c32 = Color32::FromColor(colour);
+        if (!(colour.r == lastColour.r && colour.g == lastColour.g && colour.b == lastColour.b &&
+              colour.a == lastColour.a)) {
+            lastColour = colour;
+            c32 = Color32::FromColor(colour);
+        }
         const float N = lineY + A + E;
         const char32_t ch = t[static_cast<std::size_t>(i)];
 
@@ -140,9 +167,8 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
             continue;
         }
 
-        Item item;
         float w = 0, h = 0;
-        if (rich && !endParse && picture(t, i, length, item, w, h)) {
+        if (rich && !endParse && picture(t, i, length, pic, w, h)) {
             if (wrapping && penX > W - w) {
                 if (!breakLine(N)) {
                     stopped = true;
@@ -155,14 +181,15 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
                     earlier.yOffset = g;
                 E = g;
             }
-            item.font = false;
-            item.index = i;
-            item.x = penX;
-            item.y = lineY;
-            item.width = w;
-            item.height = h;
-            item.yOffset = E;
-            current.push_back(std::move(item));
+            pic.font = false;
+            pic.index = i;
+            pic.x = penX;
+            pic.y = lineY;
+            pic.width = w;
+            pic.height = h;
+            pic.yOffset = E;
+            current.push_back(std::move(pic));
+            pic = Item();
             penX += w;
             ++i;
             continue;
@@ -170,8 +197,7 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
 
         // A glyph (also the first character of a name whose entry is gone).
         const FontStyle style = RichTextStyle(baseStyle, bold, italic);
-        CharacterInfo info;
-        glyph(ch, style, info);
+        const CharacterInfo& info = glyph(ch, style);
         const float advance = static_cast<float>(info.advance);
         if (wrapping && penX > W - advance) {
             if (!breakLine(N)) {
@@ -179,6 +205,7 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
                 break;
             }
         }
+        Item& item = current.emplace_back();
         item.font = true;
         item.index = i;
         item.x = penX;
@@ -193,8 +220,7 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
         item.verts[2] = UIVertex::Make({minX + gw, minY + gh, 0}, c32, info.uvTopRight);
         item.verts[3] = UIVertex::Make({minX, minY + gh, 0}, c32, info.uvTopLeft);
         if (underline || strike) {
-            CharacterInfo line;
-            glyph(underline ? U'_' : U'-', style, line);
+            const CharacterInfo& line = glyph(underline ? U'_' : U'-', style);
             const Vector2 uv = (line.uvBottomLeft + line.uvTopRight) * 0.5f;
             const float u = static_cast<float>(line.minX), v = static_cast<float>(line.minY);
             const float half = static_cast<float>(line.glyphHeight() / 2);  // integer halving
@@ -204,7 +230,6 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
             item.effects[2] = UIVertex::Make({advance + u, v + half, 0}, c32, uv);
             item.effects[3] = UIVertex::Make({u, v + half, 0}, c32, uv);
         }
-        current.push_back(std::move(item));
         penX += advance;
         ++i;
     }
@@ -212,8 +237,10 @@ RichTextMeasures LayoutRichText(std::u32string_view t, const RichTextSettings& s
     if (penX > 0 && (!truncating || E + lineY <= H)) {
         lineList.push_back(std::move(current));
         lineWidths.push_back(penX);
+    } else {
+        current.clear();
+        spare.push_back(std::move(current));
     }
-    current.clear();
 
     RichTextMeasures m;
     m.height = E + lineY;

@@ -1,7 +1,6 @@
 #include "ui/rich_text_markup.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "stage/ui/utf8.h"
 
@@ -92,26 +91,21 @@ std::string EncodeColor24(Color c)
 
 std::string EncodeColor32(Color c) { return DecimalToHex32(ColorToInt(c)); }
 
-std::string DecimalToHex8(std::int32_t n)
+namespace {
+// The low `digits` hex digits of n, upper case.
+std::string Hex(std::uint32_t n, int digits)
 {
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(n) & 0xFFu);
-    return buf;
+    static constexpr char DIGITS[] = "0123456789ABCDEF";
+    std::string out(static_cast<std::size_t>(digits), '0');
+    for (int k = digits - 1; k >= 0; --k, n >>= 4)
+        out[static_cast<std::size_t>(k)] = DIGITS[n & 0xF];
+    return out;
 }
+} // namespace
 
-std::string DecimalToHex24(std::int32_t n)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(n) & 0xFFFFFFu);
-    return buf;
-}
-
-std::string DecimalToHex32(std::int32_t n)
-{
-    char buf[12];
-    std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(n));
-    return buf;
-}
+std::string DecimalToHex8(std::int32_t n) { return Hex(static_cast<std::uint32_t>(n), 2); }
+std::string DecimalToHex24(std::int32_t n) { return Hex(static_cast<std::uint32_t>(n), 6); }
+std::string DecimalToHex32(std::int32_t n) { return Hex(static_cast<std::uint32_t>(n), 8); }
 
 std::u32string ToCodePoints(std::string_view utf8)
 {

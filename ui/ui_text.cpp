@@ -66,12 +66,15 @@ void UIText::GetCharInfo(char32_t ch, FontStyle fontStyleValue, CharacterInfo& i
 void UIText::ProcessText()
 {
     needRebuildText = false;
-    lineList.clear();
-    textures.clear();
     Ref<stage::Font> f = font();
-    if (!f)
+    if (!f) {
+        lineList.clear();
+        textures.clear();
         return;
+    }
+    // The layout clears lineList and textures itself, keeping the lines' storage for reuse.
 
+    atlasMoved = false;
     codePoints = ToCodePoints(text());
     stage::UIRect* rt = rectTransform();
     RichTextSettings settings;
@@ -85,11 +88,26 @@ void UIText::ProcessText()
     settings.richText = supportRichText();
     settings.color = color();
     settings.alignment = static_cast<int>(alignment());
-    auto glyph = [&](char32_t ch, FontStyle style, CharacterInfo& info) {
+    // Each distinct glyph is requested and read once per run. A request that grows or rebuilds
+    // the atlas moves earlier glyphs' UVs: the cache starts again and the run counts as stale.
+    glyphCache.clear();
+    int atlasVersion = f->textureRebuildCount();
+    CharacterInfo info;
+    auto glyph = [&](char32_t ch, FontStyle style) -> const CharacterInfo& {
+        const std::uint64_t key = static_cast<std::uint64_t>(ch) | (static_cast<std::uint64_t>(style) << 32);
+        auto it = glyphCache.find(key);
+        if (it != glyphCache.end())
+            return it->second;
         info = CharacterInfo{};
-        char utf8[5];
+        char utf8[4];
         f->RequestCharactersInTexture(std::string_view(utf8, markup::EncodeUtf8(ch, utf8)), settings.fontSize, style);
         f->GetCharacterInfo(ch, info, settings.fontSize, style);
+        if (f->textureRebuildCount() != atlasVersion) {
+            atlasVersion = f->textureRebuildCount();
+            glyphCache.clear();
+            atlasMoved = true;
+        }
+        return glyphCache.emplace(key, info).first->second;
     };
     auto picture = [&](std::u32string_view t, int& i, int length, LineObject& item, float& w, float& h) {
         Ref<stage::Scenode> found = MatchSymbol(t, i, length);
@@ -103,7 +121,7 @@ void UIText::ProcessText()
         return true;
     };
     const RichTextMeasures m =
-        LayoutRichText(std::u32string_view(codePoints), settings, glyph, picture, lineList, textures, lineWidths);
+        LayoutRichText(std::u32string_view(codePoints), settings, glyph, picture, lineList, textures, scratch);
     height = m.height;
     width = m.width;
     renderWidth = m.renderWidth;
@@ -130,7 +148,9 @@ void UIText::OnPopulateMesh(stage::VertexHelper& vh)
     }
     isBuilding = true;
     ProcessText();
-    if (needRebuildText)
+    // The atlas changed under the run (a rebuild tells the listener; a growth only moves UVs):
+    // lay out once more with the atlas as it is now.
+    if (needRebuildText || atlasMoved)
         ProcessText();
     needRebuildTexture = true;
     isBuilding = false;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "stage/ui/text.h"
@@ -99,7 +100,9 @@ protected:
 private:
     void DestroyChildren();
     std::u32string codePoints;    // the text of the last layout
-    std::vector<float> lineWidths;  // layout scratch
+    RichTextScratch<LineObject> scratch;  // the layout's reused storage
+    std::unordered_map<std::uint64_t, stage::CharacterInfo> glyphCache;  // one layout run's glyphs
+    bool atlasMoved = false;        // the last run's requests grew or rebuilt the font's atlas
 };
 
 } // namespace ui

@@ -74,11 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     stage::Font* font = TheFont().Get();
-    auto glyph = [&](char32_t ch, stage::FontStyle style, stage::CharacterInfo& info) {
+    stage::CharacterInfo info;
+    auto glyph = [&](char32_t ch, stage::FontStyle style) -> const stage::CharacterInfo& {
         info = stage::CharacterInfo{};
         char utf8[4];
         font->RequestCharactersInTexture(std::string_view(utf8, ui::markup::EncodeUtf8(ch, utf8)), s.fontSize, style);
         font->GetCharacterInfo(ch, info, s.fontSize, style);
+        return info;
     };
     auto picture = [&](std::u32string_view t, int& at, int len, Item& item, float& w, float& h) {
         for (std::size_t k = 0; k < std::size(PICTURES); ++k) {
@@ -97,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     std::vector<std::vector<Item>> lines;
     std::vector<Item> textures;
-    std::vector<float> widths;
-    const ui::RichTextMeasures m = ui::LayoutRichText(std::u32string_view(text), s, glyph, picture, lines, textures, widths);
+    ui::RichTextScratch<Item> scratch;
+    const ui::RichTextMeasures m = ui::LayoutRichText(std::u32string_view(text), s, glyph, picture, lines, textures, scratch);
     Check(std::isfinite(m.height) && std::isfinite(m.width) && std::isfinite(m.renderWidth));
     std::size_t items = 0, pictures = 0;
     for (const auto& line : lines)
