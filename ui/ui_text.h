@@ -46,8 +46,9 @@ public:
 
     // Lays the current text out (lines, pictures, measures) without touching the mesh.
     void ProcessText();
-    float preferredWidth() const { return width; }
-    float preferredHeight() const { return height; }
+    // The measures of the last layout (the engine's layout properties answer them).
+    float preferredWidth() override { return width; }
+    float preferredHeight() override { return height; }
     float renderHeight() const { return height; }
     // The link target under a screen point; none when there is no link there.
     std::optional<std::string> GetUrlAtPosition(stage::Vector2 screenPosition) const;

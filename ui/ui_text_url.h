@@ -15,7 +15,7 @@ public:
     UITextUrl() = default;
 
     stage::Ref<UIText> target;  // the text of the same object, looked up when created
-    std::function<void(const std::string&)> onUrlClick;
+    std::function<void(std::string)> onUrlClick;
 
     void Awake() override;
     void OnPointerClick(stage::PointerEventData& data) override;

@@ -707,6 +707,30 @@ declare namespace Stage {
 }
 declare namespace Stage {
     namespace UI {
+        class UIText extends Text {
+            protected constructor();
+            renderWidth: number;
+            altas: any;
+            readonly renderHeight: number;
+            readonly preferredWidth: number;
+            readonly preferredHeight: number;
+            ProcessText(): void;
+            GetUrlAtPosition(arg0: Stage.Vector2): string;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class UITextUrl extends Stage.GameBehaviour {
+            protected constructor();
+            onUrlClick: ((arg0: string) => void) | null;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
         class Image extends MaskableGraphic {
             protected constructor();
             sprite: Stage.Sprite;

@@ -68,6 +68,8 @@ const DefFn CLASS_LIST[] = {
     &GraphicWrap::Def,
     &MaskableGraphicWrap::Def,
     &TextWrap::Def,
+    &UITextWrap::Def,
+    &UITextUrlWrap::Def,
     &ImageWrap::Def,
     &RawImageWrap::Def,
     // Block 4: module "Game", the host classes.

@@ -40,8 +40,8 @@ public:
     void SetSupportRichText(bool on) { rich = on; SetVerticesDirty(); }
 
     // The size the text wants: unwrapped width, and height at the rectangle's width.
-    float preferredWidth();
-    float preferredHeight();
+    virtual float preferredWidth();
+    virtual float preferredHeight();
     // Settings for laying the text out in a rectangle of that size.
     TextGenerationSettings GetGenerationSettings(Vector2 extents) const;
     // The layout of the last rebuild (lines, characters).

@@ -227,6 +227,22 @@ check(text.text === "hello 你好" && text.fontSize === 20 && text.fontStyle ===
 check(text.lineSpacing === 1.5 && text.alignment === Stage.UI.TextAnchor.MiddleCenter && !text.supportRichText, "text layout");
 check(text.horizontalOverflow === Stage.UI.HorizontalWrapMode.Overflow && text.verticalOverflow === Stage.UI.VerticalWrapMode.Overflow, "overflow");
 check(text.preferredWidth >= 0 && text.preferredHeight >= 0, "preferred sizes");
+var richNode = new Stage.Scenode("rich");
+var richRect = richNode.AddComponent(Stage.UIRect.GetType()) as Stage.UIRect;
+richRect.sizeDelta = new Stage.Vector2(200, 100);
+var rich = richNode.AddComponent(Stage.UI.UIText.GetType()) as Stage.UI.UIText;
+rich.fontSize = 20;
+rich.text = "[b]bold[/b] [ff0000]red[-] [url=go]link[/url]";
+rich.ProcessText();
+check(rich.preferredWidth === 200 && rich.preferredHeight === 20 && rich.renderHeight === 20, "rich text measures");
+check(rich.renderWidth > 0 && rich.renderWidth < 200 && rich.altas === null, "rich text width, no atlas");
+rich.renderWidth = 5;
+check(rich.renderWidth === 5, "render width written");
+check(rich.GetUrlAtPosition(new Stage.Vector2(-1000, -1000)) === null, "no link off the text");
+var richUrl = richNode.AddComponent(Stage.UI.UITextUrl.GetType()) as Stage.UI.UITextUrl;
+check(richUrl.onUrlClick === null, "no link callback");
+richUrl.onUrlClick = (url: string) => { check(url.length >= 0, "link target"); };
+check(richUrl.onUrlClick !== null, "link callback set");
 // ---- Textures, materials, sprites, renderers --------------------------------------------------
 var tex = new Stage.Texture2D(4, 2);
 var tex3 = new Stage.Texture2D(2, 2, Stage.TextureFormat.RGB24);
