@@ -1027,6 +1027,16 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class EditorUtility {
+        constructor();
+        static GetTemplatePath(arg0: Stage.Scenode | null): string;
+        static ConnectScenodeToTemplate(arg0: Stage.Scenode | null, arg1: Stage.Scenode | null): Stage.Scenode;
+        static WriteAllText(arg0: string | null, arg1: string | null): void;
+        static ReadAllText(arg0: string | null): string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class Profiler {
         protected constructor();
         static readonly Ins: Game.Profiler;
@@ -1222,6 +1232,17 @@ declare namespace Game {
     class PCStreamingSetting {
         constructor();
         static readonly channelID: string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class FPS extends Stage.GameBehaviour {
+        protected constructor();
+        interval: number;
+        fontSize: number;
+        color: string;
+        showGUI: boolean;
+        fps: number;
         static GetType(): Stage.Type;
     }
 }

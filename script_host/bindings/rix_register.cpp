@@ -89,6 +89,7 @@ const DefFn CLASS_LIST[] = {
     &ElementsMapperWrap::Def,
     &MapViewportCheckerWrap::Def,
     &TimerWrap::Def,
+    &EditorUtilityWrap::Def,
     &ProfilerWrap::Def,
     &InvokerWrap::Def,
     &SystemSDKWrap::Def,
@@ -106,6 +107,7 @@ const DefFn CLASS_LIST[] = {
     &DynCallerWrap::Def,
     &MemValueRegisterWrap::Def,
     &PCStreamingSettingWrap::Def,
+    &FPSWrap::Def,
 };
 
 } // namespace

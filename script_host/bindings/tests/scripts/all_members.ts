@@ -243,6 +243,18 @@ var richUrl = richNode.AddComponent(Stage.UI.UITextUrl.GetType()) as Stage.UI.UI
 check(richUrl.onUrlClick === null, "no link callback");
 richUrl.onUrlClick = (url: string) => { check(url.length >= 0, "link target"); };
 check(richUrl.onUrlClick !== null, "link callback set");
+var fpsNode = new Stage.Scenode("fps");
+var fpsCounter = fpsNode.AddComponent(Game.FPS.GetType()) as Game.FPS;
+fpsCounter.interval = 0.5;
+fpsCounter.fontSize = 20;
+fpsCounter.color = "FF0000";
+fpsCounter.showGUI = false;
+fpsCounter.fps = 0;
+check(fpsCounter.interval === 0.5 && fpsCounter.fontSize === 20 && fpsCounter.color === "FF0000" && !fpsCounter.showGUI && fpsCounter.fps === 0, "fps counter");
+var editorUtility = new Game.EditorUtility();
+Game.EditorUtility.WriteAllText("x.txt", "text");
+check(editorUtility !== null && Game.EditorUtility.GetTemplatePath(fpsNode) === null && Game.EditorUtility.ReadAllText("x.txt") === null, "editor utility");
+check(Game.EditorUtility.ConnectScenodeToTemplate(fpsNode, fpsNode) === null && Game.EditorUtility.GetType() !== null, "no template");
 // ---- Textures, materials, sprites, renderers --------------------------------------------------
 var tex = new Stage.Texture2D(4, 2);
 var tex3 = new Stage.Texture2D(2, 2, Stage.TextureFormat.RGB24);
