@@ -1058,6 +1058,13 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class UiSpriteAltas extends Stage.GameBehaviour {
+        protected constructor();
+        Get(arg0: string | null): Stage.Sprite;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class SystemSDK extends Stage.GameBehaviour {
         constructor();
         static onDestroy: (() => void) | null;
@@ -1202,6 +1209,14 @@ declare namespace Game {
 declare namespace Game {
     class UIGroupListItem extends CustomBehaviour {
         constructor();
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UIPolygon extends Stage.UI.Graphic {
+        protected constructor();
+        GetPercent(arg0: number): number;
+        SetPercent(arg0: number, arg1: number): void;
         static GetType(): Stage.Type;
     }
 }

@@ -243,6 +243,14 @@ var richUrl = richNode.AddComponent(Stage.UI.UITextUrl.GetType()) as Stage.UI.UI
 check(richUrl.onUrlClick === null, "no link callback");
 richUrl.onUrlClick = (url: string) => { check(url.length >= 0, "link target"); };
 check(richUrl.onUrlClick !== null, "link callback set");
+var polyNode = new Stage.Scenode("radar");
+polyNode.AddComponent(Stage.UIRect.GetType());
+var poly = polyNode.AddComponent(Game.UIPolygon.GetType()) as Game.UIPolygon;
+poly.SetPercent(0, 2);
+poly.SetPercent(9, 0.5);
+check(poly.GetPercent(0) === 1 && poly.GetPercent(9) === 0, "polygon percents");
+var spriteTable = polyNode.AddComponent(Game.UiSpriteAltas.GetType()) as Game.UiSpriteAltas;
+check(spriteTable.Get("none") === null, "no sprite");
 var fpsNode = new Stage.Scenode("fps");
 var fpsCounter = fpsNode.AddComponent(Game.FPS.GetType()) as Game.FPS;
 fpsCounter.interval = 0.5;
