@@ -12,9 +12,6 @@ namespace {
 
 using stage::LogType;
 
-// The formatted length of an entry of `n` characters logged as an ordinary message.
-std::size_t EntryLength(std::size_t n) { return PanelLog::Length(PanelLog::Format(std::string(n, 'x'), LogType::Log, 1, 2, 3, 4)); }
-
 TEST(PanelLogTest, EntriesCarryTheirTimeWithoutLeadingZerosAndTheColourOfTheirType)
 {
     EXPECT_EQ(PanelLog::Format("hi", LogType::Log, 9, 5, 7, 42), "\n<size=14>[9:5:7.42]</size><color=white>hi</color>");
