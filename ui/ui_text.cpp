@@ -75,7 +75,10 @@ void UIText::ProcessText()
     // The layout clears lineList and textures itself, keeping the lines' storage for reuse.
 
     atlasMoved = false;
-    codePoints = ToCodePoints(text());
+    if (text() != decodedText) {  // decode only a changed text
+        decodedText = text();
+        codePoints = ToCodePoints(decodedText);
+    }
     stage::UIRect* rt = rectTransform();
     RichTextSettings settings;
     settings.rect = rt ? rt->rect() : stage::Rect{0, 0, 0, 0};

@@ -100,6 +100,7 @@ protected:
 
 private:
     void DestroyChildren();
+    std::string decodedText;      // the text `codePoints` was decoded from
     std::u32string codePoints;    // the text of the last layout
     RichTextScratch<LineObject> scratch;  // the layout's reused storage
     std::unordered_map<std::uint64_t, stage::CharacterInfo> glyphCache;  // one layout run's glyphs
