@@ -26,6 +26,7 @@ Profiler::Profiler() { Reset(); }
 
 void Profiler::Push(const std::string& name)
 {
+    openPushes.push_back(sampling);
     if (!sampling)
         return;
     ProfilerNode* found = nullptr;
@@ -49,10 +50,18 @@ void Profiler::Push(const std::string& name)
 
 void Profiler::Pop()
 {
-    if (!sampling)
+    if (openPushes.empty()) {
+        if (sampling)  // a pop without a matching push
+            Reset();
         return;
-    if (curNode->parent == nullptr) { // a pop without a matching push
-        Reset();
+    }
+    const bool sampledPush = openPushes.back();
+    openPushes.pop_back();
+    // A Push made while sampling was off opened no node; a Reset since the Push closed it.
+    if (!sampledPush || curNode->parent == nullptr)
+        return;
+    if (!sampling) {  // switched off inside the section: close it without counting it
+        curNode = curNode->parent;
         return;
     }
     curNode->timeConsuming += stage::Time::realtimeSinceStartup() - curNode->lastTime;

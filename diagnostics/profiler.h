@@ -2,7 +2,7 @@
 // A hierarchical push/pop sampler of real time. Host code and scripts bracket work with Push(name)
 // and Pop(); once a second Dump() reports a tree of call counts and times. It samples only while
 // sampling is switched on (the output panel does so while its profiler tab is on screen), so it
-// costs nothing otherwise. Main thread only.
+// costs nothing otherwise (an unsampled Push or Pop only marks its pairing). Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +53,9 @@ private:
     IntervalChecker intervalChecker{1.0f};
     int maxLevel = 10;
     bool sampling = false;
+    // One entry per Push still open, whether or not it was sampled: a Pop closes exactly what
+    // its Push opened, so the tree stays balanced when sampling flips between the two.
+    std::vector<bool> openPushes;
 };
 
 } // namespace game

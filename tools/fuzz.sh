@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the resources fuzz targets (table, diff, compressed container, built-in index readers)
-# and the text layout target (stage/fuzz) with clang and libFuzzer, and runs each for a short time.
+# Builds the resources fuzz targets (table, diff, compressed container, built-in index readers),
+# the text layout target (stage/fuzz) and the rich text target (ui/fuzz) with clang and
+# libFuzzer, and runs each for a short time.
 #   tools/fuzz.sh [seconds per target, default 20]
 # The corpora grow in build/fuzz-clang/corpus/<target>; a crash leaves its input in
 # build/fuzz-clang/artifacts/ and fails the script.
@@ -41,6 +42,22 @@ ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
   grep -E "DONE|ERROR|SUMMARY|deadly" || true
 if ls "$build/artifacts/text_layout-"* >/dev/null 2>&1; then
   echo "fuzz_text_layout found a failing input: $(ls "$build/artifacts/text_layout-"*)" >&2
+  exit 1
+fi
+# The rich text markup and layout: tags, colour codes, links, picture names and UTF-8 to start from.
+ui_build="$here/build/fuzz-clang-ui"
+CC=clang CXX=clang++ cmake -S "$here/ui/fuzz" -B "$ui_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+ninja -C "$ui_build" >/dev/null
+mkdir -p "$corpus/rich_text"
+printf '\x14\x01\x40\x20\x05\x01[b]bold[/b] [i]it[/i] [u][s]x[/s][/u] [ff0000]red[-] [12345G] [00ff0080]a[-][-]\n#1 #12 ab [url=go]link[/url] [end][b] \xe4\xb8\xad\xe6\x96\x87\t[sub]s[/sup]' \
+  >"$corpus/rich_text/seed-markup"
+echo "fuzz_rich_text: ${seconds}s"
+ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0" \
+  "$ui_build/fuzz_rich_text" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=4096 \
+  -artifact_prefix="$build/artifacts/rich_text-" -print_final_stats=0 "$corpus/rich_text" 2>&1 |
+  grep -E "DONE|ERROR|SUMMARY|deadly" || true
+if ls "$build/artifacts/rich_text-"* >/dev/null 2>&1; then
+  echo "fuzz_rich_text found a failing input: $(ls "$build/artifacts/rich_text-"*)" >&2
   exit 1
 fi
 echo "fuzz: no failures"

@@ -79,5 +79,33 @@ TEST_F(ProfilerTest, ExtraPopAtTheRootClearsTheTree)
     EXPECT_EQ(profiler.Dump(), std::string());
 }
 
+TEST_F(ProfilerTest, TheTreeStaysBalancedWhenSamplingFlipsInsideASection)
+{
+    // Switched on inside a section: its Pop closes nothing, and the next section is a top node.
+    profiler.SetSampling(false);
+    profiler.Push("outer");
+    profiler.SetSampling(true);
+    Section("inner", 1);
+    profiler.Pop();
+    Section("next", 1);
+    EXPECT_EQ(profiler.Dump(), std::string("[inner] cnt:1, time:1, maxc:0, maxt:0\n[next] cnt:1, time:1, maxc:0, maxt:0\n"));
+    // Switched off inside a section: its Pop still closes it, so later sections are not nested.
+    clock->Advance(1);
+    profiler.Push("outer");
+    profiler.SetSampling(false);
+    profiler.Pop();
+    profiler.SetSampling(true);
+    Section("next", 1);
+    EXPECT_EQ(profiler.Dump(), std::string("[inner] cnt:0, time:0, maxc:0, maxt:0\n[next] cnt:1, time:1, maxc:1, maxt:1\n"
+                                            "[outer] cnt:1, time:0, maxc:0, maxt:0\n"));
+    // A Reset inside an open section: its Pop closes nothing more and does not clear again.
+    clock->Advance(1);
+    profiler.Push("a");
+    profiler.Reset();
+    Section("b", 1);
+    profiler.Pop();
+    EXPECT_EQ(profiler.Dump(), std::string("[b] cnt:1, time:1, maxc:1, maxt:1\n"));
+}
+
 } // namespace
 } // namespace game

@@ -756,6 +756,30 @@ declare namespace Stage {
 }
 declare namespace Stage {
     namespace UI {
+        class UIText extends Text {
+            protected constructor();
+            renderWidth: number;
+            altas: any;
+            readonly renderHeight: number;
+            readonly preferredWidth: number;
+            readonly preferredHeight: number;
+            ProcessText(): void;
+            GetUrlAtPosition(arg0: Stage.Vector2): string;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class UITextUrl extends Stage.GameBehaviour {
+            protected constructor();
+            onUrlClick: ((arg0: string) => void) | null;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
         class Image extends MaskableGraphic {
             protected constructor();
             sprite: Stage.Sprite;
@@ -1292,6 +1316,16 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class EditorUtility {
+        constructor();
+        static GetTemplatePath(arg0: Stage.Scenode | null): string;
+        static ConnectScenodeToTemplate(arg0: Stage.Scenode | null, arg1: Stage.Scenode | null): Stage.Scenode;
+        static WriteAllText(arg0: string | null, arg1: string | null): void;
+        static ReadAllText(arg0: string | null): string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class Profiler {
         protected constructor();
         static readonly Ins: Game.Profiler;
@@ -1313,6 +1347,13 @@ declare namespace Game {
         static IsInvoking(object: Stage.Scenode | null, key: string | null): boolean;
         /** Gets or adds the object's Invoker and appends a callback run when the object is destroyed. */
         static AddDestroyInvoke(object: Stage.Scenode | null, callback: (() => void) | null): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UiSpriteAltas extends Stage.GameBehaviour {
+        protected constructor();
+        Get(arg0: string | null): Stage.Sprite;
         static GetType(): Stage.Type;
     }
 }
@@ -1491,6 +1532,14 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class UIPolygon extends Stage.UI.Graphic {
+        protected constructor();
+        GetPercent(arg0: number): number;
+        SetPercent(arg0: number, arg1: number): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class DynCaller {
         constructor();
         /** Host form: `objType` none means the run-time type of `obj`. */
@@ -1532,6 +1581,17 @@ declare namespace Game {
         constructor();
         /** Loads "cconfig.txt" from the package folder on the first read. */
         static readonly channelID: string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class FPS extends Stage.GameBehaviour {
+        protected constructor();
+        interval: number;
+        fontSize: number;
+        color: string;
+        showGUI: boolean;
+        fps: number;
         static GetType(): Stage.Type;
     }
 }

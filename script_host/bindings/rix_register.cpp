@@ -68,6 +68,8 @@ const DefFn CLASS_LIST[] = {
     &GraphicWrap::Def,
     &MaskableGraphicWrap::Def,
     &TextWrap::Def,
+    &UITextWrap::Def,
+    &UITextUrlWrap::Def,
     &ImageWrap::Def,
     &RawImageWrap::Def,
     // Block 4: module "Game", the host classes.
@@ -88,8 +90,10 @@ const DefFn CLASS_LIST[] = {
     &ElementsMapperWrap::Def,
     &MapViewportCheckerWrap::Def,
     &TimerWrap::Def,
+    &EditorUtilityWrap::Def,
     &ProfilerWrap::Def,
     &InvokerWrap::Def,
+    &UiSpriteAltasWrap::Def,
     &SystemSDKWrap::Def,
     &BuildDefinesWrap::Def,
     &WebPMapLoaderWrap::Def,
@@ -103,10 +107,12 @@ const DefFn CLASS_LIST[] = {
     &UIListItemWrap::Def,
     &UIGroupListWrap::Def,
     &UIGroupListItemWrap::Def,
+    &UIPolygonWrap::Def,
     &DynCallerWrap::Def,
     &MemValueRegisterWrap::Def,
     &BarcodeWrap::Def,
     &PCStreamingSettingWrap::Def,
+    &FPSWrap::Def,
 };
 
 } // namespace

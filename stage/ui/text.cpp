@@ -34,7 +34,7 @@ void Text::WatchFont(Font* f)
     watchedFont = Ref<Font>(f);
     listenerId = -1;
     if (watchedFont)
-        listenerId = watchedFont->AddTextureRebuiltListener([this](Font&) { SetVerticesDirty(); });
+        listenerId = watchedFont->AddTextureRebuiltListener([this](Font&) { OnFontTextureRebuilt(); });
 }
 
 void Text::SetText(std::string t)

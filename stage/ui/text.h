@@ -40,8 +40,8 @@ public:
     void SetSupportRichText(bool on) { rich = on; SetVerticesDirty(); }
 
     // The size the text wants: unwrapped width, and height at the rectangle's width.
-    float preferredWidth();
-    float preferredHeight();
+    virtual float preferredWidth();
+    virtual float preferredHeight();
     // Settings for laying the text out in a rectangle of that size.
     TextGenerationSettings GetGenerationSettings(Vector2 extents) const;
     // The layout of the last rebuild (lines, characters).
@@ -56,9 +56,12 @@ protected:
     void OnPopulateMesh(VertexHelper& vh) override;
     float meshScale() const override { return pixelsPerUnit(); }
     void OnDestroy() override;
+    // Keeps the font's atlas-rebuilt listener on `f` (none: no listener).
+    void WatchFont(Font* f);
+    // The watched font's atlas was rebuilt: earlier UVs are stale. The default marks the mesh dirty.
+    virtual void OnFontTextureRebuilt() { SetVerticesDirty(); }
 
 private:
-    void WatchFont(Font* f);
 
     std::string value;
     Ref<Font> fontValue;
