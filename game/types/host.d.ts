@@ -764,7 +764,7 @@ declare namespace Stage {
             readonly preferredWidth: number;
             readonly preferredHeight: number;
             ProcessText(): void;
-            GetUrlAtPosition(arg0: Stage.Vector2): string;
+            GetUrlAtPosition(arg0: Stage.Vector2): string | null;
             static GetType(): Stage.Type;
         }
     }
@@ -1318,10 +1318,10 @@ declare namespace Game {
 declare namespace Game {
     class EditorUtility {
         constructor();
-        static GetTemplatePath(arg0: Stage.Scenode | null): string;
+        static GetTemplatePath(arg0: Stage.Scenode | null): string | null;
         static ConnectScenodeToTemplate(arg0: Stage.Scenode | null, arg1: Stage.Scenode | null): Stage.Scenode;
         static WriteAllText(arg0: string | null, arg1: string | null): void;
-        static ReadAllText(arg0: string | null): string;
+        static ReadAllText(arg0: string | null): string | null;
         static GetType(): Stage.Type;
     }
 }
