@@ -181,6 +181,7 @@ void Camera::CopyFrom(const Component& source)
     target = s.target;
     postProcessMaterial = s.postProcessMaterial;
     onRenderImage = s.onRenderImage;
+    onBeforePostProcess = s.onBeforePostProcess;
 }
 
 // ---------------------------------------------------------------------------- RenderTexture
