@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/asset.h"
+#include "resources/asset_request.h"
 #include "stage/anim/animation_curve.h"
 #include "stage/anim/skinned_mesh_renderer.h"
 #include "stage/behaviour.h"
@@ -21,9 +23,6 @@
 #include "stage/object_template.h"
 #include "stage/routine.h"
 
-namespace game {
-class AssetRequest;
-}
 
 namespace motion {
 
