@@ -165,7 +165,7 @@ TEST_F(EffectsTest, BesizerBanksAtLaunchWithinTheLimitAndArrivesOnce)
 TEST_F(EffectsTest, LinkedObjectLoaderAttachesACopyAtTheOrigin)
 {
     std::string error;
-    Ref<stage::ObjectTemplate> t = stage::ObjectTemplate::Parse("template 1\nobject Glow\n", error);
+    Ref<stage::ObjectTemplate> t = stage::ObjectTemplate::Parse("template 1\nobject Glow\nend\n", error);
     ASSERT_TRUE(t) << error;
     Ref<Scenode> host = Scenode::Create("host");
     host->SetActive(false);
