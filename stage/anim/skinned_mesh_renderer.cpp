@@ -27,9 +27,8 @@ std::vector<Matrix4x4> SkinnedMeshRenderer::SkinMatrices() const
 void SkinnedMeshRenderer::BakeMesh(Mesh& out) const
 {
     out.Clear();
-    if (!sharedMesh)
-        return;
-    const Mesh& src = *sharedMesh;
+    static const Ref<Mesh> unitQuad = Mesh::Quad();
+    const Mesh& src = sharedMesh ? *sharedMesh : *unitQuad;
     const std::vector<Matrix4x4> skin = SkinMatrices();
     out.vertices.resize(src.vertices.size());
     for (std::size_t i = 0; i < src.vertices.size(); ++i) {

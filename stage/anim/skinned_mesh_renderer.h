@@ -5,7 +5,8 @@
 // puts it), as rigid skinning: the vertex is taken into the bone's space by the bone's bind pose
 // (`bindposes[b]`, the inverse of the bone's local-to-world matrix relative to the renderer at
 // binding time) and back out by the bone's current local-to-world matrix, then into the
-// renderer's own space. Without bones the mesh is drawn as it is. `BakeMesh` writes the current
+// renderer's own space. Without bones the mesh is drawn as it is; without a mesh, like a mesh
+// renderer, it draws a unit quad. `BakeMesh` writes the current
 // pose into a mesh (for after-images and the like); drawing uses the same pose each frame.
 // Main thread only.
 #include <vector>
@@ -28,7 +29,7 @@ public:
     // Sets `bindposes` from the bones' current placement (the mesh is in its bound pose now).
     void BindCurrentPose();
     // Writes the current pose into `mesh` in this renderer's local space (vertices, uv, colours
-    // and triangles replaced). An empty mesh when there is no shared mesh.
+    // and triangles replaced); the unit quad when there is no shared mesh.
     void BakeMesh(Mesh& mesh) const;
 
     void BuildGeometry(std::vector<MeshVertex>& vertices, std::vector<int>& indices) const override;
