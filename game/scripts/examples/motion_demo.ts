@@ -4,18 +4,18 @@
 // CameraEffect tints the view for the last part of the walk.
 //
 //   tsc -p game/scripts/examples/tsconfig_motion.json --outFile /tmp/motion_demo.js
-//   quvane --script /tmp/motion_demo.js --script-dir game/scripts --save-frames /tmp/frames --at-frames 20,70,120,170
+//   quvane --script /tmp/motion_demo.js --script-dir game/scripts --save-frames /tmp/frames --at-frames 30,90,150,210
 
 Stage.Screen.SetResolution(480, 320);
 
-// The map: 24 × 16 tiles of 20 pixels, a world unit being 10 pixels (2 units a tile), with a wall
+// The map: 24 × 20 tiles of 20 pixels, a world unit being 10 pixels (2 units a tile), with a wall
 // the walk must go round.
-var ROWS = 16, COLS = 24, UNITS_PER_PIXEL = 0.1;
+var ROWS = 20, COLS = 24, UNITS_PER_PIXEL = 0.1;
 var mapNode = new Stage.Scenode("Map");
 var map = mapNode.AddComponent(Game.TileMap.GetType()) as Game.TileMap;
 map.Init(ROWS, COLS);
 function blocked(x: number, y: number): boolean {
-    return (x === 10 && y >= 2 && y <= 12) || (y === 12 && x >= 4 && x <= 10);
+    return (x === 10 && y <= 12) || (y === 12 && x >= 4 && x <= 10);
 }
 for (var y = 0; y < ROWS; ++y)
     for (var x = 0; x < COLS; ++x)
@@ -62,22 +62,25 @@ trail.life = 0.6;
 trail.SetRenderer(skin);
 
 // The destination marker pulses (a scale tween playing ping-pong).
-var goalX = 42, goalZ = 6;
+var goalX = 42, goalZ = 16;
 var marker = flatQuad("Goal", null, goalX, goalZ, 1.5, 1.5, flatMaterial(0.98, 0.85, 0.2));
 var pulse = Tween.TweenScale.Begin(marker, 0.4, new Stage.Vector3(2.6, 2.6, 1));
 pulse.style = Tween.UITweener.Style.PingPong;
 pulse.method = Tween.UITweener.Method.EaseInOut;
 
-// The camera looks straight down, screen up being the map's +z, and follows the unit.
+// The camera looks straight down from a rig that follows the unit (the follower keeps the
+// rig at the unit's height), screen up being the map's +z.
+var rig = new Stage.Scenode("Camera Rig");
 var camNode = new Stage.Scenode("Main Camera");
 camNode.tag = "MainCamera";
-camNode.transform.position = new Stage.Vector3(0, 20, 0);
-camNode.transform.eulerAngles = new Stage.Vector3(90, 0, 0);
+camNode.transform.SetParent(rig.transform, false);
+camNode.transform.localPosition = new Stage.Vector3(0, 20, 0);
+camNode.transform.localEulerAngles = new Stage.Vector3(90, 0, 0);
 var cam = camNode.AddComponent(Stage.Camera.GetType()) as Stage.Camera;
 cam.orthographic = true;
 cam.orthographicSize = 8;
 cam.backgroundColor = new Stage.Color(0.05, 0.05, 0.08, 1);
-var follower = camNode.AddComponent(Game.UnitFollower.GetType()) as Game.UnitFollower;
+var follower = rig.AddComponent(Game.UnitFollower.GetType()) as Game.UnitFollower;
 follower.boundaryWidth = COLS * 2;
 follower.boundaryHeight = ROWS * 2;
 follower.target = unit;
@@ -94,7 +97,7 @@ var path: Stage.Vector3[] = [];
 for (var i = 0; i < pixels.length; ++i)
     path.push(new Stage.Vector3(pixels[i].x * UNITS_PER_PIXEL, 0, pixels[i].y * UNITS_PER_PIXEL));
 Game.Log.log("path of " + path.length + " points to " + path[path.length - 1].x + ", " + path[path.length - 1].z);
-var walk = Tween.TweenPath.Begin(unit, body, 0.05, path, 0.6, 0, 8);
+var walk = Tween.TweenPath.Begin(unit, body, 0.05, path, 0.6, 0, 16);
 walk.onApproach = function (d: number) {
     Game.Log.log("approaching, " + d.toFixed(2) + " units left");
     follower.Shake(Game.QuakeDirection.RightUp, 0.8, 0.5, 3);
