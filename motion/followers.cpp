@@ -296,11 +296,12 @@ void CameraEffect::Hook(bool on)
     // The camera reads the material each frame through this effect, so a material set later
     // (or cleared) takes effect on the next image.
     camera->postProcessMaterial = material;
-    camera->onBeforePostProcess = [this] {
-        if (onRenderer) {
-            std::function<void()> call = onRenderer;
-            call();
-        }
+    Ref<CameraEffect> self(this);  // cleared from the camera in OnDisable/OnDestroy
+    camera->onBeforePostProcess = [self] {
+        if (self->IsDestroyed() || !self->onRenderer)
+            return;
+        std::function<void()> call = self->onRenderer;
+        call();
     };
 }
 
