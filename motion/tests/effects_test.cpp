@@ -196,3 +196,27 @@ TEST_F(EffectsTest, SpecialAnimationPlayerGettersNeverFail)
 
 } // namespace
 } // namespace motion
+
+namespace motion {
+namespace {
+
+// Without the resource server's table the path is unknown: the load fails with the warning and
+// nothing is attached.
+TEST_F(EffectsTest, EffectBinderWarnsAndAttachesNothingWhenTheLoadFails)
+{
+    stage::testing::LogCapture log;
+    Ref<Scenode> host = Scenode::Create("binder");
+    Ref<Scenode> a = Scenode::Create("anchorA");
+    Ref<Scenode> b = Scenode::Create("anchorB");
+    Ref<EffectBinder> eb = host->AddComponent<EffectBinder>();
+    eb->effectT = {a, b};
+    eb->effectPath = {"effects/no_such_effect.ab"};
+    Frames(2);
+    EXPECT_TRUE(log.Contains("加载绑定物件失败："));
+    EXPECT_EQ(a->transform()->childCount(), 0u);
+    EXPECT_EQ(b->transform()->childCount(), 0u);
+    host->DestroyNow();
+}
+
+} // namespace
+} // namespace motion
