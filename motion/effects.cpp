@@ -174,6 +174,8 @@ void EffectBinder::Start()
         return;
     Ref<EffectBinder> self(this);
     game::ResLoader::BeginAssetRequest(assetRequest, [self](game::AssetRequest& req) {
+        // The request may call back from inside BeginAssetRequest; keep it while it is read.
+        Ref<game::AssetRequest> keep(&req);
         if (!Alive(self.Get()))
             return;
         self->assetRequest = nullptr;
