@@ -136,7 +136,18 @@ void GameBehaviour::DefineCall(std::string name, std::function<void()> call)
         calls.erase(name);
         return;
     }
+    objectCalls.erase(name);
     calls[std::move(name)] = [c = std::move(call)](const std::string&) { c(); };
+}
+
+void GameBehaviour::DefineCall(std::string name, std::function<void(Object*)> call)
+{
+    calls.erase(name);
+    if (!call) {
+        objectCalls.erase(name);
+        return;
+    }
+    objectCalls[std::move(name)] = std::move(call);
 }
 
 void GameBehaviour::DefineCall(std::string name, std::function<void(const std::string&)> call)
@@ -145,18 +156,45 @@ void GameBehaviour::DefineCall(std::string name, std::function<void(const std::s
         calls.erase(name);
         return;
     }
+    objectCalls.erase(name);
     calls[std::move(name)] = std::move(call);
 }
 
 bool GameBehaviour::HasCall(std::string_view name) const
 {
-    return calls.find(std::string(name)) != calls.end();
+    std::string key(name);
+    return calls.find(key) != calls.end() || objectCalls.find(key) != objectCalls.end();
+}
+
+bool GameBehaviour::CallByName(std::string_view name, Object* argument)
+{
+    auto it = objectCalls.find(std::string(name));
+    if (it == objectCalls.end())
+        return CallByName(name, std::string());
+    if (IsDestroyed())
+        return false;
+    auto call = it->second; // the call may redefine or remove itself
+    Ref<Object> keep(argument);
+    try {
+        call(argument);
+    } catch (const std::exception& e) {
+        EngineLog::LogException(e);
+    } catch (...) {
+        EngineLog::LogException("unknown exception in a call by name");
+    }
+    return true;
 }
 
 bool GameBehaviour::CallByName(std::string_view name, const std::string& argument)
 {
     auto it = calls.find(std::string(name));
-    if (it == calls.end() || IsDestroyed())
+    if (it == calls.end()) {
+        auto obj = objectCalls.find(std::string(name));
+        if (obj != objectCalls.end())
+            return CallByName(name, static_cast<Object*>(nullptr));
+        return false;
+    }
+    if (IsDestroyed())
         return false;
     auto call = it->second; // the call may redefine or remove itself
     try {

@@ -95,9 +95,16 @@ public:
         T* self = static_cast<T*>(this);
         DefineCall(std::move(name), std::function<void()>([self, member] { (self->*member)(); }));
     }
+    // An operation taking an object argument (`Scenode::SendMessage` with an object, e.g. the
+    // finished tween); the argument may be nullptr. Shares the name space of the other forms:
+    // defining one form replaces the other.
+    void DefineCall(std::string name, std::function<void(Object*)> call);
     bool HasCall(std::string_view name) const;
     // Calls the named operation now; false when there is none.
     bool CallByName(std::string_view name, const std::string& argument = {});
+    // Calls the named operation with an object argument: the object form gets `argument`, the
+    // other forms run as without one. False when there is none.
+    bool CallByName(std::string_view name, Object* argument);
 
     // Calls `name` once after `delaySeconds` of game time. Returns false (with an error log)
     // when no operation of that name is registered or the behaviour is destroyed or not attached.
@@ -134,6 +141,8 @@ private:
     bool ScheduleCall(std::string_view name, float delaySeconds, double rateSeconds);
 
     std::unordered_map<std::string, std::function<void(const std::string&)>> calls;
+    // Operations of the object form; a name is in at most one of the two maps.
+    std::unordered_map<std::string, std::function<void(Object*)>> objectCalls;
     bool awoken = false;
     bool started = false;
     bool startQueued = false;

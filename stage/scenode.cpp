@@ -358,6 +358,19 @@ bool Scenode::SendMessage(std::string_view name, const std::string& argument) co
     return received;
 }
 
+bool Scenode::SendMessage(std::string_view name, Object* argument) const
+{
+    bool received = false;
+    Ref<Object> keep(argument);
+    std::vector<Ref<Component>> snapshot = components;
+    for (auto& c : snapshot) {
+        auto* b = Cast<GameBehaviour>(c.Get());
+        if (b && !b->IsDestroyed() && b->HasCall(name))
+            received = b->CallByName(name, argument) || received;
+    }
+    return received;
+}
+
 void Scenode::DestroyNow()
 {
     if (IsDestroyed() || destroying)

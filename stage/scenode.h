@@ -150,6 +150,8 @@ public:
     // behaviour of this object that registered it, in component order, passing `argument` to
     // operations that take one. Returns whether any behaviour received it.
     bool SendMessage(std::string_view name, const std::string& argument = {}) const;
+    // The same with an object argument (operations of the object form receive it).
+    bool SendMessage(std::string_view name, Object* argument) const;
 
     // Engine-side destruction now: children first, then the components (OnDisable, OnDestroy),
     // then detachment from the parent or the scene.

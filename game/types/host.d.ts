@@ -167,6 +167,12 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class SkinnedMeshRenderer extends Renderer {
+        protected constructor();
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class Scenode extends BaseObject {
         constructor();
         constructor(name: string | null);
@@ -807,6 +813,144 @@ declare namespace Stage {
         }
     }
 }
+declare namespace Tween {
+    class UITweener extends Stage.GameBehaviour {
+        protected constructor();
+        static readonly current: Tween.UITweener;
+        method: Tween.UITweener.Method;
+        style: Tween.UITweener.Style;
+        delay: number;
+        duration: number;
+        onFinished: (() => void) | null;
+        eventReceiver: Stage.Scenode;
+        callWhenFinished: string;
+        timeScaled: boolean;
+        readonly amountPerDelta: number;
+        tweenFactor: number;
+        readonly direction: Tween.Direction;
+        Sample(arg0: number, arg1: boolean): void;
+        PlayForward(): void;
+        PlayReverse(): void;
+        Play(): void;
+        Play(arg0: boolean): void;
+        ResetToBeginning(): void;
+        Toggle(): void;
+        SetStartToCurrentValue(): void;
+        SetEndToCurrentValue(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
+    class TweenAlpha extends UITweener {
+        protected constructor();
+        from: number;
+        to: number;
+        value: number;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: number): Tween.TweenAlpha;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
+    class TweenSkinAlpha extends UITweener {
+        protected constructor();
+        from: number;
+        to: number;
+        value: number;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: number): Tween.TweenSkinAlpha;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
+    class TweenColor extends UITweener {
+        protected constructor();
+        from: Stage.Color;
+        to: Stage.Color;
+        value: Stage.Color;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: Stage.Color): Tween.TweenColor;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
+    class TweenPath extends UITweener {
+        protected constructor();
+        static readonly doubleYScale: boolean;
+        jumpHeight: number;
+        rotateObj: Stage.Scenode;
+        approachDistanceInWorld: number;
+        destXInPixel: number;
+        destYInPixel: number;
+        onApproach: ((arg0: number) => void) | null;
+        readonly wholePath: Stage.Vector3[];
+        readonly pathIndex: number;
+        readonly To: Stage.Vector3;
+        Speed: number;
+        position: Stage.Vector3;
+        value: Stage.Vector3;
+        static Begin(arg0: Stage.Scenode | null, arg1: Stage.Scenode | null, arg2: number, arg3: Stage.Vector3[] | null, arg4: number, arg5: number, arg6: number): Tween.TweenPath;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
+    class TweenPosition extends UITweener {
+        protected constructor();
+        from: Stage.Vector3;
+        to: Stage.Vector3;
+        worldSpace: boolean;
+        value: Stage.Vector3;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: Stage.Vector3): Tween.TweenPosition;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: Stage.Vector3, arg3: boolean): Tween.TweenPosition;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
+    class TweenTarget extends UITweener {
+        protected constructor();
+        from: Stage.Vector3;
+        targetTrans: Stage.Scenode;
+        worldSpace: boolean;
+        value: Stage.Vector3;
+        SetCurrentValueToStart(): void;
+        SetCurrentValueToEnd(): void;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: Stage.Scenode | null): Tween.TweenTarget;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: Stage.Scenode | null, arg3: boolean): Tween.TweenTarget;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
+    class TweenRotation extends UITweener {
+        protected constructor();
+        from: Stage.Vector3;
+        to: Stage.Vector3;
+        quaternionLerp: boolean;
+        value: Stage.Quaternion;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: Stage.Quaternion): Tween.TweenRotation;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: Stage.Vector3): Tween.TweenRotation;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
+    class TweenScale extends UITweener {
+        protected constructor();
+        from: Stage.Vector3;
+        to: Stage.Vector3;
+        value: Stage.Vector3;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: Stage.Vector3): Tween.TweenScale;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
+    class TweenImageFillAmount extends UITweener {
+        protected constructor();
+        from: number;
+        to: number;
+        image: Stage.UI.Image;
+        value: number;
+        SetCurrentValueToStart(): void;
+        SetCurrentValueToEnd(): void;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: number): Tween.TweenImageFillAmount;
+        static GetType(): Stage.Type;
+    }
+}
 declare namespace Game {
     class UnitStateListener extends Stage.GameBehaviour {
         protected constructor();
@@ -900,6 +1044,29 @@ declare namespace Game {
         GetWriteBytes(): number[];
         /** Releases the buffer's source and destination. */
         Dispose(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UnitFollower extends Stage.GameBehaviour {
+        protected constructor();
+        boundaryWidth: number;
+        boundaryHeight: number;
+        yOffset: number;
+        quakeDegree: number;
+        quakeTime: number;
+        quakeCount: number;
+        target: Stage.Scenode;
+        Shake(): void;
+        Shake(arg0: Game.QuakeDirection, arg1: number, arg2: number, arg3: number): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class ParticleFollower extends Stage.GameBehaviour {
+        protected constructor();
+        static onlyMove: boolean;
+        target: Stage.Scenode;
         static GetType(): Stage.Type;
     }
 }
@@ -1287,6 +1454,20 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class TransformFollower extends Stage.GameBehaviour {
+        protected constructor();
+        target: Stage.Scenode;
+        selfCamera: Stage.Camera;
+        targetCamera: Stage.Camera;
+        offset: Stage.Vector3;
+        ignoreX: boolean;
+        ignoreY: boolean;
+        ignoreZ: boolean;
+        ForceUpdate(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     /** A millisecond countdown on real time, with an optional repeat count and interval call; it runs from construction. */
     class Timer {
         constructor(name: string | null, time: number, loop: number, callback: ((timer: Game.Timer) => void) | null);
@@ -1337,6 +1518,17 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class SpecialAnimationPlayer extends Stage.GameBehaviour {
+        protected constructor();
+        functionName: string;
+        funcParams: string[];
+        GetDouble(arg0: number): number;
+        GetFloat(arg0: number): number;
+        GetString(arg0: number): string;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class Invoker extends Stage.GameBehaviour {
         constructor();
         /** Gets or adds the object's Invoker. */
@@ -1379,6 +1571,14 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class CameraEffect extends Stage.GameBehaviour {
+        protected constructor();
+        onRenderer: (() => void) | null;
+        material: Stage.Material;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class WebPMapLoader extends Stage.GameBehaviour {
         protected constructor();
         tilePath: string;
@@ -1417,6 +1617,18 @@ declare namespace Game {
         static onIosSdkToTsMessage: ((arg0: string) => void) | null;
         static IosCallSDkFunc(arg0: string | null, arg1: string | null): void;
         static IosCallUIActiveInit(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class AfterImageEffects extends Stage.GameBehaviour {
+        protected constructor();
+        life: number;
+        interval: number;
+        material: Stage.Material;
+        autoDisable: boolean;
+        useOriginalTexture: boolean;
+        SetRenderer(arg0: Stage.SkinnedMeshRenderer | null): void;
         static GetType(): Stage.Type;
     }
 }
@@ -1713,6 +1925,46 @@ declare namespace Stage {
                 Radial360 = 4,
             }
         }
+    }
+}
+declare namespace Tween {
+    namespace UITweener {
+        enum Method {
+            Linear = 0,
+            EaseIn = 1,
+            EaseOut = 2,
+            EaseInOut = 3,
+            BounceIn = 4,
+            BounceOut = 5,
+        }
+    }
+}
+declare namespace Tween {
+    namespace UITweener {
+        enum Style {
+            Once = 0,
+            Loop = 1,
+            PingPong = 2,
+        }
+    }
+}
+declare namespace Tween {
+    enum Direction {
+        Reverse = -1,
+        Toggle = 0,
+        Forward = 1,
+    }
+}
+declare namespace Game {
+    enum QuakeDirection {
+        Left = 0,
+        Right = 1,
+        Up = 2,
+        Down = 3,
+        LeftUp = 4,
+        LeftDown = 5,
+        RightUp = 6,
+        RightDown = 7,
     }
 }
 declare namespace Game {

@@ -15,6 +15,7 @@
 #include "script_host/bindings/resource_types.h"
 #include "script_host/bindings/key_code_enum.h"
 #include "script_host/bindings/map_wraps.h"
+#include "script_host/bindings/motion_wraps.h"
 #include "script_host/bindings/stage_draw_types.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/engine_log.h"
@@ -41,6 +42,7 @@ const DefFn CLASS_LIST[] = {
     &Texture2DWrap::Def,
     &RenderTextureWrap::Def,
     &MeshRendererWrap::Def,
+    &SkinnedMeshRendererWrap::Def,
     &ScenodeWrap::Def,
     &TransformWrap::Def,
     &CameraWrap::Def,
@@ -72,10 +74,23 @@ const DefFn CLASS_LIST[] = {
     &UITextUrlWrap::Def,
     &ImageWrap::Def,
     &RawImageWrap::Def,
+    // Block 3: module "Tween", the tweens.
+    &UITweenerWrap::Def,
+    &TweenAlphaWrap::Def,
+    &TweenSkinAlphaWrap::Def,
+    &TweenColorWrap::Def,
+    &TweenPathWrap::Def,
+    &TweenPositionWrap::Def,
+    &TweenTargetWrap::Def,
+    &TweenRotationWrap::Def,
+    &TweenScaleWrap::Def,
+    &TweenImageFillAmountWrap::Def,
     // Block 4: module "Game", the host classes.
     &UnitStateListenerWrap::Def,
     &ArrayHelperWrap::Def,
     &ByteArrayWrap::Def,
+    &UnitFollowerWrap::Def,
+    &ParticleFollowerWrap::Def,
     &ResLoaderWrap::Def,
     &AssetWrap::Def,
     &RequestBaseWrap::Def,
@@ -89,15 +104,19 @@ const DefFn CLASS_LIST[] = {
     &ObjectPairWrap::Def,
     &ElementsMapperWrap::Def,
     &MapViewportCheckerWrap::Def,
+    &TransformFollowerWrap::Def,
     &TimerWrap::Def,
     &EditorUtilityWrap::Def,
     &ProfilerWrap::Def,
+    &SpecialAnimationPlayerWrap::Def,
     &InvokerWrap::Def,
     &UiSpriteAltasWrap::Def,
     &SystemSDKWrap::Def,
     &BuildDefinesWrap::Def,
+    &CameraEffectWrap::Def,
     &WebPMapLoaderWrap::Def,
     &IosSdkWrap::Def,
+    &AfterImageEffectsWrap::Def,
     &DonotDestroyManagerWrap::Def,
     &ConfigWrap::Def,
     &LogWrap::Def,
@@ -276,6 +295,58 @@ const EnumDef* ImageFillMethodEnum()
     return &def;
 }
 
+const EnumDef* TweenMethodEnum()
+{
+    using M = motion::UITweener::Method;
+    static const EnumDef def{"Tween.UITweener", EnumBinding<M>("Tween.UITweener", "Method")
+                                                    .Value("Linear", M::Linear)
+                                                    .Value("EaseIn", M::EaseIn)
+                                                    .Value("EaseOut", M::EaseOut)
+                                                    .Value("EaseInOut", M::EaseInOut)
+                                                    .Value("BounceIn", M::BounceIn)
+                                                    .Value("BounceOut", M::BounceOut)
+                                                    .Build()};
+    return &def;
+}
+
+const EnumDef* TweenStyleEnum()
+{
+    using S = motion::UITweener::Style;
+    static const EnumDef def{"Tween.UITweener", EnumBinding<S>("Tween.UITweener", "Style")
+                                                    .Value("Once", S::Once)
+                                                    .Value("Loop", S::Loop)
+                                                    .Value("PingPong", S::PingPong)
+                                                    .Build()};
+    return &def;
+}
+
+const EnumDef* TweenDirectionEnum()
+{
+    using D = motion::AnimationOrTween::Direction;
+    static const EnumDef def{"Tween", EnumBinding<D>("Tween", "Direction")
+                                          .Value("Reverse", D::Reverse)
+                                          .Value("Toggle", D::Toggle)
+                                          .Value("Forward", D::Forward)
+                                          .Build()};
+    return &def;
+}
+
+const EnumDef* QuakeDirectionEnum()
+{
+    using Q = motion::QuakeDirection;
+    static const EnumDef def{"Game", EnumBinding<Q>("Game", "QuakeDirection")
+                                         .Value("Left", Q::Left)
+                                         .Value("Right", Q::Right)
+                                         .Value("Up", Q::Up)
+                                         .Value("Down", Q::Down)
+                                         .Value("LeftUp", Q::LeftUp)
+                                         .Value("LeftDown", Q::LeftDown)
+                                         .Value("RightUp", Q::RightUp)
+                                         .Value("RightDown", Q::RightDown)
+                                         .Build()};
+    return &def;
+}
+
 const EnumDef* AssetPriorityEnum()
 {
     static const EnumDef def{"Game", EnumBinding<AssetPriority>("Game", "AssetPriority")
@@ -348,7 +419,8 @@ const std::vector<const EnumDef*>& RixRegister::Enums()
 {
     static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
                                                        TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
-                                                       ImageTypeEnum(), ImageFillMethodEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
+                                                       ImageTypeEnum(), ImageFillMethodEnum(), TweenMethodEnum(), TweenStyleEnum(), TweenDirectionEnum(),
+                                                       QuakeDirectionEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
                                                        KeyCodeEnum()};
     return enums;
 }

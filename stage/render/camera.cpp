@@ -181,6 +181,7 @@ void Camera::CopyFrom(const Component& source)
     target = s.target;
     postProcessMaterial = s.postProcessMaterial;
     onRenderImage = s.onRenderImage;
+    // onBeforePostProcess belongs to the component that set it on this camera; not copied.
 }
 
 // ---------------------------------------------------------------------------- RenderTexture

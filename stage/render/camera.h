@@ -79,6 +79,11 @@ public:
     // Post-processing: after the camera has drawn, its image is drawn back through this
     // material (the image as "_MainTex"), replacing what it drew. None: no pass.
     Ref<Material> postProcessMaterial;
+    // Called just before the material pass draws (only when there is a post-processing
+    // material), e.g. to set the material's properties for this image. Main thread (frames
+    // with post-processing are drawn on one thread). Not copied by `Instantiate`: it belongs to
+    // whoever set it on this camera.
+    std::function<void()> onBeforePostProcess;
     // A native pass after the material one, given the frame and the camera's pixel rectangle.
     std::function<void(RenderFrame& frame, const Rect& pixelRect)> onRenderImage;
 

@@ -492,6 +492,8 @@ void FrameRenderer::Draw(RenderFrame& frame)
             if (a.empty())
                 break;
             if (item.postMaterial) {
+                if (item.camera && item.camera->onBeforePostProcess)
+                    item.camera->onBeforePostProcess();
                 // The camera's image as a texture, drawn back through the material.
                 const int w = a.x1 - a.x0, h = a.y1 - a.y0;
                 postScratch.Resize(w, h);
