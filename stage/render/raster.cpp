@@ -372,77 +372,169 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
         ca = p[6].c + p[6].dx * px + p[6].dy * py;
     }
     const bool replace = st.blend == BlendMode::Replace;
-    // When the whole span samples inside the texture (the coordinates are affine, so the ends
-    // bound them), the texels are read without wrapping.
-    const std::int64_t FXe = FX + DFX * (x1 - x0 - 1), FYe = FY + DFY * (x1 - x0 - 1);
-    const int margin = Bilinear ? 2 : 1;
-    if (!VaryColor && !replace && std::min(FX, FXe) >= 0 && std::min(FY, FYe) >= 0 &&
-        (std::max(FX, FXe) >> 16) <= tw - margin && (std::max(FY, FYe) >> 16) <= th - margin) {
-        const std::uint32_t* top = tex.texels + static_cast<std::size_t>(th - 1) * tw;
-#if defined(__SSE2__)
-        const __m128i color16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(constColor)), _mm_setzero_si128());
-#endif
-        for (int x = x0; x < x1; ++x, FX += DFX, FY += DFY) {
-            const int ix = static_cast<int>(FX >> 16), iy = static_cast<int>(FY >> 16);
+    // Pixels whose samples may leave the texture: wrapped per texel, scalar.
+    auto wrapped = [&](int xs, int xe, std::int64_t fx, std::int64_t fy) {
+        for (int x = xs; x < xe; ++x, fx += DFX, fy += DFY) {
+            std::uint32_t color = constColor;
+            if constexpr (VaryColor) {
+                auto byte = [](float f) {
+                    return f <= 0.0f ? 0u : (f >= 255.0f ? 255u : static_cast<std::uint32_t>(f + 0.5f));
+                };
+                std::uint32_t a = byte(ca);
+                color = std::min(byte(cr), a) | (std::min(byte(cg), a) << 8) |
+                        (std::min(byte(cb), a) << 16) | (a << 24);
+                cr += p[3].dx, cg += p[4].dx, cb += p[5].dx, ca += p[6].dx;
+            }
+            const int ix = static_cast<int>(fx >> 16), iy = static_cast<int>(fy >> 16);
             std::uint32_t texel;
+            if constexpr (Bilinear) {
+                const std::uint32_t tx = static_cast<std::uint32_t>((fx >> 8) & 0xFF);
+                const std::uint32_t ty = static_cast<std::uint32_t>((fy >> 8) & 0xFF);
+                const int xa = WrapFast(ix, tw, pw, wrap), xb = WrapFast(ix + 1, tw, pw, wrap);
+                const int ya = WrapFast(iy, th, ph, wrap), yb = WrapFast(iy + 1, th, ph, wrap);
+                const std::uint32_t* r0 = tex.texels + static_cast<std::size_t>(th - 1 - ya) * tw;
+                const std::uint32_t* r1 = tex.texels + static_cast<std::size_t>(th - 1 - yb) * tw;
+                texel = LerpTexel(LerpTexel(r0[xa], r0[xb], tx), LerpTexel(r1[xa], r1[xb], tx), ty);
+            } else {
+                const int xa = WrapFast(ix, tw, pw, wrap), ya = WrapFast(iy, th, ph, wrap);
+                texel = tex.texels[static_cast<std::size_t>(th - 1 - ya) * tw + xa];
+            }
+            const std::uint32_t src = Modulate(texel, color);
+            if (replace)
+                out[x] = src;
+            else if ((src >> 24) == 255)
+                out[x] = src;
+            else if ((src >> 24) != 0)
+                out[x] = BlendOver(src, out[x]);
+        }
+    };
+    if (VaryColor || replace) {
+        wrapped(x0, x1, FX, FY);
+        return;
+    }
+    // The coordinates are affine, so the pixels whose samples stay inside the texture (read
+    // without wrapping) form one run [a, b) of the span; only the pixels before and after it
+    // (a texture edge under the first or last pixels, or a repeating texture) are wrapped.
+    const int margin = Bilinear ? 2 : 1;
+    auto inside = [&](int i) {
+        const std::int64_t fx = FX + DFX * i, fy = FY + DFY * i;
+        return fx >= 0 && fy >= 0 && (fx >> 16) <= tw - margin && (fy >> 16) <= th - margin;
+    };
+    const int count = x1 - x0;
+    int a = 0, b = count;
+    while (a < count && !inside(a))
+        ++a;
+    while (b > a && !inside(b - 1))
+        --b;
+    if (a >= b) {
+        wrapped(x0, x1, FX, FY);
+        return;
+    }
+    wrapped(x0, x0 + a, FX, FY);
+    const int xs = x0 + a, xe = x0 + b;
+    std::int64_t fxs = FX + DFX * a, fys = FY + DFY * a;
+    const std::uint32_t* top = tex.texels + static_cast<std::size_t>(th - 1) * tw;
+    bool done = false;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(constColor)), zero);
+    if constexpr (Bilinear) {
+        // A span along a texel row (v constant: axis-aligned quads, UI images): the vertical
+        // blend of the two texel rows is made once for the columns the span reads, then each
+        // pair of pixels needs only the horizontal blend. Same arithmetic as the per-pixel path.
+        constexpr int MAX_COLUMNS = 256;
+        const int colLo = static_cast<int>(std::min(fxs, fxs + DFX * (b - a - 1)) >> 16);
+        const int colHi = static_cast<int>(std::max(fxs, fxs + DFX * (b - a - 1)) >> 16) + 1;
+        const int columns = colHi - colLo + 1;
+        if (DFY == 0 && columns <= MAX_COLUMNS && columns <= 2 * (b - a) + 8) {
+            alignas(16) std::uint16_t rows[(MAX_COLUMNS + 1) * 4];
+            const int iy = static_cast<int>(fys >> 16);
+            const std::uint32_t ty = static_cast<std::uint32_t>((fys >> 8) & 0xFF);
+            const std::uint32_t* r0 = top - static_cast<std::ptrdiff_t>(iy) * tw + colLo;
+            const std::uint32_t* r1 = r0 - tw;
+            const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - ty));
+            const __m128i w1 = _mm_set1_epi16(static_cast<short>(ty));
+            int c = 0;
+            for (; c + 2 <= columns; c += 2) {
+                const __m128i t0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + c)), zero);
+                const __m128i t1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + c)), zero);
+                _mm_store_si128(reinterpret_cast<__m128i*>(rows + c * 4),
+                                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t0, w0), _mm_mullo_epi16(t1, w1)), 8));
+            }
+            if (c < columns) {
+                const __m128i t0 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[c])), zero);
+                const __m128i t1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[c])), zero);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(rows + c * 4),
+                                 _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t0, w0), _mm_mullo_epi16(t1, w1)), 8));
+            }
+            const __m128i color2 = _mm_unpacklo_epi64(color16, color16);
+            const __m128i w256 = _mm_set1_epi16(256), round = _mm_set1_epi16(128);
+            // Horizontal blend and modulation of two pixels, as two premultiplied words.
+            auto two = [&](std::int64_t f0, std::int64_t f1) {
+                const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + ((f0 >> 16) - colLo) * 4));
+                const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + ((f1 >> 16) - colLo) * 4));
+                const __m128i left = _mm_unpacklo_epi64(p0, p1), right = _mm_unpackhi_epi64(p0, p1);
+                const __m128i wr = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>((f0 >> 8) & 0xFF)),
+                                                      _mm_set1_epi16(static_cast<short>((f1 >> 8) & 0xFF)));
+                const __m128i texel = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(w256, wr)), _mm_mullo_epi16(right, wr)), 8);
+                __m128i m = _mm_add_epi16(_mm_mullo_epi16(texel, color2), round);
+                m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
+                return _mm_packus_epi16(m, zero);
+            };
+            auto put = [&](int x, std::uint32_t src) {
+                const std::uint32_t al = src >> 24;
+                if (al == 255)
+                    out[x] = src;
+                else if (al != 0)
+                    out[x] = BlendOver(src, out[x]);
+            };
+            int x = xs;
+            std::int64_t f = fxs;
+            for (; x + 2 <= xe; x += 2, f += 2 * DFX) {
+                const __m128i px2 = two(f, f + DFX);
+                std::uint64_t pair;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&pair), px2);
+                if ((pair & 0xFF000000FF000000ull) == 0xFF000000FF000000ull) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), px2);
+                } else {
+                    put(x, static_cast<std::uint32_t>(pair));
+                    put(x + 1, static_cast<std::uint32_t>(pair >> 32));
+                }
+            }
+            if (x < xe)
+                put(x, static_cast<std::uint32_t>(_mm_cvtsi128_si32(two(f, f))));
+            done = true;
+        }
+    }
+#endif
+    if (!done) {
+        std::int64_t fx = fxs, fy = fys;
+        for (int x = xs; x < xe; ++x, fx += DFX, fy += DFY) {
+            const int ix = static_cast<int>(fx >> 16), iy = static_cast<int>(fy >> 16);
             std::uint32_t src;
             if constexpr (Bilinear) {
-                const std::uint32_t tx = static_cast<std::uint32_t>((FX >> 8) & 0xFF);
-                const std::uint32_t ty = static_cast<std::uint32_t>((FY >> 8) & 0xFF);
+                const std::uint32_t tx = static_cast<std::uint32_t>((fx >> 8) & 0xFF);
+                const std::uint32_t ty = static_cast<std::uint32_t>((fy >> 8) & 0xFF);
                 const std::uint32_t* r0 = top - static_cast<std::ptrdiff_t>(iy) * tw + ix;
                 const std::uint32_t* r1 = r0 - tw;
 #if defined(__SSE2__)
                 src = BilinearModulateSse2(r0, r1, tx, ty, color16);
-                (void)texel;
 #else
-                texel = LerpTexel(LerpTexel(r0[0], r0[1], tx), LerpTexel(r1[0], r1[1], tx), ty);
-                src = Modulate(texel, constColor);
+                src = Modulate(LerpTexel(LerpTexel(r0[0], r0[1], tx), LerpTexel(r1[0], r1[1], tx), ty),
+                               constColor);
 #endif
             } else {
-                texel = top[ix - static_cast<std::ptrdiff_t>(iy) * tw];
-                src = Modulate(texel, constColor);
+                src = Modulate(top[ix - static_cast<std::ptrdiff_t>(iy) * tw], constColor);
             }
-            const std::uint32_t a = src >> 24;
-            if (a == 255)
+            const std::uint32_t al = src >> 24;
+            if (al == 255)
                 out[x] = src;
-            else if (a != 0)
+            else if (al != 0)
                 out[x] = BlendOver(src, out[x]);
         }
-        return;
     }
-    for (int x = x0; x < x1; ++x, FX += DFX, FY += DFY) {
-        std::uint32_t color = constColor;
-        if constexpr (VaryColor) {
-            auto byte = [](float f) {
-                return f <= 0.0f ? 0u : (f >= 255.0f ? 255u : static_cast<std::uint32_t>(f + 0.5f));
-            };
-            std::uint32_t a = byte(ca);
-            color = std::min(byte(cr), a) | (std::min(byte(cg), a) << 8) |
-                    (std::min(byte(cb), a) << 16) | (a << 24);
-            cr += p[3].dx, cg += p[4].dx, cb += p[5].dx, ca += p[6].dx;
-        }
-        const int ix = static_cast<int>(FX >> 16), iy = static_cast<int>(FY >> 16);
-        std::uint32_t texel;
-        if constexpr (Bilinear) {
-            const std::uint32_t tx = static_cast<std::uint32_t>((FX >> 8) & 0xFF);
-            const std::uint32_t ty = static_cast<std::uint32_t>((FY >> 8) & 0xFF);
-            const int xa = WrapFast(ix, tw, pw, wrap), xb = WrapFast(ix + 1, tw, pw, wrap);
-            const int ya = WrapFast(iy, th, ph, wrap), yb = WrapFast(iy + 1, th, ph, wrap);
-            const std::uint32_t* r0 = tex.texels + static_cast<std::size_t>(th - 1 - ya) * tw;
-            const std::uint32_t* r1 = tex.texels + static_cast<std::size_t>(th - 1 - yb) * tw;
-            texel = LerpTexel(LerpTexel(r0[xa], r0[xb], tx), LerpTexel(r1[xa], r1[xb], tx), ty);
-        } else {
-            const int xa = WrapFast(ix, tw, pw, wrap), ya = WrapFast(iy, th, ph, wrap);
-            texel = tex.texels[static_cast<std::size_t>(th - 1 - ya) * tw + xa];
-        }
-        const std::uint32_t src = Modulate(texel, color);
-        if (replace)
-            out[x] = src;
-        else if ((src >> 24) == 255)
-            out[x] = src;
-        else if ((src >> 24) != 0)
-            out[x] = BlendOver(src, out[x]);
-    }
+    wrapped(xe, x1, FX + DFX * b, FY + DFY * b);
 }
 
 using SpanFn = void (*)(const Context&, std::uint32_t*, int, int, float, float, const Plane*,
