@@ -225,6 +225,19 @@ inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
     return -FloorDiv(-a, b);
 }
 
+// std::llround (halves away from zero) for |x| < 2^62, inline: the library call is a large part
+// of a short span's set-up. The fraction x - trunc(x) is exact in double.
+inline std::int64_t RoundToInt64(double x)
+{
+    std::int64_t i = static_cast<std::int64_t>(x);
+    const double frac = x - static_cast<double>(i);
+    if (frac >= 0.5)
+        ++i;
+    else if (frac <= -0.5)
+        --i;
+    return i;
+}
+
 struct Plane {
     float dx = 0, dy = 0, c = 0;  // value at pixel (px, py) = c + dx * px + dy * py
 };
@@ -360,8 +373,8 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
         ShadeSpan<true, VaryColor, false>(ctx, out, x0, x1, px, py, p, constColor);
         return;
     }
-    std::int64_t FX = std::llround(fx0 * 65536.0), FY = std::llround(fy0 * 65536.0);
-    const std::int64_t DFX = std::llround(dfx * 65536.0), DFY = std::llround(dfy * 65536.0);
+    std::int64_t FX = RoundToInt64(fx0 * 65536.0), FY = RoundToInt64(fy0 * 65536.0);
+    const std::int64_t DFX = RoundToInt64(dfx * 65536.0), DFY = RoundToInt64(dfy * 65536.0);
     const bool pw = (tw & (tw - 1)) == 0, ph = (th & (th - 1)) == 0;
     const TextureWrapMode wrap = st.wrap;
     float cr = 0, cg = 0, cb = 0, ca = 0;
@@ -559,8 +572,8 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
     const SetupVertex* v[3] = {&v0in, &v1in, &v2in};
     std::int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = std::llround(v[i]->x * 16.0);
-        Y[i] = std::llround(v[i]->y * 16.0);
+        X[i] = RoundToInt64(v[i]->x * 16.0);
+        Y[i] = RoundToInt64(v[i]->y * 16.0);
     }
     std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
     if (area == 0) {
@@ -590,33 +603,13 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
     // Edge k runs from vertex k to vertex k+1; inside means E >= bias on every edge.
     struct Edge {
         std::int64_t A, B, xi, yi, bias;
-        double inv;  // 1 / (16 A), for the first guess of a row's bound
     } e[3];
     for (int k = 0; k < 3; ++k) {
         int i = k, j = (k + 1) % 3;
         std::int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
         bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-        e[k] = {-dy, dx, X[i], Y[i], topLeft ? 0 : 1, dy != 0 ? 1.0 / (16.0 * static_cast<double>(-dy)) : 0.0};
+        e[k] = {-dy, dx, X[i], Y[i], topLeft ? 0 : 1};
     }
-    // A row's bound from one edge: the first x with 16 A x + K >= 0 (A > 0), or one past the
-    // last (A < 0). Guessed in floating point, then made exact with integer checks.
-    auto lowerBound = [](const Edge& ed, std::int64_t K) {
-        std::int64_t x = static_cast<std::int64_t>(std::ceil(static_cast<double>(-K) * ed.inv));
-        while (16 * ed.A * x + K < 0)
-            ++x;
-        while (16 * ed.A * (x - 1) + K >= 0)
-            --x;
-        return x;
-    };
-    auto upperBound = [](const Edge& ed, std::int64_t K) {
-        std::int64_t x = static_cast<std::int64_t>(std::floor(static_cast<double>(-K) * ed.inv));
-        while (16 * ed.A * x + K < 0)
-            --x;
-        while (16 * ed.A * (x + 1) + K >= 0)
-            ++x;
-        return x + 1;
-    };
-
     // Attribute planes in pixel units from the snapped positions.
     const double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
     const double d1x = (X[1] - X[0]) / 16.0, d1y = (Y[1] - Y[0]) / 16.0;
@@ -648,21 +641,54 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
     const bool solidFill = !ctx.textured && !vary && ((constColor >> 24) == 255 ||
                                                       ctx.state->blend == BlendMode::Replace);
 
-    for (int y = rowStart; y < rowEnd; ++y) {
-        const std::int64_t py = static_cast<std::int64_t>(y) * 16 + 8;
-        std::int64_t lo = colStart, hi = colEnd;  // [lo, hi)
-        for (const Edge& ed : e) {
-            // E(x) = A * (16x + 8 - xi) + B * (py - yi) - bias >= 0
-            const std::int64_t K = ed.B * (py - ed.yi) + ed.A * (8 - ed.xi) - ed.bias;
-            if (ed.A > 0) {
-                lo = std::max(lo, lowerBound(ed, K));
-            } else if (ed.A < 0) {
-                hi = std::min(hi, upperBound(ed, K));
-            } else if (K < 0) {
-                hi = lo;
+    // A row's bound from one edge, with E(x) = A * (16x + 8 - xi) + B * (py - yi) - bias and
+    // K = E(0): for A > 0 the first x with E(x) >= 0 is -floor(K / 16A); for A < 0 one past the
+    // last is floor(K / 16|A|) + 1; for A = 0 the row is inside when K >= 0. K grows by 16 B a
+    // row, so the quotient and remainder are stepped exactly in integers from row to row.
+    struct EdgeStep {
+        std::int64_t K;         // this row's K
+        std::int64_t D;         // 16 |A| (0 for a horizontal edge)
+        std::int64_t q, r;      // K = q D + r, 0 <= r < D
+        std::int64_t dq, dr;    // 16 B = dq D + dr, 0 <= dr < D
+        int sign;               // of A
+    } es[3];
+    {
+        const std::int64_t py = static_cast<std::int64_t>(rowStart) * 16 + 8;
+        for (int k = 0; k < 3; ++k) {
+            const Edge& ed = e[k];
+            EdgeStep& s = es[k];
+            s.K = ed.B * (py - ed.yi) + ed.A * (8 - ed.xi) - ed.bias;
+            s.sign = ed.A > 0 ? 1 : (ed.A < 0 ? -1 : 0);
+            s.D = 16 * (ed.A < 0 ? -ed.A : ed.A);
+            if (s.D != 0) {
+                s.q = FloorDiv(s.K, s.D);
+                s.r = s.K - s.q * s.D;
+                s.dq = FloorDiv(16 * ed.B, s.D);
+                s.dr = 16 * ed.B - s.dq * s.D;
+            } else {
+                s.q = s.r = s.dq = s.dr = 0;
             }
-            if (lo >= hi)
-                break;
+        }
+    }
+    for (int y = rowStart; y < rowEnd; ++y) {
+        std::int64_t lo = colStart, hi = colEnd;  // [lo, hi)
+        for (EdgeStep& s : es) {
+            if (s.sign > 0)
+                lo = std::max(lo, -s.q);
+            else if (s.sign < 0)
+                hi = std::min(hi, s.q + 1);
+            else if (s.K < 0)
+                hi = lo;
+        }
+        for (int k = 0; k < 3; ++k) {
+            EdgeStep& s = es[k];
+            s.K += 16 * e[k].B;
+            s.q += s.dq;
+            s.r += s.dr;
+            if (s.r >= s.D && s.D != 0) {
+                s.r -= s.D;
+                ++s.q;
+            }
         }
         if (lo >= hi)
             continue;
