@@ -443,7 +443,8 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
         wrapped(x0, x1, FX, FY);
         return;
     }
-    wrapped(x0, x0 + a, FX, FY);
+    if (a > 0)
+        wrapped(x0, x0 + a, FX, FY);
     const int xs = x0 + a, xe = x0 + b;
     std::int64_t fxs = FX + DFX * a, fys = FY + DFY * a;
     const std::uint32_t* top = tex.texels + static_cast<std::size_t>(th - 1) * tw;
@@ -468,6 +469,16 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
             const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - ty));
             const __m128i w1 = _mm_set1_epi16(static_cast<short>(ty));
             int c = 0;
+            for (; c + 4 <= columns; c += 4) {
+                const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + c));
+                const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + c));
+                const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t0, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpacklo_epi8(t1, zero), w1));
+                const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t0, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(t1, zero), w1));
+                _mm_store_si128(reinterpret_cast<__m128i*>(rows + c * 4), _mm_srli_epi16(lo, 8));
+                _mm_store_si128(reinterpret_cast<__m128i*>(rows + c * 4 + 8), _mm_srli_epi16(hi, 8));
+            }
             for (; c + 2 <= columns; c += 2) {
                 const __m128i t0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + c)), zero);
                 const __m128i t1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + c)), zero);
@@ -483,12 +494,13 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
             const __m128i color2 = _mm_unpacklo_epi64(color16, color16);
             const __m128i w256 = _mm_set1_epi16(256), round = _mm_set1_epi16(128);
             // Horizontal blend and modulation of two pixels, as two premultiplied words.
-            auto two = [&](std::int64_t f0, std::int64_t f1) {
+            auto two = [&](std::int64_t f0, std::int64_t f1, __m128i fpair) {
                 const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + ((f0 >> 16) - colLo) * 4));
                 const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + ((f1 >> 16) - colLo) * 4));
                 const __m128i left = _mm_unpacklo_epi64(p0, p1), right = _mm_unpackhi_epi64(p0, p1);
-                const __m128i wr = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>((f0 >> 8) & 0xFF)),
-                                                      _mm_set1_epi16(static_cast<short>((f1 >> 8) & 0xFF)));
+                // Word 0 of each 64-bit lane, shifted, holds that pixel's weight (bits 8-15).
+                const __m128i t = _mm_and_si128(_mm_srli_epi16(fpair, 8), _mm_set1_epi64x(0xFF));
+                const __m128i wr = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0), 0);
                 const __m128i texel = _mm_srli_epi16(
                     _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(w256, wr)), _mm_mullo_epi16(right, wr)), 8);
                 __m128i m = _mm_add_epi16(_mm_mullo_epi16(texel, color2), round);
@@ -504,8 +516,10 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
             };
             int x = xs;
             std::int64_t f = fxs;
-            for (; x + 2 <= xe; x += 2, f += 2 * DFX) {
-                const __m128i px2 = two(f, f + DFX);
+            __m128i fpair = _mm_set_epi64x(fxs + DFX, fxs);
+            const __m128i fstep = _mm_set1_epi64x(2 * DFX);
+            for (; x + 2 <= xe; x += 2, f += 2 * DFX, fpair = _mm_add_epi64(fpair, fstep)) {
+                const __m128i px2 = two(f, f + DFX, fpair);
                 std::uint64_t pair;
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(&pair), px2);
                 if ((pair & 0xFF000000FF000000ull) == 0xFF000000FF000000ull) {
@@ -516,7 +530,7 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
                 }
             }
             if (x < xe)
-                put(x, static_cast<std::uint32_t>(_mm_cvtsi128_si32(two(f, f))));
+                put(x, static_cast<std::uint32_t>(_mm_cvtsi128_si32(two(f, f, fpair))));
             done = true;
         }
     }
@@ -547,7 +561,8 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
                 out[x] = BlendOver(src, out[x]);
         }
     }
-    wrapped(xe, x1, FX + DFX * b, FY + DFY * b);
+    if (b < count)
+        wrapped(xe, x1, FX + DFX * b, FY + DFY * b);
 }
 
 using SpanFn = void (*)(const Context&, std::uint32_t*, int, int, float, float, const Plane*,
