@@ -225,6 +225,19 @@ inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
     return -FloorDiv(-a, b);
 }
 
+// std::llround (halves away from zero) for |x| < 2^62, inline: the library call is a large part
+// of a short span's set-up. The fraction x - trunc(x) is exact in double.
+inline std::int64_t RoundToInt64(double x)
+{
+    std::int64_t i = static_cast<std::int64_t>(x);
+    const double frac = x - static_cast<double>(i);
+    if (frac >= 0.5)
+        ++i;
+    else if (frac <= -0.5)
+        --i;
+    return i;
+}
+
 struct Plane {
     float dx = 0, dy = 0, c = 0;  // value at pixel (px, py) = c + dx * px + dy * py
 };
@@ -360,8 +373,8 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
         ShadeSpan<true, VaryColor, false>(ctx, out, x0, x1, px, py, p, constColor);
         return;
     }
-    std::int64_t FX = std::llround(fx0 * 65536.0), FY = std::llround(fy0 * 65536.0);
-    const std::int64_t DFX = std::llround(dfx * 65536.0), DFY = std::llround(dfy * 65536.0);
+    std::int64_t FX = RoundToInt64(fx0 * 65536.0), FY = RoundToInt64(fy0 * 65536.0);
+    const std::int64_t DFX = RoundToInt64(dfx * 65536.0), DFY = RoundToInt64(dfy * 65536.0);
     const bool pw = (tw & (tw - 1)) == 0, ph = (th & (th - 1)) == 0;
     const TextureWrapMode wrap = st.wrap;
     float cr = 0, cg = 0, cb = 0, ca = 0;
@@ -372,77 +385,184 @@ void ShadeAffineTextured(const Context& ctx, std::uint32_t* out, int x0, int x1,
         ca = p[6].c + p[6].dx * px + p[6].dy * py;
     }
     const bool replace = st.blend == BlendMode::Replace;
-    // When the whole span samples inside the texture (the coordinates are affine, so the ends
-    // bound them), the texels are read without wrapping.
-    const std::int64_t FXe = FX + DFX * (x1 - x0 - 1), FYe = FY + DFY * (x1 - x0 - 1);
-    const int margin = Bilinear ? 2 : 1;
-    if (!VaryColor && !replace && std::min(FX, FXe) >= 0 && std::min(FY, FYe) >= 0 &&
-        (std::max(FX, FXe) >> 16) <= tw - margin && (std::max(FY, FYe) >> 16) <= th - margin) {
-        const std::uint32_t* top = tex.texels + static_cast<std::size_t>(th - 1) * tw;
-#if defined(__SSE2__)
-        const __m128i color16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(constColor)), _mm_setzero_si128());
-#endif
-        for (int x = x0; x < x1; ++x, FX += DFX, FY += DFY) {
-            const int ix = static_cast<int>(FX >> 16), iy = static_cast<int>(FY >> 16);
+    // Pixels whose samples may leave the texture: wrapped per texel, scalar.
+    auto wrapped = [&](int xs, int xe, std::int64_t fx, std::int64_t fy) {
+        for (int x = xs; x < xe; ++x, fx += DFX, fy += DFY) {
+            std::uint32_t color = constColor;
+            if constexpr (VaryColor) {
+                auto byte = [](float f) {
+                    return f <= 0.0f ? 0u : (f >= 255.0f ? 255u : static_cast<std::uint32_t>(f + 0.5f));
+                };
+                std::uint32_t a = byte(ca);
+                color = std::min(byte(cr), a) | (std::min(byte(cg), a) << 8) |
+                        (std::min(byte(cb), a) << 16) | (a << 24);
+                cr += p[3].dx, cg += p[4].dx, cb += p[5].dx, ca += p[6].dx;
+            }
+            const int ix = static_cast<int>(fx >> 16), iy = static_cast<int>(fy >> 16);
             std::uint32_t texel;
+            if constexpr (Bilinear) {
+                const std::uint32_t tx = static_cast<std::uint32_t>((fx >> 8) & 0xFF);
+                const std::uint32_t ty = static_cast<std::uint32_t>((fy >> 8) & 0xFF);
+                const int xa = WrapFast(ix, tw, pw, wrap), xb = WrapFast(ix + 1, tw, pw, wrap);
+                const int ya = WrapFast(iy, th, ph, wrap), yb = WrapFast(iy + 1, th, ph, wrap);
+                const std::uint32_t* r0 = tex.texels + static_cast<std::size_t>(th - 1 - ya) * tw;
+                const std::uint32_t* r1 = tex.texels + static_cast<std::size_t>(th - 1 - yb) * tw;
+                texel = LerpTexel(LerpTexel(r0[xa], r0[xb], tx), LerpTexel(r1[xa], r1[xb], tx), ty);
+            } else {
+                const int xa = WrapFast(ix, tw, pw, wrap), ya = WrapFast(iy, th, ph, wrap);
+                texel = tex.texels[static_cast<std::size_t>(th - 1 - ya) * tw + xa];
+            }
+            const std::uint32_t src = Modulate(texel, color);
+            if (replace)
+                out[x] = src;
+            else if ((src >> 24) == 255)
+                out[x] = src;
+            else if ((src >> 24) != 0)
+                out[x] = BlendOver(src, out[x]);
+        }
+    };
+    if (VaryColor || replace) {
+        wrapped(x0, x1, FX, FY);
+        return;
+    }
+    // The coordinates are affine, so the pixels whose samples stay inside the texture (read
+    // without wrapping) form one run [a, b) of the span; only the pixels before and after it
+    // (a texture edge under the first or last pixels, or a repeating texture) are wrapped.
+    const int margin = Bilinear ? 2 : 1;
+    auto inside = [&](int i) {
+        const std::int64_t fx = FX + DFX * i, fy = FY + DFY * i;
+        return fx >= 0 && fy >= 0 && (fx >> 16) <= tw - margin && (fy >> 16) <= th - margin;
+    };
+    const int count = x1 - x0;
+    int a = 0, b = count;
+    while (a < count && !inside(a))
+        ++a;
+    while (b > a && !inside(b - 1))
+        --b;
+    if (a >= b) {
+        wrapped(x0, x1, FX, FY);
+        return;
+    }
+    if (a > 0)
+        wrapped(x0, x0 + a, FX, FY);
+    const int xs = x0 + a, xe = x0 + b;
+    std::int64_t fxs = FX + DFX * a, fys = FY + DFY * a;
+    const std::uint32_t* top = tex.texels + static_cast<std::size_t>(th - 1) * tw;
+    bool done = false;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(constColor)), zero);
+    if constexpr (Bilinear) {
+        // A span along a texel row (v constant: axis-aligned quads, UI images): the vertical
+        // blend of the two texel rows is made once for the columns the span reads, then each
+        // pair of pixels needs only the horizontal blend. Same arithmetic as the per-pixel path.
+        constexpr int MAX_COLUMNS = 256;
+        const int colLo = static_cast<int>(std::min(fxs, fxs + DFX * (b - a - 1)) >> 16);
+        const int colHi = static_cast<int>(std::max(fxs, fxs + DFX * (b - a - 1)) >> 16) + 1;
+        const int columns = colHi - colLo + 1;
+        if (DFY == 0 && columns <= MAX_COLUMNS && columns <= 2 * (b - a) + 8) {
+            alignas(16) std::uint16_t rows[(MAX_COLUMNS + 1) * 4];
+            const int iy = static_cast<int>(fys >> 16);
+            const std::uint32_t ty = static_cast<std::uint32_t>((fys >> 8) & 0xFF);
+            const std::uint32_t* r0 = top - static_cast<std::ptrdiff_t>(iy) * tw + colLo;
+            const std::uint32_t* r1 = r0 - tw;
+            const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - ty));
+            const __m128i w1 = _mm_set1_epi16(static_cast<short>(ty));
+            int c = 0;
+            for (; c + 4 <= columns; c += 4) {
+                const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + c));
+                const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + c));
+                const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t0, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpacklo_epi8(t1, zero), w1));
+                const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t0, zero), w0),
+                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(t1, zero), w1));
+                _mm_store_si128(reinterpret_cast<__m128i*>(rows + c * 4), _mm_srli_epi16(lo, 8));
+                _mm_store_si128(reinterpret_cast<__m128i*>(rows + c * 4 + 8), _mm_srli_epi16(hi, 8));
+            }
+            for (; c + 2 <= columns; c += 2) {
+                const __m128i t0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + c)), zero);
+                const __m128i t1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + c)), zero);
+                _mm_store_si128(reinterpret_cast<__m128i*>(rows + c * 4),
+                                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t0, w0), _mm_mullo_epi16(t1, w1)), 8));
+            }
+            if (c < columns) {
+                const __m128i t0 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[c])), zero);
+                const __m128i t1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[c])), zero);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(rows + c * 4),
+                                 _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t0, w0), _mm_mullo_epi16(t1, w1)), 8));
+            }
+            const __m128i color2 = _mm_unpacklo_epi64(color16, color16);
+            const __m128i w256 = _mm_set1_epi16(256), round = _mm_set1_epi16(128);
+            // Horizontal blend and modulation of two pixels, as two premultiplied words.
+            auto two = [&](std::int64_t f0, std::int64_t f1, __m128i fpair) {
+                const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + ((f0 >> 16) - colLo) * 4));
+                const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + ((f1 >> 16) - colLo) * 4));
+                const __m128i left = _mm_unpacklo_epi64(p0, p1), right = _mm_unpackhi_epi64(p0, p1);
+                // Word 0 of each 64-bit lane, shifted, holds that pixel's weight (bits 8-15).
+                const __m128i t = _mm_and_si128(_mm_srli_epi16(fpair, 8), _mm_set1_epi64x(0xFF));
+                const __m128i wr = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0), 0);
+                const __m128i texel = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(w256, wr)), _mm_mullo_epi16(right, wr)), 8);
+                __m128i m = _mm_add_epi16(_mm_mullo_epi16(texel, color2), round);
+                m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);
+                return _mm_packus_epi16(m, zero);
+            };
+            auto put = [&](int x, std::uint32_t src) {
+                const std::uint32_t al = src >> 24;
+                if (al == 255)
+                    out[x] = src;
+                else if (al != 0)
+                    out[x] = BlendOver(src, out[x]);
+            };
+            int x = xs;
+            std::int64_t f = fxs;
+            __m128i fpair = _mm_set_epi64x(fxs + DFX, fxs);
+            const __m128i fstep = _mm_set1_epi64x(2 * DFX);
+            for (; x + 2 <= xe; x += 2, f += 2 * DFX, fpair = _mm_add_epi64(fpair, fstep)) {
+                const __m128i px2 = two(f, f + DFX, fpair);
+                std::uint64_t pair;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&pair), px2);
+                if ((pair & 0xFF000000FF000000ull) == 0xFF000000FF000000ull) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), px2);
+                } else {
+                    put(x, static_cast<std::uint32_t>(pair));
+                    put(x + 1, static_cast<std::uint32_t>(pair >> 32));
+                }
+            }
+            if (x < xe)
+                put(x, static_cast<std::uint32_t>(_mm_cvtsi128_si32(two(f, f, fpair))));
+            done = true;
+        }
+    }
+#endif
+    if (!done) {
+        std::int64_t fx = fxs, fy = fys;
+        for (int x = xs; x < xe; ++x, fx += DFX, fy += DFY) {
+            const int ix = static_cast<int>(fx >> 16), iy = static_cast<int>(fy >> 16);
             std::uint32_t src;
             if constexpr (Bilinear) {
-                const std::uint32_t tx = static_cast<std::uint32_t>((FX >> 8) & 0xFF);
-                const std::uint32_t ty = static_cast<std::uint32_t>((FY >> 8) & 0xFF);
+                const std::uint32_t tx = static_cast<std::uint32_t>((fx >> 8) & 0xFF);
+                const std::uint32_t ty = static_cast<std::uint32_t>((fy >> 8) & 0xFF);
                 const std::uint32_t* r0 = top - static_cast<std::ptrdiff_t>(iy) * tw + ix;
                 const std::uint32_t* r1 = r0 - tw;
 #if defined(__SSE2__)
                 src = BilinearModulateSse2(r0, r1, tx, ty, color16);
-                (void)texel;
 #else
-                texel = LerpTexel(LerpTexel(r0[0], r0[1], tx), LerpTexel(r1[0], r1[1], tx), ty);
-                src = Modulate(texel, constColor);
+                src = Modulate(LerpTexel(LerpTexel(r0[0], r0[1], tx), LerpTexel(r1[0], r1[1], tx), ty),
+                               constColor);
 #endif
             } else {
-                texel = top[ix - static_cast<std::ptrdiff_t>(iy) * tw];
-                src = Modulate(texel, constColor);
+                src = Modulate(top[ix - static_cast<std::ptrdiff_t>(iy) * tw], constColor);
             }
-            const std::uint32_t a = src >> 24;
-            if (a == 255)
+            const std::uint32_t al = src >> 24;
+            if (al == 255)
                 out[x] = src;
-            else if (a != 0)
+            else if (al != 0)
                 out[x] = BlendOver(src, out[x]);
         }
-        return;
     }
-    for (int x = x0; x < x1; ++x, FX += DFX, FY += DFY) {
-        std::uint32_t color = constColor;
-        if constexpr (VaryColor) {
-            auto byte = [](float f) {
-                return f <= 0.0f ? 0u : (f >= 255.0f ? 255u : static_cast<std::uint32_t>(f + 0.5f));
-            };
-            std::uint32_t a = byte(ca);
-            color = std::min(byte(cr), a) | (std::min(byte(cg), a) << 8) |
-                    (std::min(byte(cb), a) << 16) | (a << 24);
-            cr += p[3].dx, cg += p[4].dx, cb += p[5].dx, ca += p[6].dx;
-        }
-        const int ix = static_cast<int>(FX >> 16), iy = static_cast<int>(FY >> 16);
-        std::uint32_t texel;
-        if constexpr (Bilinear) {
-            const std::uint32_t tx = static_cast<std::uint32_t>((FX >> 8) & 0xFF);
-            const std::uint32_t ty = static_cast<std::uint32_t>((FY >> 8) & 0xFF);
-            const int xa = WrapFast(ix, tw, pw, wrap), xb = WrapFast(ix + 1, tw, pw, wrap);
-            const int ya = WrapFast(iy, th, ph, wrap), yb = WrapFast(iy + 1, th, ph, wrap);
-            const std::uint32_t* r0 = tex.texels + static_cast<std::size_t>(th - 1 - ya) * tw;
-            const std::uint32_t* r1 = tex.texels + static_cast<std::size_t>(th - 1 - yb) * tw;
-            texel = LerpTexel(LerpTexel(r0[xa], r0[xb], tx), LerpTexel(r1[xa], r1[xb], tx), ty);
-        } else {
-            const int xa = WrapFast(ix, tw, pw, wrap), ya = WrapFast(iy, th, ph, wrap);
-            texel = tex.texels[static_cast<std::size_t>(th - 1 - ya) * tw + xa];
-        }
-        const std::uint32_t src = Modulate(texel, color);
-        if (replace)
-            out[x] = src;
-        else if ((src >> 24) == 255)
-            out[x] = src;
-        else if ((src >> 24) != 0)
-            out[x] = BlendOver(src, out[x]);
-    }
+    if (b < count)
+        wrapped(xe, x1, FX + DFX * b, FY + DFY * b);
 }
 
 using SpanFn = void (*)(const Context&, std::uint32_t*, int, int, float, float, const Plane*,
@@ -467,8 +587,8 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
     const SetupVertex* v[3] = {&v0in, &v1in, &v2in};
     std::int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i) {
-        X[i] = std::llround(v[i]->x * 16.0);
-        Y[i] = std::llround(v[i]->y * 16.0);
+        X[i] = RoundToInt64(v[i]->x * 16.0);
+        Y[i] = RoundToInt64(v[i]->y * 16.0);
     }
     std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
     if (area == 0) {
@@ -498,33 +618,13 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
     // Edge k runs from vertex k to vertex k+1; inside means E >= bias on every edge.
     struct Edge {
         std::int64_t A, B, xi, yi, bias;
-        double inv;  // 1 / (16 A), for the first guess of a row's bound
     } e[3];
     for (int k = 0; k < 3; ++k) {
         int i = k, j = (k + 1) % 3;
         std::int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
         bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-        e[k] = {-dy, dx, X[i], Y[i], topLeft ? 0 : 1, dy != 0 ? 1.0 / (16.0 * static_cast<double>(-dy)) : 0.0};
+        e[k] = {-dy, dx, X[i], Y[i], topLeft ? 0 : 1};
     }
-    // A row's bound from one edge: the first x with 16 A x + K >= 0 (A > 0), or one past the
-    // last (A < 0). Guessed in floating point, then made exact with integer checks.
-    auto lowerBound = [](const Edge& ed, std::int64_t K) {
-        std::int64_t x = static_cast<std::int64_t>(std::ceil(static_cast<double>(-K) * ed.inv));
-        while (16 * ed.A * x + K < 0)
-            ++x;
-        while (16 * ed.A * (x - 1) + K >= 0)
-            --x;
-        return x;
-    };
-    auto upperBound = [](const Edge& ed, std::int64_t K) {
-        std::int64_t x = static_cast<std::int64_t>(std::floor(static_cast<double>(-K) * ed.inv));
-        while (16 * ed.A * x + K < 0)
-            --x;
-        while (16 * ed.A * (x + 1) + K >= 0)
-            ++x;
-        return x + 1;
-    };
-
     // Attribute planes in pixel units from the snapped positions.
     const double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
     const double d1x = (X[1] - X[0]) / 16.0, d1y = (Y[1] - Y[0]) / 16.0;
@@ -556,21 +656,54 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
     const bool solidFill = !ctx.textured && !vary && ((constColor >> 24) == 255 ||
                                                       ctx.state->blend == BlendMode::Replace);
 
-    for (int y = rowStart; y < rowEnd; ++y) {
-        const std::int64_t py = static_cast<std::int64_t>(y) * 16 + 8;
-        std::int64_t lo = colStart, hi = colEnd;  // [lo, hi)
-        for (const Edge& ed : e) {
-            // E(x) = A * (16x + 8 - xi) + B * (py - yi) - bias >= 0
-            const std::int64_t K = ed.B * (py - ed.yi) + ed.A * (8 - ed.xi) - ed.bias;
-            if (ed.A > 0) {
-                lo = std::max(lo, lowerBound(ed, K));
-            } else if (ed.A < 0) {
-                hi = std::min(hi, upperBound(ed, K));
-            } else if (K < 0) {
-                hi = lo;
+    // A row's bound from one edge, with E(x) = A * (16x + 8 - xi) + B * (py - yi) - bias and
+    // K = E(0): for A > 0 the first x with E(x) >= 0 is -floor(K / 16A); for A < 0 one past the
+    // last is floor(K / 16|A|) + 1; for A = 0 the row is inside when K >= 0. K grows by 16 B a
+    // row, so the quotient and remainder are stepped exactly in integers from row to row.
+    struct EdgeStep {
+        std::int64_t K;         // this row's K
+        std::int64_t D;         // 16 |A| (0 for a horizontal edge)
+        std::int64_t q, r;      // K = q D + r, 0 <= r < D
+        std::int64_t dq, dr;    // 16 B = dq D + dr, 0 <= dr < D
+        int sign;               // of A
+    } es[3];
+    {
+        const std::int64_t py = static_cast<std::int64_t>(rowStart) * 16 + 8;
+        for (int k = 0; k < 3; ++k) {
+            const Edge& ed = e[k];
+            EdgeStep& s = es[k];
+            s.K = ed.B * (py - ed.yi) + ed.A * (8 - ed.xi) - ed.bias;
+            s.sign = ed.A > 0 ? 1 : (ed.A < 0 ? -1 : 0);
+            s.D = 16 * (ed.A < 0 ? -ed.A : ed.A);
+            if (s.D != 0) {
+                s.q = FloorDiv(s.K, s.D);
+                s.r = s.K - s.q * s.D;
+                s.dq = FloorDiv(16 * ed.B, s.D);
+                s.dr = 16 * ed.B - s.dq * s.D;
+            } else {
+                s.q = s.r = s.dq = s.dr = 0;
             }
-            if (lo >= hi)
-                break;
+        }
+    }
+    for (int y = rowStart; y < rowEnd; ++y) {
+        std::int64_t lo = colStart, hi = colEnd;  // [lo, hi)
+        for (EdgeStep& s : es) {
+            if (s.sign > 0)
+                lo = std::max(lo, -s.q);
+            else if (s.sign < 0)
+                hi = std::min(hi, s.q + 1);
+            else if (s.K < 0)
+                hi = lo;
+        }
+        for (int k = 0; k < 3; ++k) {
+            EdgeStep& s = es[k];
+            s.K += 16 * e[k].B;
+            s.q += s.dq;
+            s.r += s.dr;
+            if (s.r >= s.D && s.D != 0) {
+                s.r -= s.D;
+                ++s.q;
+            }
         }
         if (lo >= hi)
             continue;

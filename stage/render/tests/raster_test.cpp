@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "stage/application.h"
 #include "stage/render/frame_renderer.h"
@@ -68,6 +69,90 @@ TEST(RasterTest, SamplingFollowsFilterAndWrapModes)
     EXPECT_NEAR(static_cast<int>((mid >> 16) & 0xFF), 128, 2);
     // Non-finite coordinates sample something, never outside the texels.
     SampleTexture(view, std::numeric_limits<float>::quiet_NaN(), 1e30f, true, TextureWrapMode::Repeat);
+}
+
+// Textured quads against the sampler, pixel by pixel: magnified, minified, partly outside the
+// texture under every wrap mode, with the texture's rows along the span or across it, opaque and
+// translucent. The rasteriser steps coordinates in fixed point where the sampler takes floats,
+// so a smooth texture is compared within a few levels; a wrong texel is tens of levels away.
+TEST(RasterTest, TexturedQuadsMatchTheSamplerAcrossScalesWrapModesAndTextureEdges)
+{
+    constexpr int TW = 12, TH = 8;  // not powers of two: every wrap mode takes its general path
+    std::vector<std::uint32_t> texels(TW * TH);
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            const std::uint32_t a = 160 + 8 * static_cast<std::uint32_t>(y);
+            const std::uint32_t r = 20 * static_cast<std::uint32_t>(x) * a / 255;
+            const std::uint32_t g = (30 * static_cast<std::uint32_t>(y)) * a / 255;
+            const std::uint32_t b = (100 + 10 * static_cast<std::uint32_t>(x)) * a / 255;
+            texels[static_cast<std::size_t>(y) * TW + x] = r | (g << 8) | (b << 16) | (a << 24);
+        }
+    const TextureView view{texels.data(), TW, TH};
+    struct Case {
+        const char* what;
+        float u0, u1, v0, v1;  // at the left / right and bottom / top of the quad
+        bool rowsAlongX;       // false: u runs down the quad and v across it
+        TextureWrapMode wrap;
+        Color color;
+    };
+    const Case cases[] = {
+        {"inside, magnified", 0.0f, 1.0f, 0.0f, 1.0f, true, TextureWrapMode::Clamp, {1, 1, 1, 1}},
+        {"both ends outside, repeat", -0.3f, 1.4f, -0.2f, 1.1f, true, TextureWrapMode::Repeat, {0.8f, 0.6f, 1, 0.7f}},
+        {"mirror", -1.0f, 2.0f, 0.1f, 0.9f, true, TextureWrapMode::Mirror, {1, 1, 1, 1}},
+        {"mirror once", -0.7f, 0.9f, -0.4f, 0.6f, true, TextureWrapMode::MirrorOnce, {0.5f, 1, 0.5f, 1}},
+        {"clamp", -0.5f, 1.5f, -0.5f, 1.5f, true, TextureWrapMode::Clamp, {1, 1, 1, 0.5f}},
+        {"minified, repeat", 0.0f, 9.0f, 0.0f, 3.0f, true, TextureWrapMode::Repeat, {1, 1, 1, 1}},
+        {"rows across the span", 0.05f, 0.95f, -0.2f, 1.2f, false, TextureWrapMode::Repeat, {0.9f, 0.9f, 1, 0.8f}},
+    };
+    constexpr int X0 = 4, Y0 = 4, X1 = 52, Y1 = 36;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderFrame f;
+        f.Resize(64, 40);
+        f.Clear({0.2f, 0.3f, 0.4f, 1});
+        RasterState st;
+        st.texture = view;
+        st.bilinear = true;
+        st.wrap = c.wrap;
+        st.clip = {0, 0, 64, 40};
+        // (u, v) at a screen point, y down.
+        auto uvAt = [&](float x, float y) {
+            const float sx = (x - X0) / (X1 - X0), sy = (Y1 - y) / (Y1 - Y0);
+            return c.rowsAlongX ? Vector2{c.u0 + (c.u1 - c.u0) * sx, c.v0 + (c.v1 - c.v0) * sy}
+                                : Vector2{c.u0 + (c.u1 - c.u0) * (1 - sy), c.v0 + (c.v1 - c.v0) * sx};
+        };
+        auto corner = [&](float x, float y) {
+            const Vector2 uv = uvAt(x, y);
+            return V(x, y, c.color, uv.x, uv.y);
+        };
+        const RasterVertex quad[4] = {corner(X0, Y1), corner(X0, Y0), corner(X1, Y0), corner(X1, Y1)};
+        const int idx[6] = {0, 1, 2, 2, 3, 0};
+        const std::uint32_t before = f.row(0)[0];
+        RasterizeTriangles(f, quad, 4, idx, 6, st);
+        int worst = 0, wx = 0, wy = 0;
+        for (int y = Y0; y < Y1; ++y)
+            for (int x = X0; x < X1; ++x) {
+                const Vector2 uv = uvAt(x + 0.5f, y + 0.5f);
+                const std::uint32_t t = SampleTexture(view, uv.x, uv.y, true, c.wrap);
+                const float ch[4] = {c.color.r * c.color.a, c.color.g * c.color.a, c.color.b * c.color.a, c.color.a};
+                const float srcA = static_cast<float>(t >> 24) / 255.0f * c.color.a;
+                const std::uint32_t got = f.row(y)[x];
+                for (int k = 0; k < 4; ++k) {
+                    const float src = static_cast<float>((t >> (8 * k)) & 0xFF) * ch[k];
+                    const float dst = static_cast<float>((before >> (8 * k)) & 0xFF);
+                    const int want = static_cast<int>(std::lround(src + dst * (1 - srcA)));
+                    const int diff = std::abs(want - static_cast<int>((got >> (8 * k)) & 0xFF));
+                    if (diff > worst)
+                        worst = diff, wx = x, wy = y;
+                }
+            }
+        EXPECT_LE(worst, 4) << "at pixel " << wx << ", " << wy;
+        // Nothing outside the quad was touched.
+        EXPECT_EQ(f.row(Y0 - 1)[X0], before);
+        EXPECT_EQ(f.row(Y0)[X1], before);
+        EXPECT_EQ(f.row(Y1)[X1 - 1], before);
+        EXPECT_EQ(f.row(Y1 - 1)[X0 - 1], before);
+    }
 }
 
 TEST(RasterTest, HostileTrianglesAreDroppedOrClippedWithinTheFrame)
