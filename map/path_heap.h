@@ -6,7 +6,8 @@
 // when the hole left by the root descends, ties go to the right child; the last entry refills the
 // hole), but each entry carries its cell's key, so comparisons read the array instead of the
 // cells. A cell whose F drops while it is open keeps its place, as with the cell-pointer form;
-// `UpdateKey` brings the stored key in line, which is why the heap remembers each cell's slot.
+// `UpdateKey` brings the stored key in line, which is why the heap remembers each cell's slot
+// (or one below it, see UpdateKey).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +67,6 @@ public:
             // keys are read before knowing which child moves up, so the next level's choice
             // waits only for this one's comparison, not for a read.
             Entry* const b = e - 1;
-            const SlotOf slots = slotOf; // a copy: the stores below cannot change it
             std::size_t j = 1;
             std::int32_t left = b[2].f, right = b[3].f;
             for (;;) {
@@ -76,9 +76,7 @@ public:
                 const std::int32_t a = grand[0].f, bb = grand[1].f, c = grand[2].f, d = grand[3].f;
                 __builtin_prefetch(b + 16 * j); // the sixteen entries four levels down
                 __builtin_prefetch(b + 16 * j + 8);
-                const Entry moved = b[child];
-                b[j] = moved;
-                slots(moved.cell) = static_cast<std::uint32_t>(j - 1);
+                b[j] = b[child]; // its slot is left as it was (see UpdateKey)
                 j = child;
                 if (2 * j >= n)
                     break;
@@ -95,7 +93,25 @@ public:
     }
 
     // The key of an open cell changed; its place stays.
-    void UpdateKey(std::uint32_t cell, std::int32_t f) { at[slotOf(cell)].f = f; }
+    //
+    // Pop's descent moves each entry on its path up one level without writing its slot: those
+    // stores went to cells all over the grid, a cache miss each, several a pop, while slots are
+    // read only here. Every other move writes the slot. So the entry sits at its recorded slot
+    // or at an ancestor of it (a move up goes to the parent, and any move down is recorded), and
+    // the first ancestor-or-self inside the heap that holds the cell is its place: the entries
+    // inside the heap are of distinct cells, and the places past its end may hold stale copies,
+    // which the walk skips.
+    void UpdateKey(std::uint32_t cell, std::int32_t f)
+    {
+        for (std::size_t p = slotOf(cell);; p = (p - 1) / 2) {
+            if (p < count && at[p].cell == cell) {
+                at[p].f = f;
+                return;
+            }
+            if (p == 0)
+                return; // not in the heap: nothing to update
+        }
+    }
 
 private:
     struct Entry {

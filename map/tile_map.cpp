@@ -127,8 +127,8 @@ void TileMap::AllocateNodes()
     nodes.assign(count, SearchNode{NODE_BLOCKED, 0});
     blockMirror.assign(count, -1);
     islandMirror.assign(count, -1);
-    walkWordsPerRow = (nodeStride + 63) / 64;
-    walkBits.assign((static_cast<std::size_t>(tileRows) + 2) * walkWordsPerRow, 0);
+    walkBlocksPerRow = WalkBlocksPerRow(nodeStride);
+    walkBits.assign(WalkBitsSize(static_cast<std::size_t>(tileRows) + 2, walkBlocksPerRow), 0);
     heapSlots.assign(count, 0);
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
 }
@@ -180,13 +180,13 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     decltype(heapSlots) newSlots;
     decltype(blockMirror) newBlocks, newIslands;
     decltype(walkBits) newBits;
-    const std::size_t wordsPerRow = (stride + 63) / 64;
+    const std::size_t blocksPerRow = WalkBlocksPerRow(stride);
     try {
         newNodes.assign(nodeCount, SearchNode{NODE_BLOCKED, 0}); // stamp 0 below: every node reads as reset
         newSlots.assign(nodeCount, 0);
         newBlocks.assign(nodeCount, -1);
         newIslands.assign(nodeCount, -1);
-        newBits.assign((static_cast<std::size_t>(rows) + 2) * wordsPerRow, 0);
+        newBits.assign(WalkBitsSize(static_cast<std::size_t>(rows) + 2, blocksPerRow), 0);
     } catch (const std::bad_alloc&) {
         throw HostError("TileMap: no memory for the search state of " + std::to_string(cells.size()) + " tiles");
     }
@@ -195,7 +195,7 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     blockMirror = std::move(newBlocks);
     islandMirror = std::move(newIslands);
     walkBits = std::move(newBits);
-    walkWordsPerRow = wordsPerRow;
+    walkBlocksPerRow = blocksPerRow;
     nodeStride = stride;
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
     tiles = std::move(cells);
@@ -598,14 +598,6 @@ stage::Vector2 TileMap::Pixel2Tile(std::int32_t pixelX, std::int32_t pixelY)
 {
     return {static_cast<float>(PixelX2TileX(pixelX)), static_cast<float>(PixelY2TileY(pixelY))};
 }
-
-std::int32_t TileMap::TileX2PixelX(std::int32_t tileX, bool center)
-{
-    const double v = center ? (tileX + 0.5) * MIN_SCENE_BLOCK_SZIE + 0.5 : static_cast<double>(tileX) * MIN_SCENE_BLOCK_SZIE + 0.5;
-    return TruncToInt(v);
-}
-
-std::int32_t TileMap::TileY2PixelY(std::int32_t tileY, bool center) { return TileX2PixelX(tileY, center); }
 
 stage::Vector2 TileMap::Tile2Pixel(std::int32_t tileX, std::int32_t tileY, bool center)
 {

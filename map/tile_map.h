@@ -28,6 +28,7 @@
 #include "map/cell.h"
 #include "map/huge_page_allocator.h"
 #include "map/path_heap.h"
+#include "map/truncate.h"
 #include "stage/behaviour.h"
 #include "util/byte_array.h"
 #include "util/math.h"
@@ -121,8 +122,14 @@ public:
     static std::int32_t PixelX2TileX(std::int32_t pixelX) { return pixelX / MIN_SCENE_BLOCK_SZIE; }
     static std::int32_t PixelY2TileY(std::int32_t pixelY) { return pixelY / MIN_SCENE_BLOCK_SZIE; }
     static stage::Vector2 Pixel2Tile(std::int32_t pixelX, std::int32_t pixelY);
-    static std::int32_t TileX2PixelX(std::int32_t tileX, bool center);
-    static std::int32_t TileY2PixelY(std::int32_t tileY, bool center);
+    // Inline: the path smoothing converts four tiles a straight-walk test.
+    static std::int32_t TileX2PixelX(std::int32_t tileX, bool center)
+    {
+        const double v = center ? (tileX + 0.5) * MIN_SCENE_BLOCK_SZIE + 0.5
+                                : static_cast<double>(tileX) * MIN_SCENE_BLOCK_SZIE + 0.5;
+        return TruncToInt(v);
+    }
+    static std::int32_t TileY2PixelY(std::int32_t tileY, bool center) { return TileX2PixelX(tileY, center); }
     static stage::Vector2 Tile2Pixel(std::int32_t tileX, std::int32_t tileY, bool center);
 
     // --- Teleports ---
@@ -245,29 +252,45 @@ private:
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile, -1 on the frame
     // For the straight-walk test, which the path smoothing runs hundreds of times a query: the
     // island index (-1 on the frame) and walkability of every node, so that neither its end
-    // tests nor its line samples read the large cells. Walkability is kept as bits (bit x & 63
-    // of word y × walkWordsPerRow + x / 64 is set when node (x, y) is walkable; the frame is
-    // blocked), small enough to stay in the core's own cache while the smoothing samples lines.
+    // tests nor its line samples read the large cells. Walkability is kept as bits, small enough
+    // to stay near the core while the smoothing samples lines, in squares of 16 × 16 nodes (32
+    // bytes, two to a cache line), so that the samples of a line in any direction share few
+    // cache lines: node (x, y) is bit (y & 1) × 16 + (x & 15) of 32-bit word
+    // ((y / 16) × walkBlocksPerRow + x / 16) × 8 + (y & 15) / 2, set when walkable (the frame is
+    // blocked).
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> islandMirror;
-    std::vector<std::uint64_t> walkBits;
-    std::size_t walkWordsPerRow = 0;
-    bool WalkBit(std::size_t node) const
+    std::vector<std::uint32_t> walkBits;
+    std::size_t walkBlocksPerRow = 0;
+    static constexpr std::size_t WalkBitsSize(std::size_t nodeRows, std::size_t blocksPerRow)
     {
-        const std::size_t y = node / nodeStride, x = node % nodeStride;
-        return ((walkBits[y * walkWordsPerRow + x / 64] >> (x % 64)) & 1) != 0;
+        return (nodeRows + 15) / 16 * blocksPerRow * 8;
     }
+    static constexpr std::size_t WalkBlocksPerRow(std::size_t stride) { return (stride + 15) / 16; }
+    // The word and bit of node (x, y).
+    std::size_t WalkWord(std::size_t x, std::size_t y) const
+    {
+        return ((y / 16) * walkBlocksPerRow + x / 16) * 8 + (y % 16) / 2;
+    }
+    static std::uint32_t WalkMask(std::size_t x, std::size_t y) { return std::uint32_t{1} << ((y % 2) * 16 + x % 16); }
+    bool WalkBitAt(std::size_t x, std::size_t y) const { return (walkBits[WalkWord(x, y)] & WalkMask(x, y)) != 0; }
     void SetWalkBit(std::size_t node, bool walkable)
     {
         const std::size_t y = node / nodeStride, x = node % nodeStride;
-        std::uint64_t& w = walkBits[y * walkWordsPerRow + x / 64];
-        const std::uint64_t bit = std::uint64_t{1} << (x % 64);
-        w = walkable ? (w | bit) : (w & ~bit);
+        std::uint32_t& w = walkBits[WalkWord(x, y)];
+        w = walkable ? (w | WalkMask(x, y)) : (w & ~WalkMask(x, y));
     }
     // The straight-walk test's line samples from the copies: k = 1 ... count along the major
     // axis (rows when Steep), the minor coordinate from the line b + m × (centre pixel). True
     // when every sampled tile is walkable. Tiles outside the stored grid raise, as in the cells.
     template <bool Steep>
     bool SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
+    // The same samples eight to a 256-bit vector, their bits fetched by one gather, on processors
+    // with AVX2 (SampleLineFree picks it at run time). Tests the samples from k on in groups of
+    // eight (the last one shorter) and stops before the first group with a tile outside the
+    // stored grid, leaving k there (past count when done); false when a sampled tile is blocked.
+    template <bool Steep>
+    bool SampleGroupsWide(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b,
+                          std::int32_t& k) const;
     std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> heapSlots;
     std::size_t nodeStride = 0;
     bool walkMirrorDirty = false;

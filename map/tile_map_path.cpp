@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "map/tile_map.h"
 #include "map/truncate.h"
@@ -62,7 +62,7 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
     bool eWalkable;
     if (copies) {
         const std::size_t sn = NodeOf(sc, sr), en = NodeOf(ec, er);
-        eWalkable = WalkBit(en);
+        eWalkable = WalkBitAt(static_cast<std::size_t>(ec) + 1, static_cast<std::size_t>(er) + 1);
         sFirst = blockMirror[sn];
         eFirst = blockMirror[en];
         sIsland = islandMirror[sn];
@@ -125,13 +125,11 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
 template <bool Steep>
 bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const
 {
-    const std::uint64_t* const bits = walkBits.data();
-    const std::size_t words = walkWordsPerRow;
     const std::int32_t minorLimit = Steep ? tileColumns : tileRows;
     const auto bit = [&](std::int32_t major, std::int32_t minor) {
         const auto x = static_cast<std::size_t>(Steep ? minor : major) + 1;
         const auto y = static_cast<std::size_t>(Steep ? major : minor) + 1;
-        return (bits[y * words + x / 64] >> (x % 64)) & 1;
+        return static_cast<std::uint32_t>(WalkBitAt(x, y));
     };
     // One sample as the rule computes it; the centre pixel is formed 64 bits wide, since the
     // centre of the last addressable tile lies just past 2^31.
@@ -182,6 +180,23 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
             return _mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(q, _mm_add_epi32(limit, minusOne)),
                                                   _mm_cmplt_epi32(q, _mm_setzero_si128())));
         };
+        // Rows of 32-bit words as gather indices must fit in 32 bits.
+        static const bool wide = __builtin_cpu_supports("avx2");
+        const bool wideFits = walkBits.size() < (std::size_t{1} << 31);
+        if (wide && wideFits) {
+            for (;;) {
+                if (!SampleGroupsWide<Steep>(major0, step, count, m, b, k))
+                    return false;
+                if (k > count)
+                    return true;
+                // The group at k has a tile outside the stored grid.
+                const std::int32_t n = std::min(8, count - k + 1);
+                for (std::int32_t i = 0; i < n; ++i)
+                    if (!one(major0 + (k + i) * step))
+                        return false;
+                k += n;
+            }
+        }
         for (; k + 7 <= count; k += 8) {
             const std::int32_t first = major0 + k * step;
             const __m128i c0 = _mm_add_epi32(_mm_set1_epi32(first * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneOffsets);
@@ -205,6 +220,57 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
     for (; k <= count; ++k)
         if (!one(major0 + k * step))
             return false;
+    return true;
+}
+
+template <bool Steep>
+[[gnu::target("avx2")]] bool TileMap::SampleGroupsWide(std::int32_t major0, std::int32_t step, std::int32_t count,
+                                                       float m, float b, std::int32_t& k) const
+{
+    const auto* const words = reinterpret_cast<const int*>(walkBits.data());
+    const std::int32_t minorLimit = Steep ? tileColumns : tileRows;
+    const __m256 vm = _mm256_set1_ps(m), vb = _mm256_set1_ps(b);
+    const __m256d half = _mm256_set1_pd(0.5), twentieth = _mm256_set1_pd(0.05);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i laneMajors = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step));
+    const __m256i laneCentres = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step * MIN_SCENE_BLOCK_SZIE));
+    const __m256i lastMinor = _mm256_set1_epi32(minorLimit - 1), one = _mm256_set1_epi32(1);
+    const __m256i blocksPerRow = _mm256_set1_epi32(static_cast<std::int32_t>(walkBlocksPerRow));
+    const __m256i fifteen = _mm256_set1_epi32(15), seven = _mm256_set1_epi32(7);
+    // Groups of eight, the last one of fewer lanes (the others neither read nor tested).
+    for (; k <= count; k += 8) {
+        const std::int32_t first = major0 + k * step;
+        const __m256i active = _mm256_cmpgt_epi32(_mm256_set1_epi32(std::min(count - k + 1, 8)), lanes);
+        // The line exactly as one by one: single-precision product and sum (no fused multiply-add
+        // in this file), the pixel in double precision, the tile by the × 0.05 truncation.
+        const __m256i centres =
+            _mm256_add_epi32(_mm256_set1_epi32(first * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneCentres);
+        const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, _mm256_cvtepi32_ps(centres)));
+        const __m256d lo = _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(line)), half);
+        const __m256d hi = _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(line, 1)), half);
+        const __m256i minor = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm256_cvttpd_epi32(_mm256_mul_pd(lo, twentieth))),
+            _mm256_cvttpd_epi32(_mm256_mul_pd(hi, twentieth)), 1);
+        const __m256i outside = _mm256_and_si256(active, _mm256_or_si256(_mm256_cmpgt_epi32(minor, lastMinor),
+                                                                          _mm256_cmpgt_epi32(_mm256_setzero_si256(), minor)));
+        if (!_mm256_testz_si256(outside, outside))
+            return true; // left to the caller, which raises where the rule would
+        const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(first), laneMajors);
+        // Node coordinates: the frame adds one to each.
+        const __m256i x = _mm256_add_epi32(Steep ? minor : major, one);
+        const __m256i y = _mm256_add_epi32(Steep ? major : minor, one);
+        // As WalkWord and WalkMask, eight at a time.
+        const __m256i block = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 4), blocksPerRow),
+                                               _mm256_srli_epi32(x, 4));
+        const __m256i index = _mm256_add_epi32(_mm256_slli_epi32(block, 3),
+                                               _mm256_and_si256(_mm256_srli_epi32(y, 1), seven));
+        const __m256i shift = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(y, one), 4), _mm256_and_si256(x, fifteen));
+        const __m256i word = _mm256_mask_i32gather_epi32(_mm256_set1_epi32(-1), words, index, active, 4);
+        const __m256i walkable = _mm256_srlv_epi32(word, shift);
+        // Blocked lanes have bit 0 clear.
+        if (!_mm256_testc_si256(walkable, one))
+            return false;
+    }
     return true;
 }
 
@@ -409,11 +475,16 @@ std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t 
     if (raw.size() < n + 1)
         raw.resize(n + 1);
     raw[n] = Point(endX, endY);
+    // The tiles follow from the directions, without a division a point.
+    static constexpr std::int32_t stepX[8] = {-1, 1, 1, -1, 0, 0, -1, 1}, stepY[8] = {-1, 1, -1, 1, -1, 1, 0, 0};
     std::size_t c = *last;
-    for (std::size_t i = n; i-- > 0; c = father(c)) {
-        const auto column = static_cast<std::int32_t>(c % nodeStride) - 1;
-        const auto row = static_cast<std::int32_t>(c / nodeStride) - 1;
+    auto column = static_cast<std::int32_t>(c % nodeStride) - 1, row = static_cast<std::int32_t>(c / nodeStride) - 1;
+    for (std::size_t i = n; i-- > 0;) {
         raw[i] = Point(TileX2PixelX(column, true), TileY2PixelY(row, true));
+        const std::uint32_t dir = nodes[c].stamp & NODE_DIRECTION;
+        c = father(c);
+        column -= stepX[dir];
+        row -= stepY[dir];
     }
     return OptimizePath(startX, startY, static_cast<std::uint16_t>(n + 1));
 }

@@ -161,6 +161,44 @@ TEST(TestWalkStraight, LongLinesMatchTheOneByOneRuleOnRandomGrids)
     }
 }
 
+// Open ground whose tiles keep changing both ways between the tests: the bit copy the samples
+// read follows every change, on a grid whose sides are multiples of neither the bits' squares
+// nor the vector width.
+TEST(TestWalkStraight, LinesFollowTilesChangedBackAndForth)
+{
+    std::mt19937 rng(8);
+    const int cols = 197, rows = 131; // neither a multiple of the squares nor of the bit blocks
+    auto map = stage::MakeRef<TileMap>();
+    map->Init(rows, cols);
+    std::vector<std::uint8_t> walk(static_cast<std::size_t>(rows * cols), 1);
+    const auto set = [&](int x, int y, std::uint8_t w) {
+        walk[static_cast<std::size_t>(y * cols + x)] = w;
+        map->SetTileCollision(x, y, w);
+    };
+    std::vector<std::array<int, 2>> changed;
+    for (int round = 0; round < 40; ++round) {
+        // Block a few tiles, free most of the ones blocked before.
+        for (int i = 0; i < 30; ++i) {
+            const int x = static_cast<int>(rng() % static_cast<unsigned>(cols)), y = static_cast<int>(rng() % static_cast<unsigned>(rows));
+            set(x, y, 0);
+            changed.push_back({x, y});
+        }
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            if (rng() % 3 != 0) {
+                set(changed[i][0], changed[i][1], 1);
+                changed[i] = changed.back();
+                changed.pop_back();
+                --i;
+            }
+        for (int i = 0; i < 200; ++i) {
+            const int sx = static_cast<int>(rng() % static_cast<unsigned>(cols * 20)), sy = static_cast<int>(rng() % static_cast<unsigned>(rows * 20));
+            const int ex = static_cast<int>(rng() % static_cast<unsigned>(cols * 20)), ey = static_cast<int>(rng() % static_cast<unsigned>(rows * 20));
+            ASSERT_EQ(map->TestWalkStraight(sx, sy, ex, ey), LiteralWalk(walk, cols, rows, sx, sy, ex, ey))
+                << round << ": " << sx << "," << sy << " -> " << ex << "," << ey;
+        }
+    }
+}
+
 TEST(GetPathInPixel, StraightWalkGivesTheEndAlone)
 {
     auto map = GridFromText({"....", "...."});
