@@ -51,6 +51,9 @@ public:
     static constexpr stage::Vector2 INVALID_VEC2{-1.0f, -1.0f};
     // The error logged for a grid without rows or columns.
     static constexpr const char* SIZE_ERROR = "错误的大小定义!";
+    // Straight-walk tests sample eight tiles at a time with AVX2 where the processor has it;
+    // false keeps them on the SSE2 path (the answers are the same; tests check both).
+    static inline bool useWideLineSampling = true;
 
     TileMap();
 

@@ -183,7 +183,7 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
         // Rows of 32-bit words as gather indices must fit in 32 bits.
         static const bool wide = __builtin_cpu_supports("avx2");
         const bool wideFits = walkBits.size() < (std::size_t{1} << 31);
-        if (wide && wideFits) {
+        if (wide && wideFits && useWideLineSampling) {
             for (;;) {
                 if (!SampleGroupsWide<Steep>(major0, step, count, m, b, k))
                     return false;

@@ -164,7 +164,16 @@ TEST(TestWalkStraight, LongLinesMatchTheOneByOneRuleOnRandomGrids)
 // Open ground whose tiles keep changing both ways between the tests: the bit copy the samples
 // read follows every change, on a grid whose sides are multiples of neither the bits' squares
 // nor the vector width.
-TEST(TestWalkStraight, LinesFollowTilesChangedBackAndForth)
+// Runs a line check on both sampling paths (eight tiles at a time where AVX2 exists, SSE2).
+class LineSampling : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { TileMap::useWideLineSampling = GetParam(); }
+    void TearDown() override { TileMap::useWideLineSampling = true; }
+};
+INSTANTIATE_TEST_SUITE_P(TestWalkStraight, LineSampling, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Wide" : "Sse2"; });
+
+TEST_P(LineSampling, LinesFollowTilesChangedBackAndForth)
 {
     std::mt19937 rng(8);
     const int cols = 197, rows = 131; // neither a multiple of the squares nor of the bit blocks
