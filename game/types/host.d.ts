@@ -734,6 +734,92 @@ declare namespace Stage {
         }
     }
 }
+declare namespace Stage {
+    namespace UI {
+        class ActiveToggle extends Stage.UIBehaviour {
+            protected constructor();
+            interactable: boolean;
+            normalState: Stage.Component;
+            selectedState: Stage.Component;
+            onValueChanged: ((arg0: boolean) => void) | null;
+            group: Stage.UI.ActiveToggleGroup;
+            isOn: boolean;
+            Set(arg0: boolean): void;
+            Set(arg0: boolean, arg1: boolean): void;
+            SetOn(): void;
+            SetToggleGroup(arg0: Stage.UI.ActiveToggleGroup | null, arg1: boolean): void;
+            PlayEffect(): void;
+            InternalToggle(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class ActiveToggleGroup extends Stage.UIBehaviour {
+            protected constructor();
+            onValueChanged: ((arg0: number) => void) | null;
+            allowSwitchOff: boolean;
+            Selected: number;
+            RegisterToggle(arg0: Stage.UI.ActiveToggle | null): void;
+            UnregisterToggle(arg0: Stage.UI.ActiveToggle | null): void;
+            NotifyToggleOn(arg0: Stage.UI.ActiveToggle | null): void;
+            AnyTogglesOn(): boolean;
+            ActiveToggles(): Stage.UI.ActiveToggle[];
+            SetAllTogglesOff(): void;
+            GetToggle(arg0: number): Stage.UI.ActiveToggle;
+            isValidIndex(arg0: number): boolean;
+            ValidateToggleIsInGroup(arg0: Stage.UI.ActiveToggle | null): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Game {
+    class UIDragListener extends Stage.GameBehaviour {
+        protected constructor();
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UIDragListener;
+        onDrag: (() => void) | null;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UITouchListener extends Stage.GameBehaviour {
+        protected constructor();
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UITouchListener;
+        touchingDelta: number;
+        touchingBeginDelta: number;
+        pressed: boolean;
+        onTouchBegin: (() => void) | null;
+        onTouchEnd: (() => void) | null;
+        onTouching: (() => void) | null;
+        SendTouchingMessage(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class InputListener extends Stage.GameBehaviour {
+        protected constructor();
+        onClick: ((arg0: Stage.Scenode, arg1: number, arg2: number, arg3: number) => void) | null;
+        mainCamera: Stage.Camera;
+        onUIClick: (() => void) | null;
+        onGuesture: ((arg0: number, arg1: number) => void) | null;
+        fingerActionSensitivity: number;
+        fingerBeginX: number;
+        fingerBeginY: number;
+        fingerTouchState: number;
+        static readonly FINGER_STATE_NULL: number;
+        static readonly FINGER_STATE_TOUCH: number;
+        static readonly FINGER_STATE_ADD: number;
+        maxCount: number;
+        fingerID: number;
+        lastClickTime: number;
+        clickDelta: number;
+        ProcessClick(): void;
+        static GetType(): Stage.Type;
+    }
+}
 declare namespace Game {
     class UnitStateListener extends Stage.GameBehaviour {
         protected constructor();
@@ -743,6 +829,49 @@ declare namespace Game {
         BindTerrainTypeChangeAction(arg0: ((arg0: number) => void) | null): void;
         BindCheckTeleportAction(arg0: ((arg0: number) => void) | null): void;
         Reset(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class JoystickListener extends Stage.GameBehaviour {
+        protected constructor();
+        center: Stage.Vector2;
+        point: Stage.Vector2;
+        arrow: Stage.UIRect;
+        distance: number;
+        onJoystickUpdate: ((arg0: Stage.Vector2) => void) | null;
+        onJoystickEnd: (() => void) | null;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UIPointerDownListener extends Stage.GameBehaviour {
+        protected constructor();
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UIPointerDownListener;
+        onClick: (() => void) | null;
+        rect: Stage.Rect;
+        init: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UIPointerUpListener extends Stage.GameBehaviour {
+        protected constructor();
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UIPointerUpListener;
+        onClick: (() => void) | null;
+        rect: Stage.Rect;
+        init: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UIPointerExitListener extends Stage.GameBehaviour {
+        protected constructor();
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UIPointerExitListener;
+        onClick: (() => void) | null;
         static GetType(): Stage.Type;
     }
 }

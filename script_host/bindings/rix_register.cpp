@@ -16,6 +16,7 @@
 #include "script_host/bindings/key_code_enum.h"
 #include "script_host/bindings/map_wraps.h"
 #include "script_host/bindings/stage_draw_types.h"
+#include "script_host/bindings/ui_wraps.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/engine_log.h"
 #include "stage/texture.h"
@@ -70,8 +71,17 @@ const DefFn CLASS_LIST[] = {
     &TextWrap::Def,
     &ImageWrap::Def,
     &RawImageWrap::Def,
+    &ActiveToggleWrap::Def,
+    &ActiveToggleGroupWrap::Def,
     // Block 4: module "Game", the host classes.
+    &UIDragListenerWrap::Def,
+    &UITouchListenerWrap::Def,
+    &InputListenerWrap::Def,
     &UnitStateListenerWrap::Def,
+    &JoystickListenerWrap::Def,
+    &UIPointerDownListenerWrap::Def,
+    &UIPointerUpListenerWrap::Def,
+    &UIPointerExitListenerWrap::Def,
     &ArrayHelperWrap::Def,
     &ByteArrayWrap::Def,
     &ResLoaderWrap::Def,
