@@ -1,5 +1,7 @@
 #include "stage/render/frame_renderer.h"
 
+#include "stage/player.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -377,6 +379,7 @@ void FrameRenderer::Build(int width, int height)
     drawList.width = std::clamp(width, 0, RenderFrame::MAX_SIDE);
     drawList.height = std::clamp(height, 0, RenderFrame::MAX_SIDE);
     drawList.frameCount = Time::frameCount();
+    drawList.generation = Player::generation();
     Renderer::SetLastDrawnFrame(drawList.frameCount);
     std::vector<Camera*> cameras = Camera::allCameras();
     std::stable_partition(cameras.begin(), cameras.end(),
@@ -526,7 +529,8 @@ void FrameRenderer::Render(RenderFrame& frame, int width, int height)
 
 const DrawList& FrameRenderer::CurrentList()
 {
-    if (drawList.frameCount != Time::frameCount() || drawList.width != Screen::width() ||
+    if (drawList.frameCount != Time::frameCount() || drawList.generation != Player::generation() ||
+        drawList.width != Screen::width() ||
         drawList.height != Screen::height())
         Build(Screen::width(), Screen::height());
     return drawList;

@@ -51,6 +51,7 @@ struct DrawList {
     std::vector<DrawItem> items;
     int width = 0, height = 0;  // the frame the list was built for
     int frameCount = -1;        // Time::frameCount when built
+    std::uint64_t generation = 0; // Player::generation when built
 
     void Clear()
     {

@@ -102,3 +102,27 @@ TEST_F(GraphicRaycasterTest, CameraCanvasesAreHitThroughTheirCamera)
 
 } // namespace
 } // namespace stage
+
+namespace stage {
+namespace {
+
+// Frame numbers start again after a reset; the list built before it names graphics that are gone.
+TEST_F(GraphicRaycasterTest, AListBuiltBeforeAResetIsNotReusedAtTheSameFrameNumber)
+{
+    testing::UIChild("old", canvas->transform(), 0, 0, 200, 100)->AddComponent<Image>();
+    EXPECT_EQ(HitAt(50, 50), "old");
+    const int frame = Time::frameCount();
+    Player::Reset();
+    Player::UseVirtualClock();
+    Screen::SetResolution(200, 100);
+    canvas = Scenode::CreateUI("canvas");
+    canvas->AddComponent<Canvas>();
+    testing::UIChild("new", canvas->transform(), 100, 0, 100, 100)->AddComponent<Image>();
+    while (Time::frameCount() < frame - 1)
+        Frames(1);
+    EXPECT_EQ(HitAt(150, 50), "new");
+    EXPECT_EQ(HitAt(50, 50), "");
+}
+
+} // namespace
+} // namespace stage
