@@ -149,6 +149,12 @@ ClipRect FrameRenderer::CameraClip(const Camera& camera) const
             h - static_cast<int>(r.yMin())};
 }
 
+void FrameRenderer::AddRaycastTarget(const DrawItem& item, const Rect& b, bool exact, float z)
+{
+    const auto index = static_cast<std::uint32_t>(&item - drawList.items.data());
+    drawList.raycastTargets.push_back({b.xMin(), b.yMin(), b.xMax(), b.yMax(), index, exact, z});
+}
+
 DrawItem& FrameRenderer::AddGeometry(const RasterVertex* vertices, int vertexCount,
                                      const int* indices, int indexCount,
                                      const ResolvedMaterial& material, const ClipRect& clip)

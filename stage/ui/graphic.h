@@ -79,6 +79,9 @@ public:
     Rect GetPixelAdjustedRect() const;
     // Is the screen point over this graphic (its rectangle, seen through `eventCamera`)?
     virtual bool Raycast(Vector2 screenPoint, Camera* eventCamera) const;
+    // True while `Raycast` is the rectangle test above; a class that overrides `Raycast` with
+    // another shape returns false (the raycaster then always asks `Raycast`).
+    virtual bool IsRectangleHitShape() const { return true; }
 
     void CopyFrom(const Component& source) override;
 

@@ -126,3 +126,27 @@ TEST_F(GraphicRaycasterTest, AListBuiltBeforeAResetIsNotReusedAtTheSameFrameNumb
 
 } // namespace
 } // namespace stage
+
+namespace stage {
+namespace {
+
+// Hits are first sorted out by screen bounds kept in the draw list; a turned graphic's bounds
+// are larger than its shape, and the shape decides. Edges count on both sides.
+TEST_F(GraphicRaycasterTest, BoundsPreselectAndTheShapeDecidesForTurnedGraphicsAndEdges)
+{
+    Ref<Scenode> turned = testing::UIChild("turned", canvas->transform(), 0, 0, 40, 40);
+    auto* r = static_cast<UIRect*>(turned->transform());
+    r->SetPivot({0.5f, 0.5f});
+    r->SetAnchoredPosition({50, 50});
+    r->SetLocalRotation(Quaternion::Euler(0, 0, 45));
+    turned->AddComponent<Image>();
+    EXPECT_EQ(HitAt(50, 77), "turned");  // along the diagonal: inside the turned square
+    EXPECT_EQ(HitAt(66, 66), "");        // inside the bounds, outside the shape
+    testing::UIChild("plain", canvas->transform(), 120, 20, 40, 40)->AddComponent<Image>();
+    EXPECT_EQ(HitAt(120, 20), "plain");
+    EXPECT_EQ(HitAt(160, 60), "plain");
+    EXPECT_EQ(HitAt(160.25f, 40), "");
+}
+
+} // namespace
+} // namespace stage
