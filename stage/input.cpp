@@ -1,5 +1,7 @@
 #include "stage/input.h"
 
+#include <sstream>
+
 #include "util/host_error.h"
 
 #include <algorithm>
@@ -56,6 +58,79 @@ void ScriptedInput::TapKey(int frame, KeyCode key)
     PressKey(frame, key);
     ReleaseKey(frame + 1, key);
 }
+bool ScriptedInput::Load(const std::string& text, std::string& error)
+{
+    ScriptedInput parsed;
+    std::map<int, std::vector<Touch>> touchLists;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream in(line);
+        int frame = 0;
+        std::string kind;
+        if (!(in >> frame)) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos)
+                continue;
+            error = "input script line " + std::to_string(number) + ": no frame number";
+            return false;
+        }
+        in >> kind;
+        bool ok = frame >= 0;
+        if (kind == "touch") {
+            Touch t;
+            std::string phase;
+            ok = ok && static_cast<bool>(in >> t.fingerId >> t.position.x >> t.position.y >> phase);
+            static const std::map<std::string, TouchPhase> PHASES = {
+                {"began", TouchPhase::Began}, {"moved", TouchPhase::Moved}, {"stationary", TouchPhase::Stationary},
+                {"ended", TouchPhase::Ended}, {"canceled", TouchPhase::Canceled}};
+            auto it = PHASES.find(phase);
+            ok = ok && it != PHASES.end();
+            if (ok) {
+                t.phase = it->second;
+                touchLists[frame].push_back(t);
+            }
+        } else if (kind == "mouse" || kind == "scroll") {
+            Vector2 v;
+            ok = ok && static_cast<bool>(in >> v.x >> v.y);
+            if (ok)
+                kind == "mouse" ? parsed.MoveMouse(frame, v) : parsed.Scroll(frame, v);
+        } else if (kind == "press" || kind == "release") {
+            int button = 0;
+            ok = ok && static_cast<bool>(in >> button) && button >= 0 && button <= 2;
+            if (ok)
+                kind == "press" ? parsed.PressMouseButton(frame, button) : parsed.ReleaseMouseButton(frame, button);
+        } else {
+            ok = false;
+        }
+        std::string rest;
+        if (!ok || (in >> rest)) {
+            error = "input script line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+    }
+    for (auto& [frame, touches] : touchLists)
+        parsed.SetTouches(frame, std::move(touches));
+    for (auto& [frame, e] : parsed.events) {
+        FrameEvents& mine = events[frame];
+        mine.pressed.insert(mine.pressed.end(), e.pressed.begin(), e.pressed.end());
+        mine.released.insert(mine.released.end(), e.released.begin(), e.released.end());
+        if (e.hasTouches) {
+            mine.hasTouches = true;
+            mine.touches = std::move(e.touches);
+        }
+        if (e.hasMouse) {
+            mine.hasMouse = true;
+            mine.mouse = e.mouse;
+        }
+        mine.buttonsDown.insert(mine.buttonsDown.end(), e.buttonsDown.begin(), e.buttonsDown.end());
+        mine.buttonsUp.insert(mine.buttonsUp.end(), e.buttonsUp.begin(), e.buttonsUp.end());
+        mine.scroll = mine.scroll + e.scroll;
+    }
+    return true;
+}
+
 void ScriptedInput::SetTouches(int frame, std::vector<Touch> touches)
 {
     auto& e = events[frame];

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace stage {
@@ -77,6 +78,14 @@ public:
     void PressMouseButton(int frame, int button);
     void ReleaseMouseButton(int frame, int button);
     void Scroll(int frame, Vector2 delta);
+
+    // Queues the events of an input script, one per line ("#" starts a comment):
+    //   <frame> touch <finger> <x> <y> began|moved|stationary|ended|canceled
+    //   <frame> mouse <x> <y>          <frame> press <button>      <frame> release <button>
+    //   <frame> scroll <dx> <dy>
+    // The touch lines of one frame make that frame's touch list, in their order. On a bad line
+    // nothing is queued and `error` names the line.
+    bool Load(const std::string& text, std::string& error);
 
     void Poll(int frame, InputSnapshot& snapshot) override;
 

@@ -68,6 +68,13 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class Collider extends Component {
+        protected constructor();
+        enabled: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class Texture extends BaseObject {
         protected constructor();
         readonly width: number;
@@ -104,6 +111,14 @@ declare namespace Stage {
         static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2): Stage.Sprite;
         static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2, arg3: number): Stage.Sprite;
         static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2, arg3: number, arg4: Stage.Vector4): Stage.Sprite;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class BoxCollider extends Collider {
+        protected constructor();
+        center: Stage.Vector3;
+        size: Stage.Vector3;
         static GetType(): Stage.Type;
     }
 }

@@ -8,6 +8,9 @@
 // quits or the time limit passes (default 30 s, virtual time unless --real-time), and exits with
 // the status the script chose (1 on an uncaught script error, 124 on the time limit).
 //
+// Input (both modes): --input FILE replays an input script (touches, mouse moves and buttons by
+// frame number; see stage::ScriptedInput::Load) instead of live input.
+//
 // Frames (both modes): --save-frames DIR writes the drawn frames as PNG files into DIR, every
 // --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window where a
 // display exists (closing it stops the run).
@@ -18,6 +21,9 @@
 //             package folder.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,11 +38,13 @@
 #include "resources/asset_caching.h"
 #include "stage/application.h"
 #include "stage/engine_log.h"
+#include "stage/input.h"
 #include "stage/player.h"
 #include "stage/render/frame_output.h"
 #include "stage/scene_manager.h"
 #include "stage/scenode.h"
 #include "stage/time.h"
+#include "stage/ui/graphic_raycaster.h"
 
 namespace {
 
@@ -47,15 +55,41 @@ struct Options {
     int fps = 60;
     std::string script;
     std::string scriptDir;
+    std::string inputScript;
     stage::FrameOutputOptions frames;
 };
+
+// Pointer events reach UI graphics; with --input the scripted input replaces any live input.
+// False (with the reason printed) when the input script cannot be read.
+bool StartInput(const Options& options)
+{
+    stage::GraphicRaycaster::RegisterWithEventSystem();
+    if (options.inputScript.empty())
+        return true;
+    std::ifstream file(options.inputScript, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "quvane: cannot open the input script %s\n", options.inputScript.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    auto input = std::make_shared<stage::ScriptedInput>();
+    std::string error;
+    if (!input->Load(text.str(), error)) {
+        std::fprintf(stderr, "quvane: %s: %s\n", options.inputScript.c_str(), error.c_str());
+        return false;
+    }
+    stage::Input::SetBackend(std::move(input));
+    return true;
+}
 
 void Usage()
 {
     std::fprintf(stderr,
                  "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n"
                  "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n"
-                 "       frames: [--save-frames DIR] [--every N] [--at-frames N,N,...] [--window]\n");
+                 "       frames: [--save-frames DIR] [--every N] [--at-frames N,N,...] [--window]\n"
+                 "       input: [--input FILE]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& options)
@@ -88,7 +122,7 @@ bool ParseArgs(int argc, char** argv, Options& options)
                 return false;
             }
         } else if (arg == "--seconds" || arg == "--fps" || arg == "--remote-res-url" || arg == "--data" ||
-                   arg == "--package" || arg == "--script" || arg == "--script-dir") {
+                   arg == "--package" || arg == "--script" || arg == "--script-dir" || arg == "--input") {
             const char* v = value(arg.c_str());
             if (v == nullptr)
                 return false;
@@ -102,6 +136,8 @@ bool ParseArgs(int argc, char** argv, Options& options)
                 options.script = v;
             else if (arg == "--script-dir")
                 options.scriptDir = v;
+            else if (arg == "--input")
+                options.inputScript = v;
             else if (arg == "--data")
                 stage::Application::SetPersistentDataPath(v);
             else
@@ -137,6 +173,8 @@ int RunScript(const Options& options)
         }
         run.afterFrame = [&output] { return output.AfterFrame(); };
     }
+    if (!StartInput(options))
+        return 2;
     const int status = game::RunScriptFile(run);
     game::root::timerContainer.Clear();
     return status;
@@ -181,6 +219,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (!StartInput(options))
+        return 2;
     const float frameSeconds = 1.0f / static_cast<float>(options.fps);
     const auto frameDuration = std::chrono::duration<double>(frameSeconds);
     auto next = std::chrono::steady_clock::now();

@@ -695,6 +695,14 @@ rl.Remove(rid);
 rl.Clear();
 check(Game.TileMap.GetType() !== Game.RangeLoader.GetType() && Game.UnitStateListener.GetType() !== Game.MapViewportChecker.GetType(), "GetType map");
 
+// Box colliders.
+var boxNode = new Stage.Scenode("box");
+var box = boxNode.AddComponent(Stage.BoxCollider.GetType()) as Stage.BoxCollider;
+box.size = new Stage.Vector3(2, -3, 4);
+box.center = new Stage.Vector3(0, 1, 0);
+box.enabled = false;
+check(box.size.y === 3 && box.center.y === 1 && !box.enabled && Stage.Collider.GetType().Name === "Collider", "BoxCollider");
+
 // The pointer listeners, toggles, input listener and joystick.
 var lnode = new Stage.Scenode("listeners");
 var noop = function () {};
