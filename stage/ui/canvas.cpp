@@ -111,7 +111,7 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
             r.y = static_cast<float>(pass.height) - w.y;
             r.invW = 1.0f;
             r.u = v.uv0.x, r.v = v.uv0.y;
-            r.color = material.useVertexColor ? v.color.ToColor() : Color::white();
+            r.color = (material.useVertexColor ? v.color.ToColor() : Color::white()) * g.tint();
             r.color.a *= alpha;
         }
         item = &pass.renderer->AddGeometry(pass.raster.data(), n, vh.indices.data(),
@@ -124,7 +124,7 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
             const UIVertex& v = vh.vertices[static_cast<std::size_t>(i)];
             pass.positions[static_cast<std::size_t>(i)] = v.position;
             pass.uvs[static_cast<std::size_t>(i)] = v.uv0;
-            Color c = v.color.ToColor();
+            Color c = v.color.ToColor() * g.tint();
             c.a *= alpha;
             pass.colors[static_cast<std::size_t>(i)] = c;
         }

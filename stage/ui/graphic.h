@@ -49,6 +49,10 @@ class Graphic : public UIBehaviour {
 public:
     Color color() const { return colorValue; }
     void SetColor(Color c);
+    // A tint multiplied into the colour when drawn, kept apart from `color` so that transitions
+    // (selectables) do not lose the colour the graphic was given.
+    Color tint() const { return tintValue; }
+    void SetTint(Color c) { tintValue = c; }
     // The material drawn with: the one set, else the default UI material.
     Ref<Material> material() const;
     void SetMaterial(Ref<Material> m);
@@ -57,6 +61,11 @@ public:
     virtual Ref<Texture> mainTexture() const;
 
     bool raycastTarget = true;
+
+private:
+    Color tintValue{1, 1, 1, 1};
+
+public:
 
     // The nearest canvas among the ancestors (nullptr: none).
     Canvas* canvas() const;
