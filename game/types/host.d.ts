@@ -704,6 +704,19 @@ declare namespace Stage {
 }
 declare namespace Stage {
     namespace UI {
+        class Selectable extends Stage.UIBehaviour {
+            protected constructor();
+            interactable: boolean;
+            transition: Stage.UI.Selectable.Transition;
+            targetGraphic: Stage.UI.Graphic;
+            IsInteractable(): boolean;
+            Select(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
         class Text extends MaskableGraphic {
             protected constructor();
             text: string;
@@ -785,6 +798,82 @@ declare namespace Stage {
             GetToggle(arg0: number): Stage.UI.ActiveToggle;
             isValidIndex(arg0: number): boolean;
             ValidateToggleIsInGroup(arg0: Stage.UI.ActiveToggle | null): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Slider extends Selectable {
+            protected constructor();
+            fillRect: Stage.UIRect;
+            handleRect: Stage.UIRect;
+            onValueChanged: ((arg0: number) => void) | null;
+            direction: Stage.UI.Slider.Direction;
+            minValue: number;
+            maxValue: number;
+            wholeNumbers: boolean;
+            value: number;
+            normalizedValue: number;
+            SetValueWithoutNotify(arg0: number): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class ScrollRect extends Stage.UIBehaviour {
+            protected constructor();
+            content: Stage.UIRect;
+            viewport: Stage.UIRect;
+            horizontal: boolean;
+            vertical: boolean;
+            movementType: Stage.UI.ScrollRect.MovementType;
+            elasticity: number;
+            inertia: boolean;
+            decelerationRate: number;
+            scrollSensitivity: number;
+            horizontalScrollbar: Stage.UI.Scrollbar;
+            verticalScrollbar: Stage.UI.Scrollbar;
+            horizontalScrollbarVisibility: Stage.UI.ScrollRect.ScrollbarVisibility;
+            verticalScrollbarVisibility: Stage.UI.ScrollRect.ScrollbarVisibility;
+            onValueChanged: ((arg0: Stage.Vector2) => void) | null;
+            velocity: Stage.Vector2;
+            normalizedPosition: Stage.Vector2;
+            horizontalNormalizedPosition: number;
+            verticalNormalizedPosition: number;
+            StopMovement(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Scrollbar extends Selectable {
+            protected constructor();
+            handleRect: Stage.UIRect;
+            onValueChanged: ((arg0: number) => void) | null;
+            direction: Stage.UI.Scrollbar.Direction;
+            value: number;
+            size: number;
+            numberOfSteps: number;
+            SetValueWithoutNotify(arg0: number): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class LayoutElement extends Stage.UIBehaviour {
+            protected constructor();
+            ignoreLayout: boolean;
+            minWidth: number;
+            minHeight: number;
+            preferredWidth: number;
+            preferredHeight: number;
+            flexibleWidth: number;
+            flexibleHeight: number;
+            layoutPriority: number;
             static GetType(): Stage.Type;
         }
     }
@@ -1442,6 +1531,18 @@ declare namespace Stage {
 }
 declare namespace Stage {
     namespace UI {
+        namespace Selectable {
+            enum Transition {
+                None = 0,
+                ColorTint = 1,
+                SpriteSwap = 2,
+                Animation = 3,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
         namespace Image {
             enum Type {
                 Simple = 0,
@@ -1461,6 +1562,52 @@ declare namespace Stage {
                 Radial90 = 2,
                 Radial180 = 3,
                 Radial360 = 4,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace Slider {
+            enum Direction {
+                LeftToRight = 0,
+                RightToLeft = 1,
+                BottomToTop = 2,
+                TopToBottom = 3,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace ScrollRect {
+            enum MovementType {
+                Unrestricted = 0,
+                Elastic = 1,
+                Clamped = 2,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace ScrollRect {
+            enum ScrollbarVisibility {
+                Permanent = 0,
+                AutoHide = 1,
+                AutoHideAndExpandViewport = 2,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace Scrollbar {
+            enum Direction {
+                LeftToRight = 0,
+                RightToLeft = 1,
+                BottomToTop = 2,
+                TopToBottom = 3,
             }
         }
     }

@@ -70,11 +70,16 @@ const DefFn CLASS_LIST[] = {
     // Block 2: module "Stage.UI", the engine's UI classes.
     &GraphicWrap::Def,
     &MaskableGraphicWrap::Def,
+    &SelectableWrap::Def,
     &TextWrap::Def,
     &ImageWrap::Def,
     &RawImageWrap::Def,
     &ActiveToggleWrap::Def,
     &ActiveToggleGroupWrap::Def,
+    &SliderWrap::Def,
+    &ScrollRectWrap::Def,
+    &ScrollbarWrap::Def,
+    &LayoutElementWrap::Def,
     // Block 4: module "Game", the host classes.
     &UIDragListenerWrap::Def,
     &UITouchListenerWrap::Def,
@@ -279,6 +284,63 @@ const EnumDef* ImageFillMethodEnum()
     return &def;
 }
 
+const EnumDef* SelectableTransitionEnum()
+{
+    using T = stage::Selectable::Transition;
+    static const EnumDef def{"Stage.UI.Selectable", EnumBinding<T>("Stage.UI.Selectable", "Transition")
+                                                        .Value("None", T::None)
+                                                        .Value("ColorTint", T::ColorTint)
+                                                        .Value("SpriteSwap", T::SpriteSwap)
+                                                        .Value("Animation", T::Animation)
+                                                        .Build()};
+    return &def;
+}
+
+template <typename D>
+EnumDef DirectionDef(const char* module)
+{
+    return EnumDef{module, EnumBinding<D>(module, "Direction")
+                               .Value("LeftToRight", D::LeftToRight)
+                               .Value("RightToLeft", D::RightToLeft)
+                               .Value("BottomToTop", D::BottomToTop)
+                               .Value("TopToBottom", D::TopToBottom)
+                               .Build()};
+}
+
+const EnumDef* SliderDirectionEnum()
+{
+    static const EnumDef def = DirectionDef<stage::Slider::Direction>("Stage.UI.Slider");
+    return &def;
+}
+
+const EnumDef* MovementTypeEnum()
+{
+    using M = stage::ScrollRect::MovementType;
+    static const EnumDef def{"Stage.UI.ScrollRect", EnumBinding<M>("Stage.UI.ScrollRect", "MovementType")
+                                                        .Value("Unrestricted", M::Unrestricted)
+                                                        .Value("Elastic", M::Elastic)
+                                                        .Value("Clamped", M::Clamped)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* ScrollbarVisibilityEnum()
+{
+    using V = stage::ScrollRect::ScrollbarVisibility;
+    static const EnumDef def{"Stage.UI.ScrollRect", EnumBinding<V>("Stage.UI.ScrollRect", "ScrollbarVisibility")
+                                                        .Value("Permanent", V::Permanent)
+                                                        .Value("AutoHide", V::AutoHide)
+                                                        .Value("AutoHideAndExpandViewport", V::AutoHideAndExpandViewport)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* ScrollbarDirectionEnum()
+{
+    static const EnumDef def = DirectionDef<stage::Scrollbar::Direction>("Stage.UI.Scrollbar");
+    return &def;
+}
+
 const EnumDef* AssetPriorityEnum()
 {
     static const EnumDef def{"Game", EnumBinding<AssetPriority>("Game", "AssetPriority")
@@ -351,7 +413,8 @@ const std::vector<const EnumDef*>& RixRegister::Enums()
 {
     static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
                                                        TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
-                                                       ImageTypeEnum(), ImageFillMethodEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
+                                                       SelectableTransitionEnum(), ImageTypeEnum(), ImageFillMethodEnum(), SliderDirectionEnum(), MovementTypeEnum(),
+                                                       ScrollbarVisibilityEnum(), ScrollbarDirectionEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
                                                        KeyCodeEnum()};
     return enums;
 }

@@ -703,6 +703,85 @@ box.center = new Stage.Vector3(0, 1, 0);
 box.enabled = false;
 check(box.size.y === 3 && box.center.y === 1 && !box.enabled && Stage.Collider.GetType().Name === "Collider", "BoxCollider");
 
+// The engine's controls.
+var ctlNode = new Stage.Scenode("controls");
+ctlNode.AddComponent(Stage.UIRect.GetType());
+var ctlImage = ctlNode.AddComponent(Stage.UI.Image.GetType()) as Stage.UI.Image;
+var sel = ctlNode.AddComponent(Stage.UI.Selectable.GetType()) as Stage.UI.Selectable;
+sel.transition = Stage.UI.Selectable.Transition.ColorTint;
+sel.targetGraphic = ctlImage;
+sel.interactable = true;
+sel.Select();
+check(sel.IsInteractable() && sel.interactable && sel.targetGraphic === ctlImage && sel.transition === 1, "Selectable");
+var sliderNode = new Stage.Scenode("slider");
+sliderNode.AddComponent(Stage.UIRect.GetType());
+var slider = sliderNode.AddComponent(Stage.UI.Slider.GetType()) as Stage.UI.Slider;
+var sliderValue = -1;
+slider.onValueChanged = function (v: number) { sliderValue = v; };
+slider.fillRect = slider.fillRect;
+slider.handleRect = slider.handleRect;
+slider.direction = Stage.UI.Slider.Direction.TopToBottom;
+slider.minValue = 0;
+slider.maxValue = 10;
+slider.wholeNumbers = true;
+slider.value = 4.4;
+slider.normalizedValue = slider.normalizedValue;
+slider.SetValueWithoutNotify(7);
+check(sliderValue === 4 && slider.value === 7 && slider.direction === 3 && slider.wholeNumbers && slider.maxValue === 10 && slider.minValue === 0, "Slider");
+var barNode = new Stage.Scenode("scrollbar");
+barNode.AddComponent(Stage.UIRect.GetType());
+var sbar = barNode.AddComponent(Stage.UI.Scrollbar.GetType()) as Stage.UI.Scrollbar;
+sbar.onValueChanged = function (v: number) {};
+sbar.handleRect = sbar.handleRect;
+sbar.direction = Stage.UI.Scrollbar.Direction.BottomToTop;
+sbar.size = 0.5;
+sbar.numberOfSteps = 0;
+sbar.value = 0.25;
+sbar.SetValueWithoutNotify(0.5);
+check(sbar.value === 0.5 && sbar.size === 0.5 && sbar.numberOfSteps === 0 && sbar.direction === 2, "Scrollbar");
+var scrollNode = new Stage.Scenode("scroll");
+scrollNode.AddComponent(Stage.UIRect.GetType());
+var scrollRect = scrollNode.AddComponent(Stage.UI.ScrollRect.GetType()) as Stage.UI.ScrollRect;
+var contentNode = new Stage.Scenode("content");
+var contentRect = contentNode.AddComponent(Stage.UIRect.GetType()) as Stage.UIRect;
+contentNode.transform.SetParent(scrollNode.transform, false);
+scrollRect.content = contentRect;
+scrollRect.viewport = scrollRect.viewport;
+scrollRect.horizontal = false;
+scrollRect.vertical = true;
+scrollRect.movementType = Stage.UI.ScrollRect.MovementType.Clamped;
+scrollRect.elasticity = 0.2;
+scrollRect.inertia = false;
+scrollRect.decelerationRate = 0.5;
+scrollRect.scrollSensitivity = 2;
+scrollRect.horizontalScrollbar = null as any;
+scrollRect.verticalScrollbar = sbar;
+scrollRect.horizontalScrollbarVisibility = Stage.UI.ScrollRect.ScrollbarVisibility.AutoHide;
+scrollRect.verticalScrollbarVisibility = Stage.UI.ScrollRect.ScrollbarVisibility.Permanent;
+scrollRect.onValueChanged = function (p: Stage.Vector2) {};
+scrollRect.velocity = new Stage.Vector2(0, 5);
+scrollRect.StopMovement();
+scrollRect.normalizedPosition = new Stage.Vector2(0, 0);
+scrollRect.horizontalNormalizedPosition = 0;
+scrollRect.verticalNormalizedPosition = 1;
+check(scrollRect.content === contentRect && !scrollRect.horizontal && scrollRect.vertical && scrollRect.movementType === 2 && scrollRect.elasticity > 0.19 &&
+      !scrollRect.inertia && scrollRect.decelerationRate === 0.5 && scrollRect.scrollSensitivity === 2 && scrollRect.verticalScrollbar === sbar &&
+      scrollRect.horizontalScrollbar === null && scrollRect.horizontalScrollbarVisibility === 1 && scrollRect.verticalScrollbarVisibility === 0 &&
+      scrollRect.velocity.y === 0 && scrollRect.normalizedPosition.x === 0 && scrollRect.verticalNormalizedPosition >= 0 &&
+      scrollRect.horizontalNormalizedPosition === 0, "ScrollRect");
+var layout = ctlNode.AddComponent(Stage.UI.LayoutElement.GetType()) as Stage.UI.LayoutElement;
+layout.ignoreLayout = true;
+layout.minWidth = 1;
+layout.minHeight = 2;
+layout.preferredWidth = 3;
+layout.preferredHeight = 4;
+layout.flexibleWidth = 5;
+layout.flexibleHeight = 6;
+layout.layoutPriority = 7;
+check(layout.ignoreLayout && layout.minWidth + layout.minHeight + layout.preferredWidth + layout.preferredHeight + layout.flexibleWidth + layout.flexibleHeight + layout.layoutPriority === 28, "LayoutElement");
+check(Stage.UI.Selectable.GetType().Name === "Selectable" && Stage.UI.Slider.GetType().Name === "Slider" && Stage.UI.Scrollbar.GetType().Name === "Scrollbar" &&
+      Stage.UI.ScrollRect.GetType().Name === "ScrollRect" && Stage.UI.LayoutElement.GetType().Name === "LayoutElement", "controls GetType");
+
 // The pointer listeners, toggles, input listener and joystick.
 var lnode = new Stage.Scenode("listeners");
 var noop = function () {};
