@@ -50,6 +50,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override { mainCamera = nullptr; }
     void CopyFrom(const stage::Component& source) override;
 
 private:

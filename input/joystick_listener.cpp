@@ -59,6 +59,12 @@ void JoystickListener::OnPointerUp(stage::PointerEventData&)
     CallListener(onJoystickEnd, "JoystickListener.onJoystickEnd", this);
 }
 
+void JoystickListener::OnDestroy()
+{
+    arrow = nullptr;
+    touchRect = nullptr;
+}
+
 void JoystickListener::CopyFrom(const stage::Component& source)
 {
     UIBehaviour::CopyFrom(source);

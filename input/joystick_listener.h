@@ -34,6 +34,7 @@ public:
     void OnPointerDown(stage::PointerEventData& data) override;
     void OnDrag(stage::PointerEventData& data) override;
     void OnPointerUp(stage::PointerEventData& data) override;
+    void OnDestroy() override;
     void CopyFrom(const stage::Component& source) override;
 
 private:

@@ -100,6 +100,13 @@ void ActiveToggle::OnEnable()
 
 void ActiveToggle::OnDisable() { SetToggleGroup(nullptr, false); }
 
+void ActiveToggle::OnDestroy()
+{
+    m_Group = nullptr;
+    normalState = nullptr;
+    selectedState = nullptr;
+}
+
 void ActiveToggle::CopyFrom(const stage::Component& source)
 {
     UIBehaviour::CopyFrom(source);
@@ -224,6 +231,12 @@ void ActiveToggleGroup::Start()
             m_lastToggle = t;
             break;
         }
+}
+
+void ActiveToggleGroup::OnDestroy()
+{
+    m_Toggles.clear();
+    m_lastToggle = nullptr;
 }
 
 void ActiveToggleGroup::CopyFrom(const stage::Component& source)

@@ -47,6 +47,8 @@ public:
     void OnSubmit(stage::PointerEventData& data) override;
     void OnEnable() override;
     void OnDisable() override;
+    // Lets go of the group and the state elements (a toggle and its group hold each other).
+    void OnDestroy() override;
     void CopyFrom(const stage::Component& source) override;
 };
 
@@ -85,6 +87,7 @@ public:
     void ValidateToggleIsInGroup(ActiveToggle* toggle) const;
 
     void Start() override;
+    void OnDestroy() override;
     void CopyFrom(const stage::Component& source) override;
 
 private:

@@ -175,6 +175,13 @@ void Slider::OnEnable()
     Set(valueV, false);
 }
 
+void Slider::OnDestroy()
+{
+    Selectable::OnDestroy();
+    fillRect = nullptr;
+    handleRect = nullptr;
+}
+
 void Slider::CopyFrom(const Component& source)
 {
     Selectable::CopyFrom(source);
@@ -268,6 +275,12 @@ void Scrollbar::OnEnable()
 {
     Selectable::OnEnable();
     UpdateVisuals();
+}
+
+void Scrollbar::OnDestroy()
+{
+    Selectable::OnDestroy();
+    handleRect = nullptr;
 }
 
 void Scrollbar::CopyFrom(const Component& source)
@@ -531,6 +544,14 @@ void ScrollRect::OnDisable()
     isDragging = false;
     velocity = {};
     havePrev = false;
+}
+
+void ScrollRect::OnDestroy()
+{
+    content = nullptr;
+    viewport = nullptr;
+    horizontalScrollbar = nullptr;
+    verticalScrollbar = nullptr;
 }
 
 void ScrollRect::CopyFrom(const Component& source)

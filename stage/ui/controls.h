@@ -42,6 +42,7 @@ public:
     void OnDrag(PointerEventData& data) override;
     void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnEnable() override;
+    void OnDestroy() override;
     void CopyFrom(const Component& source) override;
 
 private:
@@ -86,6 +87,7 @@ public:
     void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnPointerDown(PointerEventData& data) override;
     void OnEnable() override;
+    void OnDestroy() override;
     void CopyFrom(const Component& source) override;
 
 private:
@@ -152,6 +154,7 @@ public:
     void OnScroll(PointerEventData& data) override;
     void LateUpdate() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void CopyFrom(const Component& source) override;
 
 private:

@@ -189,6 +189,12 @@ void Selectable::OnDisable()
         g->SetTint({1, 1, 1, 1});
 }
 
+void Selectable::OnDestroy()
+{
+    target = nullptr;
+    spriteState = {};
+}
+
 void Selectable::CopyFrom(const Component& source)
 {
     UIBehaviour::CopyFrom(source);

@@ -65,6 +65,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void OnDestroy() override;
     void CopyFrom(const Component& source) override;
 
 protected:
