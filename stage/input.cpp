@@ -96,6 +96,23 @@ bool ScriptedInput::Load(const std::string& text, std::string& error)
             ok = ok && static_cast<bool>(in >> v.x >> v.y);
             if (ok)
                 kind == "mouse" ? parsed.MoveMouse(frame, v) : parsed.Scroll(frame, v);
+        } else if (kind == "type") {
+            std::string rest;
+            std::getline(in, rest);
+            if (!rest.empty() && rest[0] == ' ')
+                rest.erase(0, 1);
+            std::string text;
+            for (std::size_t k = 0; k < rest.size(); ++k) {
+                if (rest[k] != '\\' || k + 1 == rest.size()) {
+                    text += rest[k];
+                    continue;
+                }
+                const char c = rest[++k];
+                text += c == 'n' ? '\n' : c == 'b' ? '\b' : c;
+            }
+            ok = ok && !text.empty();
+            if (ok)
+                parsed.TypeText(frame, text);
         } else if (kind == "press" || kind == "release") {
             int button = 0;
             ok = ok && static_cast<bool>(in >> button) && button >= 0 && button <= 2;
@@ -127,6 +144,7 @@ bool ScriptedInput::Load(const std::string& text, std::string& error)
         mine.buttonsDown.insert(mine.buttonsDown.end(), e.buttonsDown.begin(), e.buttonsDown.end());
         mine.buttonsUp.insert(mine.buttonsUp.end(), e.buttonsUp.begin(), e.buttonsUp.end());
         mine.scroll = mine.scroll + e.scroll;
+        mine.typed += e.typed;
     }
     return true;
 }
@@ -152,11 +170,13 @@ void ScriptedInput::ReleaseMouseButton(int frame, int button)
     events[frame].buttonsUp.push_back(button);
 }
 void ScriptedInput::Scroll(int frame, Vector2 delta) { events[frame].scroll += delta; }
+void ScriptedInput::TypeText(int frame, std::string text) { events[frame].typed += text; }
 
 void ScriptedInput::Poll(int frame, InputSnapshot& snapshot)
 {
     snapshot.touches.clear();
     snapshot.mouseScrollDelta = {};
+    snapshot.inputString.clear();
     // Apply every frame's changes up to this one, in frame order (frames may be skipped).
     for (auto it = events.upper_bound(lastPolled); it != events.end() && it->first <= frame; ++it) {
         const FrameEvents& e = it->second;
@@ -176,6 +196,7 @@ void ScriptedInput::Poll(int frame, InputSnapshot& snapshot)
             if (e.hasTouches)
                 snapshot.touches = e.touches;
             snapshot.mouseScrollDelta = e.scroll;
+            snapshot.inputString = e.typed;
         }
     }
     lastPolled = std::max(lastPolled, frame);
@@ -229,6 +250,7 @@ const std::vector<Touch>& Input::touches() { return State().now.touches; }
 bool Input::touchSupported() { return true; }
 Vector2 Input::mousePosition() { return State().now.mousePosition; }
 Vector2 Input::mouseScrollDelta() { return State().now.mouseScrollDelta; }
+const std::string& Input::inputString() { return State().now.inputString; }
 
 bool Input::GetMouseButton(int button)
 {

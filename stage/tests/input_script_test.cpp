@@ -56,3 +56,23 @@ TEST(InputScript, ABadLineQueuesNothingAndNamesTheLine)
 
 } // namespace
 } // namespace stage
+
+namespace stage {
+namespace {
+
+TEST(InputScript, TypedTextKeepsSpacesAndEscapes)
+{
+    ScriptedInput input;
+    std::string error;
+    ASSERT_TRUE(input.Load("3 type hello world\\n\n4 type a\\bb\\\\\n", error)) << error;
+    InputSnapshot s;
+    input.Poll(3, s);
+    EXPECT_EQ(s.inputString, "hello world\n");
+    input.Poll(4, s);
+    EXPECT_EQ(s.inputString, "a\bb\\");
+    input.Poll(5, s);
+    EXPECT_EQ(s.inputString, "");
+}
+
+} // namespace
+} // namespace stage
