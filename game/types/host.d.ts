@@ -864,6 +864,31 @@ declare namespace Stage {
 }
 declare namespace Stage {
     namespace UI {
+        class InputField extends Selectable {
+            protected constructor();
+            textComponent: Stage.UI.Text;
+            placeholder: Stage.UI.Graphic;
+            onValueChanged: ((arg0: string) => void) | null;
+            onEndEdit: ((arg0: string) => void) | null;
+            onValidateInput: ((arg0: string, arg1: number, arg2: number) => number) | null;
+            text: string;
+            characterLimit: number;
+            contentType: Stage.UI.InputField.ContentType;
+            lineType: Stage.UI.InputField.LineType;
+            inputType: Stage.UI.InputField.InputType;
+            keyboardType: Stage.UI.TouchScreenKeyboardType;
+            characterValidation: Stage.UI.InputField.CharacterValidation;
+            readOnly: boolean;
+            readonly isFocused: boolean;
+            readonly multiLine: boolean;
+            ActivateInputField(): void;
+            DeactivateInputField(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
         class LayoutElement extends Stage.UIBehaviour {
             protected constructor();
             ignoreLayout: boolean;
@@ -1531,6 +1556,22 @@ declare namespace Stage {
 }
 declare namespace Stage {
     namespace UI {
+        enum TouchScreenKeyboardType {
+            Default = 0,
+            ASCIICapable = 1,
+            NumbersAndPunctuation = 2,
+            URL = 3,
+            NumberPad = 4,
+            PhonePad = 5,
+            NamePhonePad = 6,
+            EmailAddress = 7,
+            Social = 8,
+            Search = 9,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
         namespace Selectable {
             enum Transition {
                 None = 0,
@@ -1608,6 +1649,60 @@ declare namespace Stage {
                 RightToLeft = 1,
                 BottomToTop = 2,
                 TopToBottom = 3,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace InputField {
+            enum ContentType {
+                Standard = 0,
+                Autocorrected = 1,
+                IntegerNumber = 2,
+                DecimalNumber = 3,
+                Alphanumeric = 4,
+                Name = 5,
+                EmailAddress = 6,
+                Password = 7,
+                Pin = 8,
+                Custom = 9,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace InputField {
+            enum LineType {
+                SingleLine = 0,
+                MultiLineSubmit = 1,
+                MultiLineNewline = 2,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace InputField {
+            enum InputType {
+                Standard = 0,
+                AutoCorrect = 1,
+                Password = 2,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace InputField {
+            enum CharacterValidation {
+                None = 0,
+                Integer = 1,
+                Decimal = 2,
+                Alphanumeric = 3,
+                Name = 4,
+                EmailAddress = 5,
             }
         }
     }

@@ -79,6 +79,7 @@ const DefFn CLASS_LIST[] = {
     &SliderWrap::Def,
     &ScrollRectWrap::Def,
     &ScrollbarWrap::Def,
+    &InputFieldWrap::Def,
     &LayoutElementWrap::Def,
     // Block 4: module "Game", the host classes.
     &UIDragListenerWrap::Def,
@@ -284,6 +285,78 @@ const EnumDef* ImageFillMethodEnum()
     return &def;
 }
 
+const EnumDef* TouchScreenKeyboardTypeEnum()
+{
+    using K = stage::TouchScreenKeyboardType;
+    static const EnumDef def{"Stage.UI", EnumBinding<K>("Stage.UI", "TouchScreenKeyboardType")
+                                             .Value("Default", K::Default)
+                                             .Value("ASCIICapable", K::ASCIICapable)
+                                             .Value("NumbersAndPunctuation", K::NumbersAndPunctuation)
+                                             .Value("URL", K::URL)
+                                             .Value("NumberPad", K::NumberPad)
+                                             .Value("PhonePad", K::PhonePad)
+                                             .Value("NamePhonePad", K::NamePhonePad)
+                                             .Value("EmailAddress", K::EmailAddress)
+                                             .Value("Social", K::Social)
+                                             .Value("Search", K::Search)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* InputFieldContentTypeEnum()
+{
+    using C = stage::InputField::ContentType;
+    static const EnumDef def{"Stage.UI.InputField", EnumBinding<C>("Stage.UI.InputField", "ContentType")
+                                                        .Value("Standard", C::Standard)
+                                                        .Value("Autocorrected", C::Autocorrected)
+                                                        .Value("IntegerNumber", C::IntegerNumber)
+                                                        .Value("DecimalNumber", C::DecimalNumber)
+                                                        .Value("Alphanumeric", C::Alphanumeric)
+                                                        .Value("Name", C::Name)
+                                                        .Value("EmailAddress", C::EmailAddress)
+                                                        .Value("Password", C::Password)
+                                                        .Value("Pin", C::Pin)
+                                                        .Value("Custom", C::Custom)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* InputFieldLineTypeEnum()
+{
+    using L = stage::InputField::LineType;
+    static const EnumDef def{"Stage.UI.InputField", EnumBinding<L>("Stage.UI.InputField", "LineType")
+                                                        .Value("SingleLine", L::SingleLine)
+                                                        .Value("MultiLineSubmit", L::MultiLineSubmit)
+                                                        .Value("MultiLineNewline", L::MultiLineNewline)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* InputFieldInputTypeEnum()
+{
+    using I = stage::InputField::InputType;
+    static const EnumDef def{"Stage.UI.InputField", EnumBinding<I>("Stage.UI.InputField", "InputType")
+                                                        .Value("Standard", I::Standard)
+                                                        .Value("AutoCorrect", I::AutoCorrect)
+                                                        .Value("Password", I::Password)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* InputFieldCharacterValidationEnum()
+{
+    using V = stage::InputField::CharacterValidation;
+    static const EnumDef def{"Stage.UI.InputField", EnumBinding<V>("Stage.UI.InputField", "CharacterValidation")
+                                                        .Value("None", V::None)
+                                                        .Value("Integer", V::Integer)
+                                                        .Value("Decimal", V::Decimal)
+                                                        .Value("Alphanumeric", V::Alphanumeric)
+                                                        .Value("Name", V::Name)
+                                                        .Value("EmailAddress", V::EmailAddress)
+                                                        .Build()};
+    return &def;
+}
+
 const EnumDef* SelectableTransitionEnum()
 {
     using T = stage::Selectable::Transition;
@@ -413,8 +486,9 @@ const std::vector<const EnumDef*>& RixRegister::Enums()
 {
     static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
                                                        TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
-                                                       SelectableTransitionEnum(), ImageTypeEnum(), ImageFillMethodEnum(), SliderDirectionEnum(), MovementTypeEnum(),
-                                                       ScrollbarVisibilityEnum(), ScrollbarDirectionEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
+                                                       TouchScreenKeyboardTypeEnum(), SelectableTransitionEnum(), ImageTypeEnum(), ImageFillMethodEnum(), SliderDirectionEnum(), MovementTypeEnum(),
+                                                       ScrollbarVisibilityEnum(), ScrollbarDirectionEnum(), InputFieldContentTypeEnum(), InputFieldLineTypeEnum(),
+                                                       InputFieldInputTypeEnum(), InputFieldCharacterValidationEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
                                                        KeyCodeEnum()};
     return enums;
 }

@@ -9,6 +9,7 @@
 #include "stage/render/renderer.h"
 #include "stage/shader.h"
 #include "stage/ui/controls.h"
+#include "stage/ui/input_field.h"
 #include "stage/ui/rect_transform_utility.h"
 
 BIND_HOST_TYPE(stage::CameraClearFlags, "CameraClearFlags", nullptr)
@@ -30,3 +31,8 @@ BIND_HOST_TYPE(stage::Slider::Direction, "Direction", nullptr)
 BIND_HOST_TYPE(stage::Scrollbar::Direction, "Direction", nullptr)
 BIND_HOST_TYPE(stage::ScrollRect::MovementType, "MovementType", nullptr)
 BIND_HOST_TYPE(stage::ScrollRect::ScrollbarVisibility, "ScrollbarVisibility", nullptr)
+BIND_HOST_TYPE(stage::TouchScreenKeyboardType, "TouchScreenKeyboardType", nullptr)
+BIND_HOST_TYPE(stage::InputField::ContentType, "ContentType", nullptr)
+BIND_HOST_TYPE(stage::InputField::LineType, "LineType", nullptr)
+BIND_HOST_TYPE(stage::InputField::InputType, "InputType", nullptr)
+BIND_HOST_TYPE(stage::InputField::CharacterValidation, "CharacterValidation", nullptr)

@@ -769,6 +769,27 @@ check(scrollRect.content === contentRect && !scrollRect.horizontal && scrollRect
       scrollRect.horizontalScrollbar === null && scrollRect.horizontalScrollbarVisibility === 1 && scrollRect.verticalScrollbarVisibility === 0 &&
       scrollRect.velocity.y === 0 && scrollRect.normalizedPosition.x === 0 && scrollRect.verticalNormalizedPosition >= 0 &&
       scrollRect.horizontalNormalizedPosition === 0, "ScrollRect");
+var fieldNode = new Stage.Scenode("field");
+fieldNode.AddComponent(Stage.UIRect.GetType());
+var field = fieldNode.AddComponent(Stage.UI.InputField.GetType()) as Stage.UI.InputField;
+field.textComponent = field.textComponent;
+field.placeholder = field.placeholder;
+field.onValueChanged = function (s: string) {};
+field.onEndEdit = function (s: string) {};
+field.onValidateInput = function (t: string, i: number, c: number) { return c; };
+field.contentType = Stage.UI.InputField.ContentType.IntegerNumber;
+field.text = "12a3";
+field.characterLimit = 2;
+check(field.text === "12" && field.characterLimit === 2 && field.onValidateInput !== null, "InputField.text");
+field.lineType = Stage.UI.InputField.LineType.MultiLineNewline;
+field.inputType = Stage.UI.InputField.InputType.Password;
+field.keyboardType = Stage.UI.TouchScreenKeyboardType.NumberPad;
+field.characterValidation = Stage.UI.InputField.CharacterValidation.Decimal;
+field.readOnly = false;
+field.ActivateInputField();
+field.DeactivateInputField();
+check((field.contentType as number) === 9 && field.multiLine && !field.isFocused && field.lineType === 2 && field.inputType === 2 &&
+      field.keyboardType === 4 && field.characterValidation === 2 && !field.readOnly && Stage.UI.InputField.GetType().Name === "InputField", "InputField");
 var layout = ctlNode.AddComponent(Stage.UI.LayoutElement.GetType()) as Stage.UI.LayoutElement;
 layout.ignoreLayout = true;
 layout.minWidth = 1;
