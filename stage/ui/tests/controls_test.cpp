@@ -12,6 +12,7 @@
 #include "stage/time.h"
 #include "stage/ui/canvas.h"
 #include "stage/ui/controls.h"
+#include "stage/ui/dropdown.h"
 #include "stage/ui/graphic_raycaster.h"
 #include "stage/ui/image.h"
 
@@ -186,6 +187,53 @@ TEST_F(ControlsTest, AScrollViewDragsItsContentKeepsItInsideAndCoastsAfterARelea
     EXPECT_NEAR(R(content)->anchoredPosition().y, -30, 1e-3);
     scroll->SetVerticalNormalizedPosition(0.5f);
     EXPECT_NEAR(R(content)->anchoredPosition().y, -150, 1e-3);
+}
+
+} // namespace
+} // namespace stage
+
+namespace stage {
+namespace {
+
+TEST_F(ControlsTest, ADropdownListsItsOptionsAndAClickOnOneChoosesIt)
+{
+    Ref<Scenode> box = Box("dropdown", 0, 70, 100, 30);
+    Ref<Dropdown> dd = box->AddComponent<Dropdown>();
+    dd->captionText = testing::UIChild("caption", box->transform(), 0, 0, 100, 30)->AddComponent<Text>();
+    dd->captionText->raycastTarget = false;
+    // The template: below the box, one 20-pixel item with a label.
+    Ref<Scenode> tmpl = testing::UIChild("template", box->transform(), 0, -70, 100, 70);
+    Ref<Scenode> item = Box("item", 0, 50, 100, 20, tmpl->transform());
+    Ref<Text> label = testing::UIChild("label", item->transform(), 0, 0, 100, 20)->AddComponent<Text>();
+    label->raycastTarget = false;
+    tmpl->SetActive(false);
+    dd->itemTemplate = Ref<UIRect>(R(tmpl));
+    dd->item = Ref<UIRect>(R(item));
+    dd->itemText = label;
+    dd->AddOptions({"red", "green", "blue"});
+    std::vector<int> chosen;
+    dd->onValueChanged->AddListener([&](int v) { chosen.push_back(v); });
+    EXPECT_EQ(dd->captionText->text(), "red");
+    // A click opens the list: items at y 50, 30, 10 of the template (screen 50, 30, 10).
+    input->MoveMouse(2, {50, 85});
+    input->PressMouseButton(3, 0);
+    input->ReleaseMouseButton(4, 0);
+    RunTo(4);
+    ASSERT_TRUE(dd->isShown());
+    Ref<Scenode> shown = dd->listObject()->Find("Item 2: blue");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->GetComponentInChildren<Text>()->text(), "blue");
+    input->MoveMouse(5, {50, 15});
+    input->PressMouseButton(6, 0);
+    input->ReleaseMouseButton(7, 0);
+    RunTo(8);
+    EXPECT_EQ(chosen, std::vector<int>{2});
+    EXPECT_EQ(dd->captionText->text(), "blue");
+    EXPECT_FALSE(dd->isShown());
+    dd->SetValue(9); // clamped
+    EXPECT_EQ(dd->value(), 2);
+    dd->ClearOptions();
+    EXPECT_EQ(dd->captionText->text(), "");
 }
 
 } // namespace
