@@ -864,6 +864,27 @@ declare namespace Stage {
 }
 declare namespace Stage {
     namespace UI {
+        class Dropdown extends Selectable {
+            protected constructor();
+            captionText: Stage.UI.Text;
+            captionImage: Stage.UI.Image;
+            template: Stage.UIRect;
+            item: Stage.UIRect;
+            itemText: Stage.UI.Text;
+            onValueChanged: ((arg0: number) => void) | null;
+            value: number;
+            SetValueWithoutNotify(arg0: number): void;
+            AddOptions(arg0: (string | null)[] | null): void;
+            ClearOptions(): void;
+            RefreshShownValue(): void;
+            Show(): void;
+            Hide(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
         class InputField extends Selectable {
             protected constructor();
             textComponent: Stage.UI.Text;

@@ -79,6 +79,7 @@ const DefFn CLASS_LIST[] = {
     &SliderWrap::Def,
     &ScrollRectWrap::Def,
     &ScrollbarWrap::Def,
+    &DropdownWrap::Def,
     &InputFieldWrap::Def,
     &LayoutElementWrap::Def,
     // Block 4: module "Game", the host classes.

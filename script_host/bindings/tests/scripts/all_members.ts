@@ -769,6 +769,24 @@ check(scrollRect.content === contentRect && !scrollRect.horizontal && scrollRect
       scrollRect.horizontalScrollbar === null && scrollRect.horizontalScrollbarVisibility === 1 && scrollRect.verticalScrollbarVisibility === 0 &&
       scrollRect.velocity.y === 0 && scrollRect.normalizedPosition.x === 0 && scrollRect.verticalNormalizedPosition >= 0 &&
       scrollRect.horizontalNormalizedPosition === 0, "ScrollRect");
+var ddNode = new Stage.Scenode("dropdown");
+ddNode.AddComponent(Stage.UIRect.GetType());
+var dd = ddNode.AddComponent(Stage.UI.Dropdown.GetType()) as Stage.UI.Dropdown;
+dd.captionText = dd.captionText;
+dd.captionImage = dd.captionImage;
+dd.template = dd.template;
+dd.item = dd.item;
+dd.itemText = dd.itemText;
+var ddChosen = -1;
+dd.onValueChanged = function (i: number) { ddChosen = i; };
+dd.AddOptions(["a", "b", "c"]);
+dd.value = 2;
+dd.SetValueWithoutNotify(1);
+dd.RefreshShownValue();
+dd.Show();
+dd.Hide();
+check(ddChosen === 2 && dd.value === 1 && Stage.UI.Dropdown.GetType().Name === "Dropdown", "Dropdown");
+dd.ClearOptions();
 var fieldNode = new Stage.Scenode("field");
 fieldNode.AddComponent(Stage.UIRect.GetType());
 var field = fieldNode.AddComponent(Stage.UI.InputField.GetType()) as Stage.UI.InputField;
