@@ -45,7 +45,7 @@ void UIPointerDownListener::OnPointerDown(PointerEventData& data)
 {
     if (!init)
         rect = ListenerLocalRect(*this);
-    eventData = data;
+    eventData = std::make_shared<stage::PointerEventData>(data);
     target = stage::Ref<stage::Scenode>(scenode());
     if (PointerReleaseTest(*this, data, rect))
         CallListener(onClick, "UIPointerDownListener.onClick", this);
@@ -69,7 +69,7 @@ void UIPointerUpListener::OnPointerDown(PointerEventData&)
 
 void UIPointerUpListener::OnPointerUp(PointerEventData& data)
 {
-    eventData = data;
+    eventData = std::make_shared<stage::PointerEventData>(data);
     target = stage::Ref<stage::Scenode>(scenode());
     if (PointerReleaseTest(*this, data, rect))
         CallListener(onClick, "UIPointerUpListener.onClick", this);
@@ -87,7 +87,7 @@ void UIPointerUpListener::CopyFrom(const stage::Component& source)
 // ------------------------------------------------------------------------------ drag
 void UIDragListener::OnDrag(PointerEventData& data)
 {
-    eventData = data;
+    eventData = std::make_shared<stage::PointerEventData>(data);
     CallListener(onDrag, "UIDragListener.onDrag", this);
 }
 
@@ -100,7 +100,7 @@ void UIDragListener::CopyFrom(const stage::Component& source)
 // ------------------------------------------------------------------------------ exit
 void UIPointerExitListener::OnPointerExit(PointerEventData& data)
 {
-    eventData = data;
+    eventData = std::make_shared<stage::PointerEventData>(data);
     CallListener(onClick, "UIPointerExitListener.onClick", this);
 }
 
@@ -115,7 +115,7 @@ UITouchListener::UITouchListener() { DefineCall(TOUCHING_STEP, &UITouchListener:
 
 void UITouchListener::OnPointerDown(PointerEventData& data)
 {
-    eventData = data;
+    eventData = std::make_shared<stage::PointerEventData>(data);
     target = stage::Ref<stage::Scenode>(scenode());
     pressed = true;
     CallListener(onTouchBegin, "UITouchListener.onTouchBegin", this);
@@ -136,7 +136,7 @@ void UITouchListener::SendTouchingMessage()
 void UITouchListener::OnPointerUp(PointerEventData& data)
 {
     if (pressed && onTouchEnd) {
-        eventData = data;
+        eventData = std::make_shared<stage::PointerEventData>(data);
         target = stage::Ref<stage::Scenode>(scenode());
         CallListener(onTouchEnd, "UITouchListener.onTouchEnd", this);
     }

@@ -8,6 +8,7 @@
 // All of them run on the main thread inside the event system's dispatch; a callback that throws
 // is logged and the dispatch goes on.
 #include <functional>
+#include <memory>
 
 #include "stage/behaviour.h"
 #include "stage/scenode.h"
@@ -41,7 +42,7 @@ stage::Ref<L> GetOrAddListener(stage::Scenode* object)
 class UIPointerDownListener : public stage::GameBehaviour, public stage::IPointerDownHandler {
     STAGE_COMPONENT(UIPointerDownListener, stage::GameBehaviour)
 public:
-    static inline stage::PointerEventData eventData;
+    static inline std::shared_ptr<stage::PointerEventData> eventData;
     static inline stage::Ref<stage::Scenode> target;
     static stage::Ref<UIPointerDownListener> Get(stage::Scenode* object) { return GetOrAddListener<UIPointerDownListener>(object); }
 
@@ -58,7 +59,7 @@ class UIPointerUpListener : public stage::GameBehaviour,
                             public stage::IPointerUpHandler {
     STAGE_COMPONENT(UIPointerUpListener, stage::GameBehaviour)
 public:
-    static inline stage::PointerEventData eventData;
+    static inline std::shared_ptr<stage::PointerEventData> eventData;
     static inline stage::Ref<stage::Scenode> target;
     static stage::Ref<UIPointerUpListener> Get(stage::Scenode* object) { return GetOrAddListener<UIPointerUpListener>(object); }
 
@@ -74,7 +75,7 @@ public:
 class UIDragListener : public stage::GameBehaviour, public stage::IDragHandler {
     STAGE_COMPONENT(UIDragListener, stage::GameBehaviour)
 public:
-    static inline stage::PointerEventData eventData;
+    static inline std::shared_ptr<stage::PointerEventData> eventData;
     static inline stage::Ref<stage::Scenode> target;
     static stage::Ref<UIDragListener> Get(stage::Scenode* object) { return GetOrAddListener<UIDragListener>(object); }
 
@@ -87,7 +88,7 @@ public:
 class UIPointerExitListener : public stage::GameBehaviour, public stage::IPointerExitHandler {
     STAGE_COMPONENT(UIPointerExitListener, stage::GameBehaviour)
 public:
-    static inline stage::PointerEventData eventData;
+    static inline std::shared_ptr<stage::PointerEventData> eventData;
     static inline stage::Ref<stage::Scenode> target;
     static stage::Ref<UIPointerExitListener> Get(stage::Scenode* object) { return GetOrAddListener<UIPointerExitListener>(object); }
 
@@ -105,7 +106,7 @@ class UITouchListener : public stage::GameBehaviour,
                         public stage::IPointerUpHandler {
     STAGE_COMPONENT(UITouchListener, stage::GameBehaviour)
 public:
-    static inline stage::PointerEventData eventData;
+    static inline std::shared_ptr<stage::PointerEventData> eventData;
     static inline stage::Ref<stage::Scenode> target;
     static stage::Ref<UITouchListener> Get(stage::Scenode* object) { return GetOrAddListener<UITouchListener>(object); }
 

@@ -298,6 +298,30 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class PointerEventData {
+        constructor();
+        pointerId: number;
+        position: Stage.Vector2;
+        delta: Stage.Vector2;
+        pressPosition: Stage.Vector2;
+        scrollDelta: Stage.Vector2;
+        button: Stage.PointerEventData.InputButton;
+        pressEventCamera: Stage.Camera;
+        enterEventCamera: Stage.Camera;
+        eligibleForClick: boolean;
+        dragging: boolean;
+        clickCount: number;
+        clickTime: number;
+        used: boolean;
+        pointerEnter: Stage.Scenode;
+        pointerPress: Stage.Scenode;
+        pointerDrag: Stage.Scenode;
+        IsPointerMoving(): boolean;
+        Use(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class Canvas extends Behaviour {
         constructor();
         renderMode: Stage.RenderMode;
@@ -927,6 +951,7 @@ declare namespace Stage {
 declare namespace Game {
     class UIDragListener extends Stage.GameBehaviour {
         protected constructor();
+        static eventData: Stage.PointerEventData;
         static target: Stage.Scenode;
         static Get(arg0: Stage.Scenode | null): Game.UIDragListener;
         onDrag: (() => void) | null;
@@ -936,6 +961,7 @@ declare namespace Game {
 declare namespace Game {
     class UITouchListener extends Stage.GameBehaviour {
         protected constructor();
+        static eventData: Stage.PointerEventData;
         static target: Stage.Scenode;
         static Get(arg0: Stage.Scenode | null): Game.UITouchListener;
         touchingDelta: number;
@@ -991,12 +1017,16 @@ declare namespace Game {
         distance: number;
         onJoystickUpdate: ((arg0: Stage.Vector2) => void) | null;
         onJoystickEnd: (() => void) | null;
+        OnPointerDown(arg0: Stage.PointerEventData | null): void;
+        OnDrag(arg0: Stage.PointerEventData | null): void;
+        OnPointerUp(arg0: Stage.PointerEventData | null): void;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Game {
     class UIPointerDownListener extends Stage.GameBehaviour {
         protected constructor();
+        static eventData: Stage.PointerEventData;
         static target: Stage.Scenode;
         static Get(arg0: Stage.Scenode | null): Game.UIPointerDownListener;
         onClick: (() => void) | null;
@@ -1008,6 +1038,7 @@ declare namespace Game {
 declare namespace Game {
     class UIPointerUpListener extends Stage.GameBehaviour {
         protected constructor();
+        static eventData: Stage.PointerEventData;
         static target: Stage.Scenode;
         static Get(arg0: Stage.Scenode | null): Game.UIPointerUpListener;
         onClick: (() => void) | null;
@@ -1019,6 +1050,7 @@ declare namespace Game {
 declare namespace Game {
     class UIPointerExitListener extends Stage.GameBehaviour {
         protected constructor();
+        static eventData: Stage.PointerEventData;
         static target: Stage.Scenode;
         static Get(arg0: Stage.Scenode | null): Game.UIPointerExitListener;
         onClick: (() => void) | null;
@@ -1532,6 +1564,15 @@ declare namespace Stage {
         Warning = 2,
         Log = 3,
         Exception = 4,
+    }
+}
+declare namespace Stage {
+    namespace PointerEventData {
+        enum InputButton {
+            Left = 0,
+            Right = 1,
+            Middle = 2,
+        }
     }
 }
 declare namespace Stage {

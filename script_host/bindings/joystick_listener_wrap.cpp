@@ -17,6 +17,18 @@ const ClassDef& JoystickListenerWrap::Def()
                                     .Field<&L::distance>("distance")
                                     .Field<&L::onJoystickUpdate>("onJoystickUpdate")
                                     .Field<&L::onJoystickEnd>("onJoystickEnd")
+                                    .Method<[](L& j, std::shared_ptr<stage::PointerEventData> d) {
+                                        if (d)
+                                            j.OnPointerDown(*d);
+                                    }>("OnPointerDown")
+                                    .Method<[](L& j, std::shared_ptr<stage::PointerEventData> d) {
+                                        if (d)
+                                            j.OnDrag(*d);
+                                    }>("OnDrag")
+                                    .Method<[](L& j, std::shared_ptr<stage::PointerEventData> d) {
+                                        if (d)
+                                            j.OnPointerUp(*d);
+                                    }>("OnPointerUp")
                                     .Build();
     return def;
 }

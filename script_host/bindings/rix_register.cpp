@@ -48,6 +48,7 @@ const DefFn CLASS_LIST[] = {
     &TransformWrap::Def,
     &CameraWrap::Def,
     &UIRectWrap::Def,
+    &PointerEventDataWrap::Def,
     &CanvasWrap::Def,
     &CanvasGroupWrap::Def,
     &UIBehaviourWrap::Def,
@@ -286,6 +287,17 @@ const EnumDef* ImageFillMethodEnum()
     return &def;
 }
 
+const EnumDef* InputButtonEnum()
+{
+    using B = stage::InputButton;
+    static const EnumDef def{"Stage.PointerEventData", EnumBinding<B>("Stage.PointerEventData", "InputButton")
+                                                           .Value("Left", B::Left)
+                                                           .Value("Right", B::Right)
+                                                           .Value("Middle", B::Middle)
+                                                           .Build()};
+    return &def;
+}
+
 const EnumDef* TouchScreenKeyboardTypeEnum()
 {
     using K = stage::TouchScreenKeyboardType;
@@ -485,7 +497,7 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
+    static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(), InputButtonEnum(),
                                                        TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
                                                        TouchScreenKeyboardTypeEnum(), SelectableTransitionEnum(), ImageTypeEnum(), ImageFillMethodEnum(), SliderDirectionEnum(), MovementTypeEnum(),
                                                        ScrollbarVisibilityEnum(), ScrollbarDirectionEnum(), InputFieldContentTypeEnum(), InputFieldLineTypeEnum(),

@@ -9,6 +9,7 @@
 #include "stage/render/renderer.h"
 #include "stage/shader.h"
 #include "stage/ui/controls.h"
+#include "stage/ui/pointer_events.h"
 #include "stage/ui/input_field.h"
 #include "stage/ui/rect_transform_utility.h"
 
@@ -31,6 +32,9 @@ BIND_HOST_TYPE(stage::Slider::Direction, "Direction", nullptr)
 BIND_HOST_TYPE(stage::Scrollbar::Direction, "Direction", nullptr)
 BIND_HOST_TYPE(stage::ScrollRect::MovementType, "MovementType", nullptr)
 BIND_HOST_TYPE(stage::ScrollRect::ScrollbarVisibility, "ScrollbarVisibility", nullptr)
+// Pointer events (a plain record: scripts hold copies through shared handles).
+BIND_HOST_TYPE(stage::PointerEventData, "PointerEventData", nullptr)
+BIND_HOST_TYPE(stage::InputButton, "InputButton", nullptr)
 BIND_HOST_TYPE(stage::TouchScreenKeyboardType, "TouchScreenKeyboardType", nullptr)
 BIND_HOST_TYPE(stage::InputField::ContentType, "ContentType", nullptr)
 BIND_HOST_TYPE(stage::InputField::LineType, "LineType", nullptr)

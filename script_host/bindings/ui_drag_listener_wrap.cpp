@@ -11,6 +11,7 @@ const ClassDef& UIDragListenerWrap::Def()
     using L = UIDragListener;
     static const ClassDef def = ClassBinding<L>("Game", "UIDragListener")
                                     .Base("Stage.GameBehaviour")
+                                    .Field<&L::eventData>("eventData")
                                     .Field<&L::target>("target")
                                     .Static<&L::Get>("Get")
                                     .Field<&L::onDrag>("onDrag")

@@ -11,6 +11,7 @@ const ClassDef& UIPointerDownListenerWrap::Def()
     using L = UIPointerDownListener;
     static const ClassDef def = ClassBinding<L>("Game", "UIPointerDownListener")
                                     .Base("Stage.GameBehaviour")
+                                    .Field<&L::eventData>("eventData")
                                     .Field<&L::target>("target")
                                     .Static<&L::Get>("Get")
                                     .Field<&L::onClick>("onClick")

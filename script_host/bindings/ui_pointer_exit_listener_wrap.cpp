@@ -11,6 +11,7 @@ const ClassDef& UIPointerExitListenerWrap::Def()
     using L = UIPointerExitListener;
     static const ClassDef def = ClassBinding<L>("Game", "UIPointerExitListener")
                                     .Base("Stage.GameBehaviour")
+                                    .Field<&L::eventData>("eventData")
                                     .Field<&L::target>("target")
                                     .Static<&L::Get>("Get")
                                     .Field<&L::onClick>("onClick")

@@ -11,6 +11,7 @@ const ClassDef& UIPointerUpListenerWrap::Def()
     using L = UIPointerUpListener;
     static const ClassDef def = ClassBinding<L>("Game", "UIPointerUpListener")
                                     .Base("Stage.GameBehaviour")
+                                    .Field<&L::eventData>("eventData")
                                     .Field<&L::target>("target")
                                     .Static<&L::Get>("Get")
                                     .Field<&L::onClick>("onClick")

@@ -11,6 +11,7 @@ const ClassDef& UITouchListenerWrap::Def()
     using L = UITouchListener;
     static const ClassDef def = ClassBinding<L>("Game", "UITouchListener")
                                     .Base("Stage.GameBehaviour")
+                                    .Field<&L::eventData>("eventData")
                                     .Field<&L::target>("target")
                                     .Static<&L::Get>("Get")
                                     .Field<&L::touchingDelta>("touchingDelta")

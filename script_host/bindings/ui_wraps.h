@@ -2,6 +2,7 @@
 // The wrapper classes of the engine's controls and the game's UI widgets and input components:
 // the controls and toggles (module "Stage.UI") and the pointer listeners, input listener and joystick (module "Game"), each with
 // its table in its own <class>_wrap.cpp.
+#include "script_host/bindings/stage_draw_types.h"
 #include "script_host/bindings/wraps.h"
 
 namespace game {

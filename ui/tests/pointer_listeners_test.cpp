@@ -29,7 +29,7 @@ TEST_F(PointerListenersTest, ReleaseClicksOnlyWithoutDraggingAwayAndBack)
     RunTo(4);
     EXPECT_EQ(journal, J{"click"});
     EXPECT_EQ(UIPointerUpListener::target, button);
-    EXPECT_EQ(UIPointerUpListener::eventData.position, (Vector2{50, 50}));
+    EXPECT_EQ(UIPointerUpListener::eventData->position, (Vector2{50, 50}));
     // Press, drag away (past the drag threshold) and back inside, release: no click.
     journal.clear();
     PressAt(5, {50, 50});
@@ -82,7 +82,7 @@ TEST_F(PointerListenersTest, PointerDownListenerClicksAtThePress)
     RunTo(6);
     EXPECT_EQ(journal, J{"down@3"});
     EXPECT_EQ(UIPointerDownListener::target, button);
-    EXPECT_EQ(UIPointerDownListener::eventData.position, (Vector2{30, 30}));
+    EXPECT_EQ(UIPointerDownListener::eventData->position, (Vector2{30, 30}));
 }
 
 // Holds the mouse on a touch listener for `frames` frames of 0.02 s and returns the journal.
@@ -138,7 +138,7 @@ TEST_F(PointerListenersTest, TouchEndUnsetLeavesThePressEventInPlace)
     input->ReleaseMouseButton(5, 0);
     RunTo(5);
     EXPECT_EQ(journal, J{"begin"});
-    EXPECT_EQ(UITouchListener::eventData.position, (Vector2{20, 20}));
+    EXPECT_EQ(UITouchListener::eventData->position, (Vector2{20, 20}));
     EXPECT_EQ(UITouchListener::target, pad);
     EXPECT_FALSE(touch->pressed);
 }
@@ -148,7 +148,7 @@ TEST_F(PointerListenersTest, DragAndExitListenersStoreTheEventButNotTheTarget)
     Ref<Scenode> knob = Button("knob", 0, 0, 100, 100);
     Ref<UIDragListener> drag = UIDragListener::Get(knob.Get());
     Ref<UIPointerExitListener> exit = UIPointerExitListener::Get(knob.Get());
-    drag->onDrag = [this] { journal.push_back("drag " + std::to_string(int(UIDragListener::eventData.position.x))); };
+    drag->onDrag = [this] { journal.push_back("drag " + std::to_string(int(UIDragListener::eventData->position.x))); };
     exit->onClick = Note("exit");
     UIDragListener::target = nullptr;
     UIPointerExitListener::target = nullptr;
@@ -162,7 +162,7 @@ TEST_F(PointerListenersTest, DragAndExitListenersStoreTheEventButNotTheTarget)
     EXPECT_EQ(journal, (J{"drag 70", "exit", "drag 150"}));
     EXPECT_FALSE(UIDragListener::target);
     EXPECT_FALSE(UIPointerExitListener::target);
-    EXPECT_EQ(UIPointerExitListener::eventData.position, (Vector2{150, 50}));
+    EXPECT_EQ(UIPointerExitListener::eventData->position, (Vector2{150, 50}));
 }
 
 TEST_F(PointerListenersTest, EventPassHandsPressAndReleaseToTheParentOnly)

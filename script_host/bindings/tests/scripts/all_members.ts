@@ -821,6 +821,37 @@ check(layout.ignoreLayout && layout.minWidth + layout.minHeight + layout.preferr
 check(Stage.UI.Selectable.GetType().Name === "Selectable" && Stage.UI.Slider.GetType().Name === "Slider" && Stage.UI.Scrollbar.GetType().Name === "Scrollbar" &&
       Stage.UI.ScrollRect.GetType().Name === "ScrollRect" && Stage.UI.LayoutElement.GetType().Name === "LayoutElement", "controls GetType");
 
+// Pointer events.
+var ped = new Stage.PointerEventData();
+ped.pointerId = 3;
+ped.position = new Stage.Vector2(130, 100);
+ped.delta = ped.delta;
+ped.pressPosition = ped.position;
+ped.scrollDelta = ped.scrollDelta;
+ped.button = Stage.PointerEventData.InputButton.Left;
+ped.pressEventCamera = ped.pressEventCamera;
+ped.enterEventCamera = ped.enterEventCamera;
+ped.eligibleForClick = true;
+ped.dragging = false;
+ped.clickCount = 1;
+ped.clickTime = 0.5;
+ped.pointerEnter = ped.pointerEnter;
+ped.pointerPress = ped.pointerPress;
+ped.pointerDrag = ped.pointerDrag;
+ped.used = false;
+ped.Use();
+check(ped.used && !ped.IsPointerMoving() && ped.pointerId === 3 && ped.position.x === 130 && ped.pressPosition.y === 100 && ped.button === 0 &&
+      ped.eligibleForClick && !ped.dragging && ped.clickCount === 1 && ped.clickTime === 0.5 && ped.scrollDelta.x === 0 && ped.delta.y === 0 &&
+      ped.pressEventCamera === null && ped.enterEventCamera === null && ped.pointerEnter === null && ped.pointerPress === null && ped.pointerDrag === null &&
+      Stage.PointerEventData.GetType().Name === "PointerEventData", "PointerEventData");
+Game.UIDragListener.eventData = ped;
+Game.UITouchListener.eventData = ped;
+Game.UIPointerDownListener.eventData = ped;
+Game.UIPointerUpListener.eventData = ped;
+Game.UIPointerExitListener.eventData = ped;
+check(Game.UIDragListener.eventData === ped && Game.UITouchListener.eventData === ped && Game.UIPointerDownListener.eventData === ped &&
+      Game.UIPointerUpListener.eventData === ped && Game.UIPointerExitListener.eventData === ped, "listener eventData");
+
 // The pointer listeners, toggles, input listener and joystick.
 var lnode = new Stage.Scenode("listeners");
 var noop = function () {};
@@ -880,6 +911,11 @@ joy.point = joy.center;
 joy.onJoystickUpdate = function (v: Stage.Vector2) {};
 joy.onJoystickEnd = noop;
 check(joy.distance === 40 && joy.point.y === 2 && joy.onJoystickUpdate !== null && joy.onJoystickEnd !== null, "JoystickListener");
+// The entry points: the pointer at (130, 100) with no camera is that point in the pad's space.
+joy.OnPointerDown(ped);
+joy.OnDrag(ped);
+joy.OnPointerUp(ped);
+check(joy.point.x === 130 && joy.point.y === 100, "JoystickListener entry points");
 var groupNode = new Stage.Scenode("group");
 var tgroup = groupNode.AddComponent(Stage.UI.ActiveToggleGroup.GetType()) as Stage.UI.ActiveToggleGroup;
 var reported = -1;
