@@ -61,6 +61,10 @@ void AddHostOptions(CLI::App& app, HostOptions& o)
         ->check(CLI::Validator(CheckSeconds, "SECONDS"))
         ->needs(script);
 
+    app.add_option("--input", o.inputScript,
+                   "Replay this input script (touches, mouse moves and buttons, keys by frame number) instead of "
+                   "live input")
+        ->check(CLI::ExistingFile);
     app.add_option("--save-frames", o.frames.folder, "Write the drawn frames as PNG files into this folder");
     app.add_option("--every", o.frames.every, "With --save-frames: save every N-th frame")->check(CLI::Range(1, 1000000));
     app.add_option_function<std::string>(

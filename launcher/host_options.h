@@ -22,6 +22,7 @@ struct HostOptions {
     std::string remoteResUrl; // empty: the environment's or the default
     std::string dataDir;
     std::string packageDir;
+    std::string inputScript;          // --input: an input script replayed instead of live input
     stage::FrameOutputOptions frames; // --save-frames, --every, --at-frames, --window
     double callSeconds = 0;           // script mode: one call's wall-clock budget (0: the default)
     double wallSeconds = 300;         // script mode: the whole run's wall-clock limit

@@ -1,5 +1,7 @@
 #include "stage/input.h"
 
+#include <sstream>
+
 #include "util/host_error.h"
 
 #include <algorithm>
@@ -56,6 +58,97 @@ void ScriptedInput::TapKey(int frame, KeyCode key)
     PressKey(frame, key);
     ReleaseKey(frame + 1, key);
 }
+bool ScriptedInput::Load(const std::string& text, std::string& error)
+{
+    ScriptedInput parsed;
+    std::map<int, std::vector<Touch>> touchLists;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream in(line);
+        int frame = 0;
+        std::string kind;
+        if (!(in >> frame)) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos)
+                continue;
+            error = "input script line " + std::to_string(number) + ": no frame number";
+            return false;
+        }
+        in >> kind;
+        bool ok = frame >= 0;
+        if (kind == "touch") {
+            Touch t;
+            std::string phase;
+            ok = ok && static_cast<bool>(in >> t.fingerId >> t.position.x >> t.position.y >> phase);
+            static const std::map<std::string, TouchPhase> PHASES = {
+                {"began", TouchPhase::Began}, {"moved", TouchPhase::Moved}, {"stationary", TouchPhase::Stationary},
+                {"ended", TouchPhase::Ended}, {"canceled", TouchPhase::Canceled}};
+            auto it = PHASES.find(phase);
+            ok = ok && it != PHASES.end();
+            if (ok) {
+                t.phase = it->second;
+                touchLists[frame].push_back(t);
+            }
+        } else if (kind == "mouse" || kind == "scroll") {
+            Vector2 v;
+            ok = ok && static_cast<bool>(in >> v.x >> v.y);
+            if (ok)
+                kind == "mouse" ? parsed.MoveMouse(frame, v) : parsed.Scroll(frame, v);
+        } else if (kind == "type") {
+            std::string rest;
+            std::getline(in, rest);
+            if (!rest.empty() && rest[0] == ' ')
+                rest.erase(0, 1);
+            std::string text;
+            for (std::size_t k = 0; k < rest.size(); ++k) {
+                if (rest[k] != '\\' || k + 1 == rest.size()) {
+                    text += rest[k];
+                    continue;
+                }
+                const char c = rest[++k];
+                text += c == 'n' ? '\n' : c == 'b' ? '\b' : c;
+            }
+            ok = ok && !text.empty();
+            if (ok)
+                parsed.TypeText(frame, text);
+        } else if (kind == "press" || kind == "release") {
+            int button = 0;
+            ok = ok && static_cast<bool>(in >> button) && button >= 0 && button <= 2;
+            if (ok)
+                kind == "press" ? parsed.PressMouseButton(frame, button) : parsed.ReleaseMouseButton(frame, button);
+        } else {
+            ok = false;
+        }
+        std::string rest;
+        if (!ok || (in >> rest)) {
+            error = "input script line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+    }
+    for (auto& [frame, touches] : touchLists)
+        parsed.SetTouches(frame, std::move(touches));
+    for (auto& [frame, e] : parsed.events) {
+        FrameEvents& mine = events[frame];
+        mine.pressed.insert(mine.pressed.end(), e.pressed.begin(), e.pressed.end());
+        mine.released.insert(mine.released.end(), e.released.begin(), e.released.end());
+        if (e.hasTouches) {
+            mine.hasTouches = true;
+            mine.touches = std::move(e.touches);
+        }
+        if (e.hasMouse) {
+            mine.hasMouse = true;
+            mine.mouse = e.mouse;
+        }
+        mine.buttonsDown.insert(mine.buttonsDown.end(), e.buttonsDown.begin(), e.buttonsDown.end());
+        mine.buttonsUp.insert(mine.buttonsUp.end(), e.buttonsUp.begin(), e.buttonsUp.end());
+        mine.scroll = mine.scroll + e.scroll;
+        mine.typed += e.typed;
+    }
+    return true;
+}
+
 void ScriptedInput::SetTouches(int frame, std::vector<Touch> touches)
 {
     auto& e = events[frame];
@@ -77,11 +170,13 @@ void ScriptedInput::ReleaseMouseButton(int frame, int button)
     events[frame].buttonsUp.push_back(button);
 }
 void ScriptedInput::Scroll(int frame, Vector2 delta) { events[frame].scroll += delta; }
+void ScriptedInput::TypeText(int frame, std::string text) { events[frame].typed += text; }
 
 void ScriptedInput::Poll(int frame, InputSnapshot& snapshot)
 {
     snapshot.touches.clear();
     snapshot.mouseScrollDelta = {};
+    snapshot.inputString.clear();
     // Apply every frame's changes up to this one, in frame order (frames may be skipped).
     for (auto it = events.upper_bound(lastPolled); it != events.end() && it->first <= frame; ++it) {
         const FrameEvents& e = it->second;
@@ -101,6 +196,7 @@ void ScriptedInput::Poll(int frame, InputSnapshot& snapshot)
             if (e.hasTouches)
                 snapshot.touches = e.touches;
             snapshot.mouseScrollDelta = e.scroll;
+            snapshot.inputString = e.typed;
         }
     }
     lastPolled = std::max(lastPolled, frame);
@@ -154,6 +250,7 @@ const std::vector<Touch>& Input::touches() { return State().now.touches; }
 bool Input::touchSupported() { return true; }
 Vector2 Input::mousePosition() { return State().now.mousePosition; }
 Vector2 Input::mouseScrollDelta() { return State().now.mouseScrollDelta; }
+const std::string& Input::inputString() { return State().now.inputString; }
 
 bool Input::GetMouseButton(int button)
 {

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace stage {
@@ -54,6 +55,8 @@ struct InputSnapshot {
     Vector2 mousePosition;
     bool mouseButtons[3] = {false, false, false};
     Vector2 mouseScrollDelta;
+    // Text typed this frame (UTF-8); a backspace is "\b" and a return "\n".
+    std::string inputString;
 };
 
 // A source of input, polled once per frame.
@@ -77,6 +80,17 @@ public:
     void PressMouseButton(int frame, int button);
     void ReleaseMouseButton(int frame, int button);
     void Scroll(int frame, Vector2 delta);
+    // Text typed at `frame` ("\b" a backspace, "\n" a return).
+    void TypeText(int frame, std::string text);
+
+    // Queues the events of an input script, one per line ("#" starts a comment):
+    //   <frame> touch <finger> <x> <y> began|moved|stationary|ended|canceled
+    //   <frame> mouse <x> <y>          <frame> press <button>      <frame> release <button>
+    //   <frame> scroll <dx> <dy>      <frame> type <text>  (the rest of the line; \n a return,
+    //                                                       \b a backspace, \\ a backslash)
+    // The touch lines of one frame make that frame's touch list, in their order. On a bad line
+    // nothing is queued and `error` names the line.
+    bool Load(const std::string& text, std::string& error);
 
     void Poll(int frame, InputSnapshot& snapshot) override;
 
@@ -89,6 +103,7 @@ private:
         Vector2 mouse;
         std::vector<int> buttonsDown, buttonsUp;
         Vector2 scroll;
+        std::string typed;
     };
     std::map<int, FrameEvents> events; // by frame
     int lastPolled = 0;
@@ -112,6 +127,8 @@ public:
 
     static Vector2 mousePosition();
     static Vector2 mouseScrollDelta();
+    // Text typed this frame ("\b" a backspace, "\n" a return).
+    static const std::string& inputString();
     // Button 0 left, 1 right, 2 middle; false for others.
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);

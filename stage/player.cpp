@@ -180,6 +180,7 @@ void Player::Reset()
     w.maximumDeltaTime = 0.3333;
     w.timeScale = 1;
     w.frameCount = 0;
+    ++w.generation;
     w.inFixedStep = false;
     w.paused = false;
     w.focused = true;
@@ -193,6 +194,11 @@ void Player::Reset()
     EventSystem::current().Reset();
     Application::Reset();
     Screen::Reset();
+}
+
+std::uint64_t Player::generation()
+{
+    return World::Get().generation;
 }
 
 bool Player::inFrame()

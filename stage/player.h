@@ -20,6 +20,7 @@
 // `Reset()` returns it to a fresh start for tests.
 #include "stage/time.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace stage {
@@ -53,6 +54,9 @@ public:
 
     // True while a frame runs.
     static bool inFrame();
+    // Counts the calls of Reset. Caches keyed by the frame number key by this too: frame
+    // numbers start again after a reset, and what a cache points at is gone.
+    static std::uint64_t generation();
     // Number of live behaviours the loop knows (for diagnostics).
     static std::size_t behaviourCount();
 };

@@ -85,6 +85,7 @@ struct World {
     double time = 0, deltaTime = 0, unscaledTime = 0, unscaledDeltaTime = 0;
     double fixedTime = 0, fixedDeltaTime = 0.02, maximumDeltaTime = 0.3333, timeScale = 1;
     int frameCount = 0;
+    std::uint64_t generation = 0; // Player::Reset calls
     bool inFixedStep = false;
     std::shared_ptr<Clock> clock;
     VirtualClock* virtualClock = nullptr; // set when `clock` is a virtual clock

@@ -71,6 +71,13 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class Collider extends Component {
+        protected constructor();
+        enabled: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class Texture extends BaseObject {
         protected constructor();
         readonly width: number;
@@ -107,6 +114,14 @@ declare namespace Stage {
         static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2): Stage.Sprite;
         static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2, arg3: number): Stage.Sprite;
         static Create(arg0: Stage.Texture | null, arg1: Stage.Rect, arg2: Stage.Vector2, arg3: number, arg4: Stage.Vector4): Stage.Sprite;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class BoxCollider extends Collider {
+        protected constructor();
+        center: Stage.Vector3;
+        size: Stage.Vector3;
         static GetType(): Stage.Type;
     }
 }
@@ -307,6 +322,30 @@ declare namespace Stage {
         SetSizeWithCurrentAnchors(axis: number, size: number): void;
         GetWorldCorners(): Stage.Vector3[];
         GetLocalCorners(): Stage.Vector3[];
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class PointerEventData {
+        constructor();
+        pointerId: number;
+        position: Stage.Vector2;
+        delta: Stage.Vector2;
+        pressPosition: Stage.Vector2;
+        scrollDelta: Stage.Vector2;
+        button: Stage.PointerEventData.InputButton;
+        pressEventCamera: Stage.Camera;
+        enterEventCamera: Stage.Camera;
+        eligibleForClick: boolean;
+        dragging: boolean;
+        clickCount: number;
+        clickTime: number;
+        used: boolean;
+        pointerEnter: Stage.Scenode;
+        pointerPress: Stage.Scenode;
+        pointerDrag: Stage.Scenode;
+        IsPointerMoving(): boolean;
+        Use(): void;
         static GetType(): Stage.Type;
     }
 }
@@ -744,6 +783,19 @@ declare namespace Stage {
 }
 declare namespace Stage {
     namespace UI {
+        class Selectable extends Stage.UIBehaviour {
+            protected constructor();
+            interactable: boolean;
+            transition: Stage.UI.Selectable.Transition;
+            targetGraphic: Stage.UI.Graphic;
+            IsInteractable(): boolean;
+            Select(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
         class Text extends MaskableGraphic {
             protected constructor();
             text: string;
@@ -809,6 +861,168 @@ declare namespace Stage {
             texture: Stage.Texture;
             uvRect: Stage.Rect;
             SetNativeSize(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class ActiveToggle extends Stage.UIBehaviour {
+            protected constructor();
+            interactable: boolean;
+            normalState: Stage.Component;
+            selectedState: Stage.Component;
+            onValueChanged: ((arg0: boolean) => void) | null;
+            group: Stage.UI.ActiveToggleGroup;
+            isOn: boolean;
+            Set(arg0: boolean): void;
+            Set(arg0: boolean, arg1: boolean): void;
+            SetOn(): void;
+            SetToggleGroup(arg0: Stage.UI.ActiveToggleGroup | null, arg1: boolean): void;
+            PlayEffect(): void;
+            InternalToggle(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class ActiveToggleGroup extends Stage.UIBehaviour {
+            protected constructor();
+            onValueChanged: ((arg0: number) => void) | null;
+            allowSwitchOff: boolean;
+            Selected: number;
+            RegisterToggle(arg0: Stage.UI.ActiveToggle | null): void;
+            UnregisterToggle(arg0: Stage.UI.ActiveToggle | null): void;
+            NotifyToggleOn(arg0: Stage.UI.ActiveToggle | null): void;
+            AnyTogglesOn(): boolean;
+            ActiveToggles(): Stage.UI.ActiveToggle[];
+            SetAllTogglesOff(): void;
+            GetToggle(arg0: number): Stage.UI.ActiveToggle;
+            isValidIndex(arg0: number): boolean;
+            ValidateToggleIsInGroup(arg0: Stage.UI.ActiveToggle | null): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Slider extends Selectable {
+            protected constructor();
+            fillRect: Stage.UIRect;
+            handleRect: Stage.UIRect;
+            onValueChanged: ((arg0: number) => void) | null;
+            direction: Stage.UI.Slider.Direction;
+            minValue: number;
+            maxValue: number;
+            wholeNumbers: boolean;
+            value: number;
+            normalizedValue: number;
+            SetValueWithoutNotify(arg0: number): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class ScrollRect extends Stage.UIBehaviour {
+            protected constructor();
+            content: Stage.UIRect;
+            viewport: Stage.UIRect;
+            horizontal: boolean;
+            vertical: boolean;
+            movementType: Stage.UI.ScrollRect.MovementType;
+            elasticity: number;
+            inertia: boolean;
+            decelerationRate: number;
+            scrollSensitivity: number;
+            horizontalScrollbar: Stage.UI.Scrollbar;
+            verticalScrollbar: Stage.UI.Scrollbar;
+            horizontalScrollbarVisibility: Stage.UI.ScrollRect.ScrollbarVisibility;
+            verticalScrollbarVisibility: Stage.UI.ScrollRect.ScrollbarVisibility;
+            onValueChanged: ((arg0: Stage.Vector2) => void) | null;
+            velocity: Stage.Vector2;
+            normalizedPosition: Stage.Vector2;
+            horizontalNormalizedPosition: number;
+            verticalNormalizedPosition: number;
+            StopMovement(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Scrollbar extends Selectable {
+            protected constructor();
+            handleRect: Stage.UIRect;
+            onValueChanged: ((arg0: number) => void) | null;
+            direction: Stage.UI.Scrollbar.Direction;
+            value: number;
+            size: number;
+            numberOfSteps: number;
+            SetValueWithoutNotify(arg0: number): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class Dropdown extends Selectable {
+            protected constructor();
+            captionText: Stage.UI.Text;
+            captionImage: Stage.UI.Image;
+            template: Stage.UIRect;
+            item: Stage.UIRect;
+            itemText: Stage.UI.Text;
+            onValueChanged: ((arg0: number) => void) | null;
+            value: number;
+            SetValueWithoutNotify(arg0: number): void;
+            AddOptions(arg0: (string | null)[] | null): void;
+            ClearOptions(): void;
+            RefreshShownValue(): void;
+            Show(): void;
+            Hide(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class InputField extends Selectable {
+            protected constructor();
+            textComponent: Stage.UI.Text;
+            placeholder: Stage.UI.Graphic;
+            onValueChanged: ((arg0: string) => void) | null;
+            onEndEdit: ((arg0: string) => void) | null;
+            onValidateInput: ((arg0: string, arg1: number, arg2: number) => number) | null;
+            text: string;
+            characterLimit: number;
+            contentType: Stage.UI.InputField.ContentType;
+            lineType: Stage.UI.InputField.LineType;
+            inputType: Stage.UI.InputField.InputType;
+            keyboardType: Stage.UI.TouchScreenKeyboardType;
+            characterValidation: Stage.UI.InputField.CharacterValidation;
+            readOnly: boolean;
+            readonly isFocused: boolean;
+            readonly multiLine: boolean;
+            ActivateInputField(): void;
+            DeactivateInputField(): void;
+            static GetType(): Stage.Type;
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        class LayoutElement extends Stage.UIBehaviour {
+            protected constructor();
+            ignoreLayout: boolean;
+            minWidth: number;
+            minHeight: number;
+            preferredWidth: number;
+            preferredHeight: number;
+            flexibleWidth: number;
+            flexibleHeight: number;
+            layoutPriority: number;
             static GetType(): Stage.Type;
         }
     }
@@ -952,6 +1166,54 @@ declare namespace Tween {
     }
 }
 declare namespace Game {
+    class UIDragListener extends Stage.GameBehaviour {
+        protected constructor();
+        static eventData: Stage.PointerEventData;
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UIDragListener;
+        onDrag: (() => void) | null;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UITouchListener extends Stage.GameBehaviour {
+        protected constructor();
+        static eventData: Stage.PointerEventData;
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UITouchListener;
+        touchingDelta: number;
+        touchingBeginDelta: number;
+        pressed: boolean;
+        onTouchBegin: (() => void) | null;
+        onTouchEnd: (() => void) | null;
+        onTouching: (() => void) | null;
+        SendTouchingMessage(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class InputListener extends Stage.GameBehaviour {
+        protected constructor();
+        onClick: ((arg0: Stage.Scenode, arg1: number, arg2: number, arg3: number) => void) | null;
+        mainCamera: Stage.Camera;
+        onUIClick: (() => void) | null;
+        onGuesture: ((arg0: number, arg1: number) => void) | null;
+        fingerActionSensitivity: number;
+        fingerBeginX: number;
+        fingerBeginY: number;
+        fingerTouchState: number;
+        static readonly FINGER_STATE_NULL: number;
+        static readonly FINGER_STATE_TOUCH: number;
+        static readonly FINGER_STATE_ADD: number;
+        maxCount: number;
+        fingerID: number;
+        lastClickTime: number;
+        clickDelta: number;
+        ProcessClick(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class UnitStateListener extends Stage.GameBehaviour {
         protected constructor();
         SetTileMap(map: Game.TileMap | null): void;
@@ -961,6 +1223,55 @@ declare namespace Game {
         BindTerrainTypeChangeAction(callback: ((terrainType: number) => void) | null): void;
         BindCheckTeleportAction(callback: ((teleportId: number) => void) | null): void;
         Reset(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class JoystickListener extends Stage.GameBehaviour {
+        protected constructor();
+        center: Stage.Vector2;
+        point: Stage.Vector2;
+        arrow: Stage.UIRect;
+        distance: number;
+        onJoystickUpdate: ((arg0: Stage.Vector2) => void) | null;
+        onJoystickEnd: (() => void) | null;
+        OnPointerDown(arg0: Stage.PointerEventData | null): void;
+        OnDrag(arg0: Stage.PointerEventData | null): void;
+        OnPointerUp(arg0: Stage.PointerEventData | null): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UIPointerDownListener extends Stage.GameBehaviour {
+        protected constructor();
+        static eventData: Stage.PointerEventData;
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UIPointerDownListener;
+        onClick: (() => void) | null;
+        rect: Stage.Rect;
+        init: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UIPointerUpListener extends Stage.GameBehaviour {
+        protected constructor();
+        static eventData: Stage.PointerEventData;
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UIPointerUpListener;
+        onClick: (() => void) | null;
+        rect: Stage.Rect;
+        init: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class UIPointerExitListener extends Stage.GameBehaviour {
+        protected constructor();
+        static eventData: Stage.PointerEventData;
+        static target: Stage.Scenode;
+        static Get(arg0: Stage.Scenode | null): Game.UIPointerExitListener;
+        onClick: (() => void) | null;
         static GetType(): Stage.Type;
     }
 }
@@ -1862,6 +2173,15 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    namespace PointerEventData {
+        enum InputButton {
+            Left = 0,
+            Right = 1,
+            Middle = 2,
+        }
+    }
+}
+declare namespace Stage {
     namespace UI {
         enum TextAnchor {
             UpperLeft = 0,
@@ -1904,6 +2224,34 @@ declare namespace Stage {
 }
 declare namespace Stage {
     namespace UI {
+        enum TouchScreenKeyboardType {
+            Default = 0,
+            ASCIICapable = 1,
+            NumbersAndPunctuation = 2,
+            URL = 3,
+            NumberPad = 4,
+            PhonePad = 5,
+            NamePhonePad = 6,
+            EmailAddress = 7,
+            Social = 8,
+            Search = 9,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace Selectable {
+            enum Transition {
+                None = 0,
+                ColorTint = 1,
+                SpriteSwap = 2,
+                Animation = 3,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
         namespace Image {
             enum Type {
                 Simple = 0,
@@ -1923,6 +2271,106 @@ declare namespace Stage {
                 Radial90 = 2,
                 Radial180 = 3,
                 Radial360 = 4,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace Slider {
+            enum Direction {
+                LeftToRight = 0,
+                RightToLeft = 1,
+                BottomToTop = 2,
+                TopToBottom = 3,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace ScrollRect {
+            enum MovementType {
+                Unrestricted = 0,
+                Elastic = 1,
+                Clamped = 2,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace ScrollRect {
+            enum ScrollbarVisibility {
+                Permanent = 0,
+                AutoHide = 1,
+                AutoHideAndExpandViewport = 2,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace Scrollbar {
+            enum Direction {
+                LeftToRight = 0,
+                RightToLeft = 1,
+                BottomToTop = 2,
+                TopToBottom = 3,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace InputField {
+            enum ContentType {
+                Standard = 0,
+                Autocorrected = 1,
+                IntegerNumber = 2,
+                DecimalNumber = 3,
+                Alphanumeric = 4,
+                Name = 5,
+                EmailAddress = 6,
+                Password = 7,
+                Pin = 8,
+                Custom = 9,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace InputField {
+            enum LineType {
+                SingleLine = 0,
+                MultiLineSubmit = 1,
+                MultiLineNewline = 2,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace InputField {
+            enum InputType {
+                Standard = 0,
+                AutoCorrect = 1,
+                Password = 2,
+            }
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        namespace InputField {
+            enum CharacterValidation {
+                None = 0,
+                Integer = 1,
+                Decimal = 2,
+                Alphanumeric = 3,
+                Name = 4,
+                EmailAddress = 5,
             }
         }
     }

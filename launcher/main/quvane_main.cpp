@@ -12,13 +12,19 @@
 // one with a script error; default 10 s); --wall-seconds the wall-clock limit of the whole run
 // (default 300 s, 124 when reached).
 //
+// Input (both modes): --input FILE replays an input script (touches, mouse moves and buttons by
+// frame number; see stage::ScriptedInput::Load) instead of live input.
+//
 // Frames (both modes): --save-frames DIR writes the drawn frames as PNG files into DIR, every
 // --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window where a
 // display exists (closing it stops the run).
 //
 // The options are defined in launcher/host_options.cpp; `quvane --help` describes them.
 #include <chrono>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <thread>
@@ -33,15 +39,42 @@
 #include "resources/asset_caching.h"
 #include "stage/application.h"
 #include "stage/engine_log.h"
+#include "stage/input.h"
 #include "stage/player.h"
 #include "stage/render/frame_output.h"
 #include "stage/scene_manager.h"
 #include "stage/scenode.h"
 #include "stage/time.h"
+#include "stage/ui/graphic_raycaster.h"
 
 namespace {
 
 using Options = game::HostOptions;
+
+// Pointer events reach UI graphics; with --input the scripted input replaces any live input.
+// False (with the reason printed) when the input script cannot be read.
+bool StartInput(const Options& options)
+{
+    stage::GraphicRaycaster::RegisterWithEventSystem();
+    if (options.inputScript.empty())
+        return true;
+    std::ifstream file(options.inputScript, std::ios::binary);
+    if (!file) {
+        std::cerr << "quvane: cannot open the input script " << options.inputScript << "\n";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    auto input = std::make_shared<stage::ScriptedInput>();
+    std::string error;
+    if (!input->Load(text.str(), error)) {
+        std::cerr << "quvane: " << options.inputScript << ": " << error << "\n";
+        return false;
+    }
+    stage::Input::SetBackend(std::move(input));
+    return true;
+}
+
 
 int RunScript(const Options& options)
 {
@@ -67,6 +100,8 @@ int RunScript(const Options& options)
     }
     run.callLimitSeconds = options.callSeconds;
     run.wallLimitSeconds = options.wallSeconds;
+    if (!StartInput(options))
+        return 2;
     const int status = game::RunScriptFile(run);
     game::root::timerContainer.Clear();
     return status;
@@ -119,6 +154,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (!StartInput(options))
+        return 2;
     const float frameSeconds = 1.0f / static_cast<float>(options.fps);
     const auto frameDuration = std::chrono::duration<double>(frameSeconds);
     auto next = std::chrono::steady_clock::now();

@@ -17,6 +17,7 @@
 #include "script_host/bindings/map_wraps.h"
 #include "script_host/bindings/motion_wraps.h"
 #include "script_host/bindings/stage_draw_types.h"
+#include "script_host/bindings/ui_wraps.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/engine_log.h"
 #include "stage/texture.h"
@@ -34,9 +35,11 @@ const DefFn CLASS_LIST[] = {
     &ComponentWrap::Def,
     &BehaviourWrap::Def,
     &GameBehaviourWrap::Def,
+    &ColliderWrap::Def,
     &TextureWrap::Def,
     &RendererWrap::Def,
     &SpriteWrap::Def,
+    &BoxColliderWrap::Def,
     &ShaderWrap::Def,
     &MaterialWrap::Def,
     &Texture2DWrap::Def,
@@ -47,6 +50,7 @@ const DefFn CLASS_LIST[] = {
     &TransformWrap::Def,
     &CameraWrap::Def,
     &UIRectWrap::Def,
+    &PointerEventDataWrap::Def,
     &CanvasWrap::Def,
     &CanvasGroupWrap::Def,
     &UIBehaviourWrap::Def,
@@ -69,11 +73,20 @@ const DefFn CLASS_LIST[] = {
     // Block 2: module "Stage.UI", the engine's UI classes.
     &GraphicWrap::Def,
     &MaskableGraphicWrap::Def,
+    &SelectableWrap::Def,
     &TextWrap::Def,
     &UITextWrap::Def,
     &UITextUrlWrap::Def,
     &ImageWrap::Def,
     &RawImageWrap::Def,
+    &ActiveToggleWrap::Def,
+    &ActiveToggleGroupWrap::Def,
+    &SliderWrap::Def,
+    &ScrollRectWrap::Def,
+    &ScrollbarWrap::Def,
+    &DropdownWrap::Def,
+    &InputFieldWrap::Def,
+    &LayoutElementWrap::Def,
     // Block 3: module "Tween", the tweens.
     &UITweenerWrap::Def,
     &TweenAlphaWrap::Def,
@@ -86,7 +99,14 @@ const DefFn CLASS_LIST[] = {
     &TweenScaleWrap::Def,
     &TweenImageFillAmountWrap::Def,
     // Block 4: module "Game", the host classes.
+    &UIDragListenerWrap::Def,
+    &UITouchListenerWrap::Def,
+    &InputListenerWrap::Def,
     &UnitStateListenerWrap::Def,
+    &JoystickListenerWrap::Def,
+    &UIPointerDownListenerWrap::Def,
+    &UIPointerUpListenerWrap::Def,
+    &UIPointerExitListenerWrap::Def,
     &ArrayHelperWrap::Def,
     &ByteArrayWrap::Def,
     &UnitFollowerWrap::Def,
@@ -347,6 +367,146 @@ const EnumDef* QuakeDirectionEnum()
     return &def;
 }
 
+const EnumDef* InputButtonEnum()
+{
+    using B = stage::InputButton;
+    static const EnumDef def{"Stage.PointerEventData", EnumBinding<B>("Stage.PointerEventData", "InputButton")
+                                                           .Value("Left", B::Left)
+                                                           .Value("Right", B::Right)
+                                                           .Value("Middle", B::Middle)
+                                                           .Build()};
+    return &def;
+}
+
+const EnumDef* TouchScreenKeyboardTypeEnum()
+{
+    using K = stage::TouchScreenKeyboardType;
+    static const EnumDef def{"Stage.UI", EnumBinding<K>("Stage.UI", "TouchScreenKeyboardType")
+                                             .Value("Default", K::Default)
+                                             .Value("ASCIICapable", K::ASCIICapable)
+                                             .Value("NumbersAndPunctuation", K::NumbersAndPunctuation)
+                                             .Value("URL", K::URL)
+                                             .Value("NumberPad", K::NumberPad)
+                                             .Value("PhonePad", K::PhonePad)
+                                             .Value("NamePhonePad", K::NamePhonePad)
+                                             .Value("EmailAddress", K::EmailAddress)
+                                             .Value("Social", K::Social)
+                                             .Value("Search", K::Search)
+                                             .Build()};
+    return &def;
+}
+
+const EnumDef* InputFieldContentTypeEnum()
+{
+    using C = stage::InputField::ContentType;
+    static const EnumDef def{"Stage.UI.InputField", EnumBinding<C>("Stage.UI.InputField", "ContentType")
+                                                        .Value("Standard", C::Standard)
+                                                        .Value("Autocorrected", C::Autocorrected)
+                                                        .Value("IntegerNumber", C::IntegerNumber)
+                                                        .Value("DecimalNumber", C::DecimalNumber)
+                                                        .Value("Alphanumeric", C::Alphanumeric)
+                                                        .Value("Name", C::Name)
+                                                        .Value("EmailAddress", C::EmailAddress)
+                                                        .Value("Password", C::Password)
+                                                        .Value("Pin", C::Pin)
+                                                        .Value("Custom", C::Custom)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* InputFieldLineTypeEnum()
+{
+    using L = stage::InputField::LineType;
+    static const EnumDef def{"Stage.UI.InputField", EnumBinding<L>("Stage.UI.InputField", "LineType")
+                                                        .Value("SingleLine", L::SingleLine)
+                                                        .Value("MultiLineSubmit", L::MultiLineSubmit)
+                                                        .Value("MultiLineNewline", L::MultiLineNewline)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* InputFieldInputTypeEnum()
+{
+    using I = stage::InputField::InputType;
+    static const EnumDef def{"Stage.UI.InputField", EnumBinding<I>("Stage.UI.InputField", "InputType")
+                                                        .Value("Standard", I::Standard)
+                                                        .Value("AutoCorrect", I::AutoCorrect)
+                                                        .Value("Password", I::Password)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* InputFieldCharacterValidationEnum()
+{
+    using V = stage::InputField::CharacterValidation;
+    static const EnumDef def{"Stage.UI.InputField", EnumBinding<V>("Stage.UI.InputField", "CharacterValidation")
+                                                        .Value("None", V::None)
+                                                        .Value("Integer", V::Integer)
+                                                        .Value("Decimal", V::Decimal)
+                                                        .Value("Alphanumeric", V::Alphanumeric)
+                                                        .Value("Name", V::Name)
+                                                        .Value("EmailAddress", V::EmailAddress)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* SelectableTransitionEnum()
+{
+    using T = stage::Selectable::Transition;
+    static const EnumDef def{"Stage.UI.Selectable", EnumBinding<T>("Stage.UI.Selectable", "Transition")
+                                                        .Value("None", T::None)
+                                                        .Value("ColorTint", T::ColorTint)
+                                                        .Value("SpriteSwap", T::SpriteSwap)
+                                                        .Value("Animation", T::Animation)
+                                                        .Build()};
+    return &def;
+}
+
+template <typename D>
+EnumDef DirectionDef(const char* module)
+{
+    return EnumDef{module, EnumBinding<D>(module, "Direction")
+                               .Value("LeftToRight", D::LeftToRight)
+                               .Value("RightToLeft", D::RightToLeft)
+                               .Value("BottomToTop", D::BottomToTop)
+                               .Value("TopToBottom", D::TopToBottom)
+                               .Build()};
+}
+
+const EnumDef* SliderDirectionEnum()
+{
+    static const EnumDef def = DirectionDef<stage::Slider::Direction>("Stage.UI.Slider");
+    return &def;
+}
+
+const EnumDef* MovementTypeEnum()
+{
+    using M = stage::ScrollRect::MovementType;
+    static const EnumDef def{"Stage.UI.ScrollRect", EnumBinding<M>("Stage.UI.ScrollRect", "MovementType")
+                                                        .Value("Unrestricted", M::Unrestricted)
+                                                        .Value("Elastic", M::Elastic)
+                                                        .Value("Clamped", M::Clamped)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* ScrollbarVisibilityEnum()
+{
+    using V = stage::ScrollRect::ScrollbarVisibility;
+    static const EnumDef def{"Stage.UI.ScrollRect", EnumBinding<V>("Stage.UI.ScrollRect", "ScrollbarVisibility")
+                                                        .Value("Permanent", V::Permanent)
+                                                        .Value("AutoHide", V::AutoHide)
+                                                        .Value("AutoHideAndExpandViewport", V::AutoHideAndExpandViewport)
+                                                        .Build()};
+    return &def;
+}
+
+const EnumDef* ScrollbarDirectionEnum()
+{
+    static const EnumDef def = DirectionDef<stage::Scrollbar::Direction>("Stage.UI.Scrollbar");
+    return &def;
+}
+
 const EnumDef* AssetPriorityEnum()
 {
     static const EnumDef def{"Game", EnumBinding<AssetPriority>("Game", "AssetPriority")
@@ -417,10 +577,13 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
+    static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(), InputButtonEnum(),
                                                        TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
-                                                       ImageTypeEnum(), ImageFillMethodEnum(), TweenMethodEnum(), TweenStyleEnum(), TweenDirectionEnum(),
-                                                       QuakeDirectionEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
+                                                       TouchScreenKeyboardTypeEnum(), SelectableTransitionEnum(), ImageTypeEnum(), ImageFillMethodEnum(), SliderDirectionEnum(), MovementTypeEnum(),
+                                                       ScrollbarVisibilityEnum(), ScrollbarDirectionEnum(), InputFieldContentTypeEnum(), InputFieldLineTypeEnum(),
+                                                       InputFieldInputTypeEnum(), InputFieldCharacterValidationEnum(),
+                                                       TweenMethodEnum(), TweenStyleEnum(), TweenDirectionEnum(), QuakeDirectionEnum(),
+                                                       AssetPriorityEnum(), UrlAssetTypeEnum(),
                                                        KeyCodeEnum()};
     return enums;
 }

@@ -1,5 +1,7 @@
 #include "stage/render/frame_renderer.h"
 
+#include "stage/player.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -145,6 +147,12 @@ ClipRect FrameRenderer::CameraClip(const Camera& camera) const
     const int h = targetHeight;
     return {static_cast<int>(r.xMin()), h - static_cast<int>(r.yMax()), static_cast<int>(r.xMax()),
             h - static_cast<int>(r.yMin())};
+}
+
+void FrameRenderer::AddRaycastTarget(const DrawItem& item, const Rect& b, bool exact, float z)
+{
+    const auto index = static_cast<std::uint32_t>(&item - drawList.items.data());
+    drawList.raycastTargets.push_back({b.xMin(), b.yMin(), b.xMax(), b.yMax(), index, exact, z});
 }
 
 DrawItem& FrameRenderer::AddGeometry(const RasterVertex* vertices, int vertexCount,
@@ -386,6 +394,7 @@ void FrameRenderer::BuildList(int width, int height, bool hitsOnly)
     drawList.width = std::clamp(width, 0, RenderFrame::MAX_SIDE);
     drawList.height = std::clamp(height, 0, RenderFrame::MAX_SIDE);
     drawList.frameCount = Time::frameCount();
+    drawList.generation = Player::generation();
     if (!hitsOnly)
         Renderer::SetLastDrawnFrame(drawList.frameCount);
     std::vector<Camera*> cameras = Camera::allCameras();
@@ -540,7 +549,8 @@ void FrameRenderer::Render(RenderFrame& frame, int width, int height)
 
 const DrawList& FrameRenderer::CurrentList()
 {
-    if (drawList.frameCount != Time::frameCount() || drawList.width != Screen::width() ||
+    if (drawList.frameCount != Time::frameCount() || drawList.generation != Player::generation() ||
+        drawList.width != Screen::width() ||
         drawList.height != Screen::height())
         BuildList(Screen::width(), Screen::height(), true);
     return drawList;

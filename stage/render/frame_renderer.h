@@ -47,19 +47,34 @@ struct DrawItem {
     int depth = 0;
 };
 
+// A UI raycast target of the list: its screen bounds (pixels, y up; infinite when a corner lies
+// behind its camera) and its item, in drawing order. Kept apart from the items so that a
+// raycast rejects most targets by reading this compact array alone.
+// `exact`: the bounds are the graphic's hit shape (an axis-aligned rectangle of an overlay
+// canvas) lying in the plane z = `z`, so no further test is needed.
+struct RaycastTarget {
+    float x0, y0, x1, y1;
+    std::uint32_t item;
+    bool exact;
+    float z;
+};
+
 struct DrawList {
     std::vector<RasterVertex> vertices;
     std::vector<int> indices;
     std::vector<DrawItem> items;
+    std::vector<RaycastTarget> raycastTargets;
     int width = 0, height = 0;  // the frame the list was built for
     int frameCount = -1;        // Time::frameCount when built
     bool hitsOnly = false;      // built for raycasts: the canvases only, nothing to draw
+    std::uint64_t generation = 0; // Player::generation when built
 
     void Clear()
     {
         vertices.clear();
         indices.clear();
         items.clear();
+        raycastTargets.clear();
     }
 };
 
@@ -114,6 +129,8 @@ public:
                           const Vector2* uvs, const Color* colors, int vertexCount,
                           const int* indices, int indexCount, const ResolvedMaterial& material,
                           const ClipRect& clip, DrawItem** added = nullptr);
+    // Records `item` (the last one added) as a UI raycast target with these screen bounds.
+    void AddRaycastTarget(const DrawItem& item, const Rect& screenBounds, bool exact = false, float z = 0);
     // Clip rectangle of a camera's pixel rectangle in frame pixels.
     ClipRect CameraClip(const Camera& camera) const;
     RenderFrame* currentTarget() const { return target; }

@@ -73,6 +73,8 @@ void WindowInput::Poll(int /*frame*/, InputSnapshot& snapshot)
     snapshot.mousePosition = mouse;
     snapshot.mouseScrollDelta = scroll;
     scroll = {};
+    snapshot.inputString = std::move(typed);
+    typed.clear();
 
     snapshot.touches.clear();
     for (Finger& f : fingers) {
@@ -231,6 +233,13 @@ bool Window::PumpEvents()
         case SDL_KEYUP:
             if (!e.key.repeat)
                 in.KeyChanged(KeyCodeFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE)
+                in.Typed("\b");
+            else if (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                in.Typed("\n");
+            break;
+        case SDL_TEXTINPUT:
+            in.Typed(e.text.text);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)

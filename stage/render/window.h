@@ -27,6 +27,8 @@ public:
     void MouseMoved(Vector2 position);
     void MouseButtonChanged(int button, bool down);
     void Scrolled(Vector2 delta);
+    // Text typed (UTF-8), "\b" for a backspace and "\n" for a return.
+    void Typed(const std::string& text) { typed += text; }
     void FingerDown(int fingerId, Vector2 position);
     void FingerMoved(int fingerId, Vector2 position);
     void FingerUp(int fingerId, Vector2 position);
@@ -43,6 +45,7 @@ private:
     Finger* FindFinger(int fingerId);
 
     std::set<KeyCode> keys;
+    std::string typed;
     Vector2 mouse;
     bool buttons[3] = {false, false, false};
     Vector2 scroll;

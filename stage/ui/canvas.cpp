@@ -70,6 +70,31 @@ Rect IntersectRects(const Rect& a, const Rect& b)
     return Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
+// The screen bounds (y up) of a graphic's rectangle placed by `m`: the corners through the
+// event camera, or as they are for overlay canvases. Unbounded when a corner lies behind the
+// camera (the exact test then decides).
+Rect ScreenBounds(const Graphic& g, const Matrix4x4& m, const Camera* camera)
+{
+    const UIRect* r = g.rectTransform();
+    if (r == nullptr)
+        return Rect::MinMaxRect(-INFINITY, -INFINITY, INFINITY, INFINITY);
+    const Rect local = r->rect();
+    const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0}, {local.xMin(), local.yMax(), 0},
+                                {local.xMax(), local.yMax(), 0}, {local.xMax(), local.yMin(), 0}};
+    Vector2 mn{INFINITY, INFINITY}, mx{-INFINITY, -INFINITY};
+    for (const Vector3& c : corners) {
+        Vector3 w = m.MultiplyPoint3x4(c);
+        if (camera != nullptr) {
+            w = camera->WorldToScreenPoint(w);
+            if (!(w.z > 0) || !std::isfinite(w.x) || !std::isfinite(w.y))
+                return Rect::MinMaxRect(-INFINITY, -INFINITY, INFINITY, INFINITY);
+        }
+        mn = Vector2::Min(mn, w.xy());
+        mx = Vector2::Max(mx, w.xy());
+    }
+    return Rect::MinMaxRect(mn.x, mn.y, mx.x, mx.y);
+}
+
 void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
 {
     const VertexHelper& vh = g.UpdateMesh();
@@ -103,7 +128,7 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
             r.y = static_cast<float>(pass.height) - w.y;
             r.invW = 1.0f;
             r.u = v.uv0.x, r.v = v.uv0.y;
-            r.color = material.useVertexColor ? v.color.ToColor() : Color::white();
+            r.color = (material.useVertexColor ? v.color.ToColor() : Color::white()) * g.tint();
             r.color.a *= alpha;
         }
         item = &pass.renderer->AddGeometry(pass.raster.data(), n, vh.indices.data(),
@@ -116,7 +141,7 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
             const UIVertex& v = vh.vertices[static_cast<std::size_t>(i)];
             pass.positions[static_cast<std::size_t>(i)] = v.position;
             pass.uvs[static_cast<std::size_t>(i)] = v.uv0;
-            Color c = v.color.ToColor();
+            Color c = v.color.ToColor() * g.tint();
             c.a *= alpha;
             pass.colors[static_cast<std::size_t>(i)] = c;
         }
@@ -133,6 +158,10 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
         item->eventCamera = Ref<Camera>(pass.eventCamera);
         item->clipped = st.clipped && maskable;
         item->screenClip = st.screenClip;
+        // Overlay graphics that are neither turned nor sheared are hit exactly over their bounds.
+        const bool exact = pass.eventCamera == nullptr && g.IsRectangleHitShape() && m(0, 1) == 0 && m(1, 0) == 0 &&
+                           m(2, 0) == 0 && m(2, 1) == 0 && g.rectTransform() != nullptr;
+        pass.renderer->AddRaycastTarget(*item, ScreenBounds(g, m, pass.eventCamera), exact, m(2, 3));
     }
 }
 

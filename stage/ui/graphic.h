@@ -49,6 +49,10 @@ class Graphic : public UIBehaviour {
 public:
     Color color() const { return colorValue; }
     void SetColor(Color c);
+    // A tint multiplied into the colour when drawn, kept apart from `color` so that transitions
+    // (selectables) do not lose the colour the graphic was given.
+    Color tint() const { return tintValue; }
+    void SetTint(Color c) { tintValue = c; }
     // The material drawn with: the one set, else the default UI material.
     Ref<Material> material() const;
     void SetMaterial(Ref<Material> m);
@@ -57,6 +61,11 @@ public:
     virtual Ref<Texture> mainTexture() const;
 
     bool raycastTarget = true;
+
+private:
+    Color tintValue{1, 1, 1, 1};
+
+public:
 
     // The nearest canvas among the ancestors (nullptr: none).
     Canvas* canvas() const;
@@ -79,6 +88,9 @@ public:
     Rect GetPixelAdjustedRect() const;
     // Is the screen point over this graphic (its rectangle, seen through `eventCamera`)?
     virtual bool Raycast(Vector2 screenPoint, Camera* eventCamera) const;
+    // True while `Raycast` is the rectangle test above; a class that overrides `Raycast` with
+    // another shape returns false (the raycaster then always asks `Raycast`).
+    virtual bool IsRectangleHitShape() const { return true; }
 
     void CopyFrom(const Component& source) override;
 

@@ -4,7 +4,9 @@
 // It walks the frame's draw list in reverse drawing order (topmost first) over the raycast
 // targets it recorded: graphics with `raycastTarget` whose canvas groups all block raycasts.
 // A hit must lie inside the masks that clip the graphic and inside the graphic's rectangle as
-// seen through its canvas's event camera. The list is rebuilt when it is older than the frame.
+// seen through its canvas's event camera. The list is rebuilt when it is older than the frame
+// (or than the last Player::Reset); targets are first sorted out by the screen bounds the list
+// recorded, so hits answer for where graphics were when the list was built this frame.
 #include <vector>
 
 #include "stage/ui/pointer_events.h"

@@ -191,6 +191,16 @@ public:
         data.pressEventCamera = data.pointerCurrentRaycast.camera;
         data.used = false;
 
+        // A press that lands outside the selected object (and its children) deselects it; a
+        // control pressed selects itself again in its handler.
+        if (Scenode* selected = system.currentSelectedGameObject()) {
+            bool inside = false;
+            for (Scenode* n = over ? over.Get() : nullptr; !IsNone(n) && !inside; n = n->parent())
+                inside = n == selected;
+            if (!inside)
+                system.SetSelectedGameObject(nullptr);
+        }
+
         Ref<Scenode> pressed = HandlerOf<IPointerDownHandler>(over);
         if (pressed)
             Send<IPointerDownHandler>(pressed, data, &IPointerDownHandler::OnPointerDown);

@@ -102,3 +102,51 @@ TEST_F(GraphicRaycasterTest, CameraCanvasesAreHitThroughTheirCamera)
 
 } // namespace
 } // namespace stage
+
+namespace stage {
+namespace {
+
+// Frame numbers start again after a reset; the list built before it names graphics that are gone.
+TEST_F(GraphicRaycasterTest, AListBuiltBeforeAResetIsNotReusedAtTheSameFrameNumber)
+{
+    testing::UIChild("old", canvas->transform(), 0, 0, 200, 100)->AddComponent<Image>();
+    EXPECT_EQ(HitAt(50, 50), "old");
+    const int frame = Time::frameCount();
+    Player::Reset();
+    Player::UseVirtualClock();
+    Screen::SetResolution(200, 100);
+    canvas = Scenode::CreateUI("canvas");
+    canvas->AddComponent<Canvas>();
+    testing::UIChild("new", canvas->transform(), 100, 0, 100, 100)->AddComponent<Image>();
+    while (Time::frameCount() < frame - 1)
+        Frames(1);
+    EXPECT_EQ(HitAt(150, 50), "new");
+    EXPECT_EQ(HitAt(50, 50), "");
+}
+
+} // namespace
+} // namespace stage
+
+namespace stage {
+namespace {
+
+// Hits are first sorted out by screen bounds kept in the draw list; a turned graphic's bounds
+// are larger than its shape, and the shape decides. Edges count on both sides.
+TEST_F(GraphicRaycasterTest, BoundsPreselectAndTheShapeDecidesForTurnedGraphicsAndEdges)
+{
+    Ref<Scenode> turned = testing::UIChild("turned", canvas->transform(), 0, 0, 40, 40);
+    auto* r = static_cast<UIRect*>(turned->transform());
+    r->SetPivot({0.5f, 0.5f});
+    r->SetAnchoredPosition({50, 50});
+    r->SetLocalRotation(Quaternion::Euler(0, 0, 45));
+    turned->AddComponent<Image>();
+    EXPECT_EQ(HitAt(50, 77), "turned");  // along the diagonal: inside the turned square
+    EXPECT_EQ(HitAt(66, 66), "");        // inside the bounds, outside the shape
+    testing::UIChild("plain", canvas->transform(), 120, 20, 40, 40)->AddComponent<Image>();
+    EXPECT_EQ(HitAt(120, 20), "plain");
+    EXPECT_EQ(HitAt(160, 60), "plain");
+    EXPECT_EQ(HitAt(160.25f, 40), "");
+}
+
+} // namespace
+} // namespace stage
