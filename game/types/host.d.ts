@@ -735,6 +735,17 @@ declare namespace Stage {
     }
 }
 declare namespace Game {
+    class UIClickListener extends Stage.GameBehaviour {
+        constructor();
+        static target: Stage.Scenode;
+        onClick: (() => void) | null;
+        rect: Stage.Rect;
+        init: boolean;
+        static Get(arg0: Stage.Scenode | null): Game.UIClickListener;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class UnitStateListener extends Stage.GameBehaviour {
         protected constructor();
         SetTileMap(arg0: Game.TileMap | null): void;

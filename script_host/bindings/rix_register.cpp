@@ -71,6 +71,7 @@ const DefFn CLASS_LIST[] = {
     &ImageWrap::Def,
     &RawImageWrap::Def,
     // Block 4: module "Game", the host classes.
+    &UIClickListenerWrap::Def,
     &UnitStateListenerWrap::Def,
     &ArrayHelperWrap::Def,
     &ByteArrayWrap::Def,

@@ -72,6 +72,7 @@ BIND_DECLARE_WRAP(JavaObject)
 BIND_DECLARE_WRAP(JavaClass)
 
 // Module "Game": the host.
+BIND_DECLARE_WRAP(UIClickListener)
 BIND_DECLARE_WRAP(ArrayHelper)
 BIND_DECLARE_WRAP(ByteArray)
 BIND_DECLARE_WRAP(ElementsMapper)
