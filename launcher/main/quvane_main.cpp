@@ -1,6 +1,10 @@
-// The host executable: starts the engine headless and runs frames.
+// The host executable. Without --script it runs the main job (launcher/main_job.h): it boots the
+// game through the logo scene and the boot chain, by default the sample game served from the
+// embedded development server with fresh data and package folders, in a window where a display
+// exists.
 //
-//   quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]
+//   quvane [--remote-res-url URL] [--data DIR] [--package DIR] [--sample DIR] [--platform NAME]
+//          [--seconds S] [--frames N] [--virtual] [--fps N] [--headless]
 //   quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]
 //
 // With --script the host runs one script file (source or compiled dump) as the root module of a
@@ -9,109 +13,156 @@
 // the status the script chose (1 on an uncaught script error, 124 on the time limit).
 //
 // Frames (both modes): --save-frames DIR writes the drawn frames as PNG files into DIR, every
-// --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window where a
-// display exists (closing it stops the run).
-//
-// --seconds   how long to run (default 3); --virtual runs virtual time as fast as possible;
-// --fps       frames per second (default 60); --remote-res-url the resource server's base URL
-//             (also QUVANE_REMOTE_RES_URL); --data / --package the writable data folder and the
-//             package folder.
-#include <chrono>
+// --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window.
+// Bad option values are errors (status 2).
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <thread>
 
 #include "launcher/config.h"
+#include "launcher/main_job.h"
+#include "launcher/root.h"
 #include "script_host/bindings/rix_register.h"
 #include "script_host/script_runner.h"
-#include "launcher/host_driver.h"
-#include "launcher/root.h"
-#include "launcher/timer.h"
-#include "resources/asset_caching.h"
-#include "stage/application.h"
-#include "stage/engine_log.h"
-#include "stage/player.h"
 #include "stage/render/frame_output.h"
-#include "stage/scene_manager.h"
-#include "stage/scenode.h"
-#include "stage/time.h"
 
 namespace {
 
 struct Options {
-    double seconds = -1; // unset: 3 s for the host, 30 s for a script
-    bool virtualTime = false;
+    double seconds = -1; // unset: the main job's budget, 30 s for a script
     bool realTime = false;
     int fps = 60;
     std::string script;
     std::string scriptDir;
-    stage::FrameOutputOptions frames;
+    game::MainJobOptions job;
 };
 
-void Usage()
+void Usage(std::FILE* to)
 {
-    std::fprintf(stderr,
-                 "usage: quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]\n"
-                 "       quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]\n"
-                 "       frames: [--save-frames DIR] [--every N] [--at-frames N,N,...] [--window]\n");
+    std::fprintf(to,
+                 "usage: quvane [options]               boot the game (default: the sample game, served locally)\n"
+                 "       quvane --script FILE [options] run one script file without the boot chain\n"
+                 "\n"
+                 "boot options:\n"
+                 "  --remote-res-url URL  resource server base URL (default: the embedded server with the\n"
+                 "                        packed sample; also QUVANE_REMOTE_RES_URL)\n"
+                 "  --data DIR            writable data folder (default: a fresh temporary folder)\n"
+                 "  --package DIR         application package folder (default: a fresh copy of the sample's)\n"
+                 "  --sample DIR          packed sample folder holding server/ and package/\n"
+                 "  --platform NAME       player to act as: linux, windows, mac, android, ios (default linux)\n"
+                 "  --frames N            stop after N frames\n"
+                 "  --seconds S           stop after S seconds (default 10 when --frames is not given)\n"
+                 "  --virtual             virtual time, as fast as possible\n"
+                 "  --headless            no window even where a display exists\n"
+                 "script options:\n"
+                 "  --script FILE         the script to run; --script-dir DIR its module folder\n"
+                 "  --seconds S           time limit (default 30); --real-time paces by the clock\n"
+                 "both:\n"
+                 "  --fps N               frames per second (default 60)\n"
+                 "  --save-frames DIR     write frames as PNG files into DIR\n"
+                 "  --every N             save every N-th frame; --at-frames N,N,...  save these frames\n"
+                 "  --window              show the frames in a window\n"
+                 "  --help                this text\n");
+}
+
+bool ParseNumber(const char* name, const char* text, double& out, double min)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || errno != 0 || !std::isfinite(v) || v < min) {
+        std::fprintf(stderr, "quvane: %s takes a number >= %g, not \"%s\"\n", name, min, text);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ParseInt(const char* name, const char* text, int& out, long min)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || v < min || v > 1000000000L) {
+        std::fprintf(stderr, "quvane: %s takes a whole number >= %ld, not \"%s\"\n", name, min, text);
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
 }
 
 bool ParseArgs(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
+        auto value = [&]() -> const char* {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "quvane: %s needs a value\n", name);
+                std::fprintf(stderr, "quvane: %s needs a value\n", arg.c_str());
                 return nullptr;
             }
             return argv[++i];
         };
+        const char* v = nullptr;
         if (arg == "--virtual") {
-            options.virtualTime = true;
+            options.job.virtualTime = true;
         } else if (arg == "--real-time") {
             options.realTime = true;
         } else if (arg == "--window") {
-            options.frames.window = true;
-        } else if (arg == "--save-frames" || arg == "--every" || arg == "--at-frames") {
-            const char* v = value(arg.c_str());
-            if (v == nullptr)
-                return false;
-            if (arg == "--save-frames")
-                options.frames.folder = v;
-            else if (arg == "--every")
-                options.frames.every = std::max(0, std::atoi(v));
-            else if (!options.frames.ParseFrameList(v)) {
-                std::fprintf(stderr, "quvane: --at-frames takes frame numbers separated by commas\n");
-                return false;
-            }
-        } else if (arg == "--seconds" || arg == "--fps" || arg == "--remote-res-url" || arg == "--data" ||
-                   arg == "--package" || arg == "--script" || arg == "--script-dir") {
-            const char* v = value(arg.c_str());
-            if (v == nullptr)
-                return false;
-            if (arg == "--seconds")
-                options.seconds = std::atof(v);
-            else if (arg == "--fps")
-                options.fps = std::max(1, std::atoi(v));
-            else if (arg == "--remote-res-url")
-                game::Config::SetRemoteResUrl(v);
-            else if (arg == "--script")
-                options.script = v;
-            else if (arg == "--script-dir")
-                options.scriptDir = v;
-            else if (arg == "--data")
-                stage::Application::SetPersistentDataPath(v);
-            else
-                stage::Application::SetStreamingAssetsPath(v);
+            options.job.output.window = true;
+        } else if (arg == "--headless") {
+            options.job.headless = true;
         } else if (arg == "--help" || arg == "-h") {
-            Usage();
+            Usage(stdout);
             std::exit(0);
+        } else if (arg == "--save-frames" || arg == "--every" || arg == "--at-frames" || arg == "--seconds" ||
+                   arg == "--fps" || arg == "--frames" || arg == "--remote-res-url" || arg == "--data" ||
+                   arg == "--package" || arg == "--sample" || arg == "--platform" || arg == "--script" ||
+                   arg == "--script-dir") {
+            if ((v = value()) == nullptr)
+                return false;
+            bool ok = true;
+            if (arg == "--save-frames")
+                options.job.output.folder = v;
+            else if (arg == "--every")
+                ok = ParseInt("--every", v, options.job.output.every, 1);
+            else if (arg == "--at-frames") {
+                ok = options.job.output.ParseFrameList(v);
+                if (!ok)
+                    std::fprintf(stderr, "quvane: --at-frames takes frame numbers separated by commas\n");
+            } else if (arg == "--seconds")
+                ok = ParseNumber("--seconds", v, options.seconds, 0);
+            else if (arg == "--fps")
+                ok = ParseInt("--fps", v, options.fps, 1);
+            else if (arg == "--frames")
+                ok = ParseInt("--frames", v, options.job.frames, 0);
+            else if (arg == "--remote-res-url") {
+                const std::string url = v;
+                ok = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+                if (ok)
+                    options.job.remoteResUrl = url;
+                else
+                    std::fprintf(stderr, "quvane: --remote-res-url takes an http:// or https:// URL, not \"%s\"\n", v);
+            } else if (arg == "--data")
+                options.job.dataDir = v;
+            else if (arg == "--package")
+                options.job.packageDir = v;
+            else if (arg == "--sample")
+                options.job.sampleDir = v;
+            else if (arg == "--platform") {
+                ok = game::ParsePlatform(v, options.job.platform);
+                if (!ok)
+                    std::fprintf(stderr, "quvane: --platform takes linux, windows, mac, android or ios, not \"%s\"\n", v);
+            } else if (arg == "--script")
+                options.script = v;
+            else
+                options.scriptDir = v;
+            if (!ok)
+                return false;
         } else {
             std::fprintf(stderr, "quvane: unknown argument %s\n", arg.c_str());
-            Usage();
+            Usage(stderr);
             return false;
         }
     }
@@ -129,9 +180,9 @@ int RunScript(const Options& options)
     run.frameSeconds = 1.0f / static_cast<float>(options.fps);
     run.timeLimitSeconds = options.seconds >= 0 ? options.seconds : 30.0;
     stage::FrameOutput output;
-    if (options.frames.wantsFrames()) {
+    if (options.job.output.wantsFrames()) {
         std::string error;
-        if (!output.Start(options.frames, error)) {
+        if (!output.Start(options.job.output, error)) {
             std::fprintf(stderr, "quvane: %s\n", error.c_str());
             return 2;
         }
@@ -150,55 +201,11 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseArgs(argc, argv, options))
         return 2;
-    // The resource layer cannot see the launcher's settings: hand it the server's base URL.
-    game::AssetCaching::SetRemoteResUrl(game::Config::remoteResUrl);
     if (!options.script.empty())
         return RunScript(options);
-    if (options.seconds < 0)
-        options.seconds = 3.0;
-
-    stage::VirtualClock* virtualClock = options.virtualTime ? &stage::Player::UseVirtualClock() : nullptr;
-
-    stage::SceneManager::RegisterScene("root", [] {
-        auto host = stage::Scenode::Create("root");
-        host->AddComponent<game::HostDriver>();
-    });
-    stage::SceneManager::LoadScene("root");
-
-    stage::EngineLog::Log("quvane: engine started, resource server " + game::Config::remoteResUrl + ", channel " +
-                          game::PCStreamingSetting::channelID());
-
-    auto heartbeat = stage::MakeRef<game::Timer>("heartbeat", 1000, 0, [](game::Timer* timer) {
-        stage::EngineLog::Log("quvane: " + std::to_string(timer->CallCount()) + " s, frame " +
-                              std::to_string(stage::Time::frameCount()));
-    });
-
-    stage::FrameOutput output;
-    if (options.frames.wantsFrames()) {
-        std::string error;
-        if (!output.Start(options.frames, error)) {
-            std::fprintf(stderr, "quvane: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    const float frameSeconds = 1.0f / static_cast<float>(options.fps);
-    const auto frameDuration = std::chrono::duration<double>(frameSeconds);
-    auto next = std::chrono::steady_clock::now();
-    while (!stage::Application::isQuitRequested() && stage::Time::realtimeSinceStartup() < options.seconds) {
-        if (virtualClock != nullptr) {
-            stage::Player::Frame(frameSeconds);
-        } else {
-            stage::Player::RunFrame();
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameDuration);
-            std::this_thread::sleep_until(next);
-        }
-        if (!output.AfterFrame())
-            break;
-    }
-
-    stage::EngineLog::Log("quvane: stopped after " + std::to_string(stage::Time::frameCount()) + " frames, " +
-                          std::to_string(heartbeat->CallCount()) + " heartbeats");
-    heartbeat->Stop();
-    stage::Player::Shutdown();
-    return 0;
+    if (options.job.remoteResUrl.empty() && std::getenv("QUVANE_REMOTE_RES_URL") != nullptr)
+        options.job.remoteResUrl = game::Config::remoteResUrl;
+    options.job.seconds = options.seconds;
+    options.job.fps = options.fps;
+    return game::RunMainJob(options.job);
 }
