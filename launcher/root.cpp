@@ -76,6 +76,10 @@ void root::Awake()
     DefineCall("CheckNecessaryAsset", &root::CheckNecessaryAsset);
     DefineCall("OnCheckStart", &root::OnCheckStart);
     DefineCall("CheckScriptUpdate", &root::CheckScriptUpdate);
+    // The package update asks through the fixed message box from now on.
+    PackagePrompt::show = [](const std::string& text, PackagePrompt::Answer answer) {
+        FixedMessageBox::Show(text, std::move(answer));
+    };
     DefineCall("onSdkMessage", std::function<void(const std::string&)>([this](const std::string& m) { onSdkMessage(m); }));
 }
 
@@ -199,7 +203,13 @@ void root::onLoadLoadingView(AssetRequest& request)
 void root::CheckApkDownLoad()
 {
     ShowText("请稍候，正在进入游戏...");
-    if (!MemValueRegister::GetBool("skipcheckdownload")) {
+    bool skip = false;
+    try {
+        skip = MemValueRegister::GetBool("skipcheckdownload");
+    } catch (const std::exception& e) {
+        Warn(std::string("skipcheckdownload: ") + e.what());
+    }
+    if (!skip) {
         stage::Ref<root> self(this);
         auto next = [self] {
             if (!stage::IsNone(self.Get()))
