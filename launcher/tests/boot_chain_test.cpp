@@ -3,6 +3,10 @@
 // test time and real downloads, cache writes and script loads.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +34,8 @@
 #include "stage/time.h"
 #include "stage/ui/text.h"
 #include "tools/dev_server/dev_server.h"
+#include "resources/lzma_container.h"
+#include "resources/version_table.h"
 #include "tools/packer/packer.h"
 #include "ui/ui_click_listener.h"
 
@@ -394,6 +400,85 @@ TEST_F(BootChainTest, PauseAndResumeReachTheEngineLogAndTheScripts)
     EXPECT_TRUE(Logged("OnApplicationResume"));
     EXPECT_TRUE(Logged("script pause true"));
     EXPECT_TRUE(Logged("script pause false"));
+}
+
+// Script modules of some size, so that a first start or an update spends its time downloading
+// and writing them; `salt` makes a new version of each.
+void WriteBulkScripts(const fs::path& scripts, int salt)
+{
+    std::mt19937 random(static_cast<std::uint32_t>(salt));
+    for (int b = 0; b < 10; ++b) {
+        std::string text = "// bulk " + std::to_string(salt) + "\nexport const data = \"";
+        for (int i = 0; i < 120000; ++i)
+            text += "0123456789abcdef"[random() & 15];
+        text += "\";\n";
+        Write(scripts / ("bulk" + std::to_string(b)) / "data.js", text);
+    }
+}
+
+// Every row the cached table marks downloaded holds exactly the content served for it.
+void ExpectCacheWholeAndVerified(const fs::path& served, int& checked)
+{
+    ASSERT_TRUE(ResLoader::assetbundlePathDictionary);
+    for (const auto& row : *ResLoader::assetbundlePathDictionary) {
+        if (!row || !row->downloaded)
+            continue;
+        const std::string cached = AssetCaching::CachePath(row->url);
+        std::string base = row->url.substr(0, row->url.size() - 3);
+        const std::string sent = ReadText(served / (base + "_" + row->hashCode + ".ab"));
+        std::vector<std::uint8_t> expected(sent.begin(), sent.end());
+        if (!row->raw) {
+            std::string error;
+            auto decoded = DecodeLzmaContainer(expected, error);
+            ASSERT_TRUE(decoded) << row->url << ": " << error;
+            expected = *decoded;
+        }
+        const std::string text = ReadText(cached);
+        const std::vector<std::uint8_t> got(text.begin(), text.end());
+        ASSERT_EQ(got.size(), expected.size()) << row->url << " is marked downloaded but is not whole";
+        EXPECT_TRUE(got == expected) << row->url;
+        ++checked;
+    }
+}
+
+TEST_F(BootChainTest, AHostKilledAtAnyMomentOfAnUpdateRestartsToAWholeVerifiedCache)
+{
+    WriteBulkScripts(dir / "scripts", 1);
+    Pack(2);
+    Serve();
+    std::mt19937 random(12345);
+    int version = 2, checked = 0, killedMidway = 0;
+    for (int round = 0; round < 12; ++round) {
+        if (round % 4 == 3) {
+            // An update: every script bundle changes.
+            WriteBulkScripts(dir / "scripts", round + 100);
+            Pack(++version);
+        }
+        const int killAfterMs = static_cast<int>(random() % 250);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ClearLogs();
+            StartHost(server.baseUrl());
+            const bool ran = RunUntil([&] { return RootScriptRan(); });
+            ::_exit(ran ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        killedMidway += WIFSIGNALED(status);
+
+        // A restart against the good server completes, and leaves only whole files marked.
+        ClearLogs();
+        StartHost(server.baseUrl());
+        ASSERT_TRUE(RunUntil([&] { return RootScriptRan(); })) << "round " << round;
+        ExpectCacheWholeAndVerified(dir / "out/server/assets/android", checked);
+        EXPECT_EQ(ResLoader::assetbundleVersion, version);
+        StopHost();
+    }
+    EXPECT_GT(killedMidway, 6);
+    EXPECT_GT(checked, 12 * 10);
 }
 
 TEST_F(BootChainTest, GetMsgTypeReadsTheFirstMsgtypeAndGivesZeroOtherwise)
