@@ -21,6 +21,7 @@
 #include "launcher/fixed_message_box.h"
 #include "launcher/main_job.h"
 #include "launcher/root.h"
+#include "platform/fake_java_bridge.h"
 #include "platform/system_sdk.h"
 #include "resources/asset_caching.h"
 #include "resources/res_loader.h"
@@ -400,6 +401,82 @@ TEST_F(BootChainTest, PauseAndResumeReachTheEngineLogAndTheScripts)
     EXPECT_TRUE(Logged("OnApplicationResume"));
     EXPECT_TRUE(Logged("script pause true"));
     EXPECT_TRUE(Logged("script pause false"));
+}
+
+TEST_F(BootChainTest, TheAndroidPlayerChecksItsPackageAgainstTheServedDescription)
+{
+    struct Case {
+        const char* name;
+        std::string description; // served as apkinfo.json
+        bool asks;               // the chain stops at the package question
+    };
+    auto description = [](const std::string& fixver) {
+        return R"({"curver":{"fixver":")" + fixver + R"(","ver":"2.0.0.0","url":"http://127.0.0.1/game.apk","size":"80"}})";
+    };
+    const Case cases[] = {
+        {"older", description("1.0.0.1"), true},
+        {"equal", description("1.0.0.0"), false},
+        {"newer", description("0.9.9.9"), false},
+        {"malformed", "{\"curver\": ", false},
+    };
+    Serve();
+    Config::apkpath = "quick/sample";
+    for (const Case& c : cases) {
+        Write(dir / "out/server/apk/quick/sample/apkinfo.json", c.description);
+        auto java = std::make_shared<FakeJavaBridge>();
+        JavaBridge::Install(java);
+        ClearLogs();
+        StartHost(server.baseUrl());
+        stage::Application::SetPlatform(stage::RuntimePlatform::Android);
+        stage::Application::SetVersion("1.0.0.0");
+        if (c.asks) {
+            ASSERT_TRUE(RunUntil([&] { return !Boxes().empty(); })) << c.name;
+            EXPECT_EQ(BoxText(Boxes()[0]), "检测到新版本（2.0.0.0）安装包需要下载，共80MB，是否下载？") << c.name;
+            RunUntil([] { return false; }, 50);
+            EXPECT_FALSE(RootScriptRan()) << c.name;
+            Click(Boxes()[0], "btnCancel");
+            EXPECT_TRUE(stage::Application::isQuitRequested()) << c.name;
+        } else {
+            EXPECT_TRUE(RunUntil([&] { return RootScriptRan(); })) << c.name;
+            EXPECT_TRUE(Boxes().empty()) << c.name;
+        }
+        StopHost();
+        JavaBridge::Install(nullptr);
+    }
+}
+
+TEST_F(BootChainTest, AChangedLoadingViewReloadsTheSceneAndTheNewViewIsShown)
+{
+    // The package ships version 1 of the view; the server has a newer one.
+    const fs::path view = dir / "content/ui/LoadingView.prefab";
+    std::string text = ReadText(view);
+    const auto at = text.find("field fontSize 22");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "field fontSize 30");
+    Write(view, text);
+    Pack(2);
+    Serve();
+    StartHost(server.baseUrl());
+    int roots = 0;
+    const int handler = stage::SceneManager::AddSceneLoadedHandler([&](const std::string& name) { roots += name == "root"; });
+    ASSERT_TRUE(RunUntil([&] { return RootScriptRan(); }));
+    stage::SceneManager::RemoveSceneLoadedHandler(handler);
+    EXPECT_EQ(roots, 2) << "the scene root loads once, then again after the view's download";
+    ASSERT_TRUE(root::loadingText);
+    EXPECT_EQ(root::loadingText->fontSize(), 30);
+    int views = 0;
+    for (const auto& node : stage::Scenode::RootObjects())
+        views += node && node->name() == "LoadingView";
+    EXPECT_EQ(views, 1);
+    // A later start finds the view up to date: no reload.
+    StopHost();
+    ClearLogs();
+    roots = 0;
+    StartHost(server.baseUrl());
+    const int again = stage::SceneManager::AddSceneLoadedHandler([&](const std::string& name) { roots += name == "root"; });
+    ASSERT_TRUE(RunUntil([&] { return RootScriptRan(); }));
+    stage::SceneManager::RemoveSceneLoadedHandler(again);
+    EXPECT_EQ(roots, 1);
 }
 
 // Script modules of some size, so that a first start or an update spends its time downloading
