@@ -10,6 +10,7 @@
 #include "launcher/config.h"
 #include "launcher/logo.h"
 #include "launcher/root.h"
+#include "platform/system_sdk.h"
 #include "resources/asset_caching.h"
 #include "stage/engine_log.h"
 #include "stage/player.h"
@@ -162,6 +163,7 @@ int RunMainJob(const MainJobOptions& options)
     auto next = std::chrono::steady_clock::now();
     const double start = stage::Time::realtimeSinceStartup();
     int run = 0;
+    bool greeted = false;
     while (!stage::Application::isQuitRequested()) {
         if (seconds >= 0 && stage::Time::realtimeSinceStartup() - start >= seconds)
             break;
@@ -175,6 +177,13 @@ int RunMainJob(const MainJobOptions& options)
             std::this_thread::sleep_until(next);
         }
         ++run;
+        // Acting as the platform host: once the scripts listen for SDK messages, one greeting
+        // arrives the way the platform sends its messages (by name, to the boot component).
+        if (!greeted && SystemSDK::onMessage) {
+            greeted = true;
+            if (stage::Ref<stage::Scenode> boot = stage::Scenode::FindInScene("root"))
+                boot->SendMessage("onSdkMessage", R"({"msgtype":1,"msg":"hello from the platform host"})");
+        }
         if (!frames.AfterFrame())
             break;
     }
