@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <spawn.h>
 
 #include <chrono>
 #include <filesystem>
@@ -477,6 +480,109 @@ TEST_F(BootChainTest, AChangedLoadingViewReloadsTheSceneAndTheNewViewIsShown)
     ASSERT_TRUE(RunUntil([&] { return RootScriptRan(); }));
     stage::SceneManager::RemoveSceneLoadedHandler(again);
     EXPECT_EQ(roots, 1);
+}
+
+// Debian's nginx serving the packer's output on a free loopback port, with its own
+// configuration and prefix in a temporary folder; stopped when the object goes.
+class Nginx {
+public:
+    bool Start(const fs::path& prefix, const fs::path& served, std::string& error)
+    {
+        const char* binary = "/usr/sbin/nginx";
+        if (::access(binary, X_OK) != 0) {
+            error = "nginx is not installed (tools/setup/setup.sh installs it)";
+            return false;
+        }
+        port = FreePort();
+        fs::create_directories(prefix / "tmp");
+        const std::string p = prefix.string();
+        Write(prefix / "nginx.conf",
+              "daemon off;\nmaster_process off;\npid " + p + "/nginx.pid;\nerror_log " + p + "/error.log;\n"
+              "events { worker_connections 64; }\n"
+              "http {\n  access_log off;\n  client_body_temp_path " + p + "/tmp/body;\n  proxy_temp_path " + p +
+              "/tmp/proxy;\n  fastcgi_temp_path " + p + "/tmp/fastcgi;\n  uwsgi_temp_path " + p +
+              "/tmp/uwsgi;\n  scgi_temp_path " + p + "/tmp/scgi;\n"
+              "  types { text/plain txt; application/json json; application/octet-stream ab; }\n"
+              "  default_type application/octet-stream;\n"
+              "  server { listen 127.0.0.1:" + std::to_string(port) + "; root " + served.string() + "; }\n}\n");
+        const std::string conf = (prefix / "nginx.conf").string();
+        std::vector<std::string> args = {binary, "-p", p + "/", "-c", conf};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid, binary, nullptr, nullptr, argv.data(), environ) != 0) {
+            error = "cannot start nginx";
+            return false;
+        }
+        for (int i = 0; i < 200; ++i) {
+            if (Accepts())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        error = "nginx did not listen on port " + std::to_string(port) + ": " + ReadText(prefix / "error.log");
+        return false;
+    }
+    ~Nginx()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+    }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+private:
+    static int FreePort()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        ::close(fd);
+        return ntohs(addr.sin_port);
+    }
+    bool Accepts() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        ::close(fd);
+        return ok;
+    }
+    pid_t pid = -1;
+    int port = 0;
+};
+
+TEST_F(BootChainTest, TheChainBootsFromNginxServingThePackersOutput)
+{
+    Nginx nginx;
+    std::string error;
+    ASSERT_TRUE(nginx.Start(dir / "nginx", dir / "out/server", error)) << error;
+    StartHost(nginx.baseUrl());
+    ASSERT_TRUE(RunUntil([&] { return RootScriptRan(); })) << "first start";
+    EXPECT_EQ(root::loadingText->text(), "请稍候，正在加载启动文件(100%)");
+    StopHost();
+    // A newer table, by diff, from the same server.
+    WriteRootScript("Game.Log.log('root script ran, version 2');\n");
+    Pack(2);
+    ClearLogs();
+    StartHost(nginx.baseUrl());
+    ASSERT_TRUE(RunUntil([&] { return Logged("version 2"); })) << "update";
+    EXPECT_EQ(ResLoader::assetbundleVersion, 2);
+    StopHost();
+    // Everything cached: the chain goes straight through.
+    ClearLogs();
+    StartHost(nginx.baseUrl());
+    ASSERT_TRUE(RunUntil([&] { return Logged("version 2"); })) << "cached start";
+    EXPECT_EQ(root::loadingText->text(), "请稍候，正在进入游戏...");
 }
 
 // Script modules of some size, so that a first start or an update spends its time downloading
