@@ -16,9 +16,10 @@ public:
     using Callback = std::function<void(bool confirm)>;
     static constexpr const char* ASSET_PATH = "ui/FixedMessageBox.prefab";
 
-    // Opens a box with `text`; the returned object is the box (none when the box asset is not
-    // loaded or cannot be made: then the failure is logged and the callback answers "cancel"
-    // at once, so that no caller waits for a box nobody can see).
+    // Opens a box with `text`; the returned object is the box. Before the box asset is loaded
+    // (a local table that keeps failing) the same box is made in code. When the loaded asset
+    // lacks its buttons the failure is logged and the callback answers "cancel" at once, so that
+    // no caller waits for a box nobody can click.
     static stage::Ref<stage::Scenode> Show(const std::string& text, Callback callback);
 };
 

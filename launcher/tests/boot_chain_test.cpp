@@ -482,6 +482,30 @@ TEST_F(BootChainTest, AChangedLoadingViewReloadsTheSceneAndTheNewViewIsShown)
     EXPECT_EQ(roots, 1);
 }
 
+TEST_F(BootChainTest, ALocalTableThatKeepsFailingReloadsAFewTimesThenAsks)
+{
+    Serve();
+    // The package's table is damaged: every reload unpacks the same damaged table again.
+    fs::copy(dir / "out/package", dir / "package", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Write(dir / "package/assetbundleconfiglist.ab", "not a table");
+    StartHost(server.baseUrl());
+    int roots = 0;
+    const int handler = stage::SceneManager::AddSceneLoadedHandler([&](const std::string& name) { roots += name == "root"; });
+    ASSERT_TRUE(RunUntil([&] { return !Boxes().empty(); }));
+    EXPECT_EQ(LogCount("加载配置表出错："), root::MAX_AUTOMATIC_RELOADS + 1);
+    // The scene root from the logo, then one load per automatic reload.
+    EXPECT_EQ(roots, root::MAX_AUTOMATIC_RELOADS + 1);
+    // The box asset could not be loaded: the same box, made in code, asks.
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(BoxText(Boxes()[0]), "加载配置表失败，是否重试");
+    // Nothing more happens while the question is open.
+    RunUntil([] { return false; }, 100);
+    EXPECT_EQ(roots, root::MAX_AUTOMATIC_RELOADS + 1);
+    Click(Boxes()[0], "btnConfirm");
+    ASSERT_TRUE(RunUntil([&] { return roots > root::MAX_AUTOMATIC_RELOADS + 1; }));
+    stage::SceneManager::RemoveSceneLoadedHandler(handler);
+}
+
 // Debian's nginx serving the packer's output on a free loopback port, with its own
 // configuration and prefix in a temporary folder; stopped when the object goes.
 class Nginx {
