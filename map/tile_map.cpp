@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include "stage/engine_log.h"
 #include "stage/transform.h"
 #include "map/truncate.h"
@@ -124,6 +126,9 @@ void TileMap::AllocateNodes()
     const std::size_t count = (static_cast<std::size_t>(tileRows) + 2) * nodeStride;
     nodes.assign(count, SearchNode{NODE_BLOCKED, 0});
     blockMirror.assign(count, -1);
+    islandMirror.assign(count, -1);
+    walkWordsPerRow = (nodeStride + 63) / 64;
+    walkBits.assign((static_cast<std::size_t>(tileRows) + 2) * walkWordsPerRow, 0);
     heapSlots.assign(count, 0);
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
 }
@@ -135,6 +140,8 @@ void TileMap::RebuildMirrors()
         SearchNode& n = nodes[node];
         n.stamp = (n.stamp & ~NODE_BLOCKED) | (tiles[i].walkable != 0 ? 0 : NODE_BLOCKED);
         blockMirror[node] = tiles[i].firstTile;
+        islandMirror[node] = tiles[i].islandIdx;
+        SetWalkBit(node, tiles[i].walkable != 0);
     }
     walkMirrorDirty = false;
 }
@@ -142,6 +149,7 @@ void TileMap::RebuildMirrors()
 void TileMap::SetWalkable(Cell& c, std::uint8_t walkable)
 {
     c.walkable = walkable;
+    SetWalkBit(NodeOf(c.x, c.y), walkable != 0);
     SearchNode& n = nodes[NodeOf(c.x, c.y)];
     n.stamp = (n.stamp & ~NODE_BLOCKED) | (walkable != 0 ? 0 : NODE_BLOCKED);
 }
@@ -170,17 +178,24 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     const std::size_t nodeCount = (static_cast<std::size_t>(rows) + 2) * stride;
     decltype(nodes) newNodes;
     decltype(heapSlots) newSlots;
-    decltype(blockMirror) newBlocks;
+    decltype(blockMirror) newBlocks, newIslands;
+    decltype(walkBits) newBits;
+    const std::size_t wordsPerRow = (stride + 63) / 64;
     try {
         newNodes.assign(nodeCount, SearchNode{NODE_BLOCKED, 0}); // stamp 0 below: every node reads as reset
         newSlots.assign(nodeCount, 0);
         newBlocks.assign(nodeCount, -1);
+        newIslands.assign(nodeCount, -1);
+        newBits.assign((static_cast<std::size_t>(rows) + 2) * wordsPerRow, 0);
     } catch (const std::bad_alloc&) {
         throw HostError("TileMap: no memory for the search state of " + std::to_string(cells.size()) + " tiles");
     }
     nodes = std::move(newNodes);
     heapSlots = std::move(newSlots);
     blockMirror = std::move(newBlocks);
+    islandMirror = std::move(newIslands);
+    walkBits = std::move(newBits);
+    walkWordsPerRow = wordsPerRow;
     nodeStride = stride;
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
     tiles = std::move(cells);
@@ -197,6 +212,15 @@ namespace {
 template <typename Fill>
 CellArray BuildCells(std::int64_t rows, std::int64_t columns, Fill&& fill)
 {
+    // A grid larger than the machine's memory is refused before anything is taken: asking for it
+    // would only fail late (or, with memory overcommitted, take the process down while filling).
+    const double tileBytes = static_cast<double>(TileMap::BYTES_PER_TILE);
+    const double needed = static_cast<double>(rows) * static_cast<double>(columns) * tileBytes;
+    const double memory = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+    if (memory > 0 && needed > memory)
+        throw HostError("TileMap: a grid of " + std::to_string(columns) + " x " + std::to_string(rows) + " tiles needs " +
+                        std::to_string(static_cast<long long>(needed / 1048576.0)) + " MiB, more than the " +
+                        std::to_string(static_cast<long long>(memory / 1048576.0)) + " MiB of memory here");
     CellArray cells;
     try {
         cells.reserve(static_cast<std::size_t>(rows * columns));
@@ -304,14 +328,14 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
         std::vector<std::uint8_t> merged; // br × bc
     };
     std::vector<Level> levels;
-    // Inside the stored grid the walkability copy in the search nodes is read (a dense array);
-    // bounds written larger than the grid go through the checked cells and raise there.
+    // Bounds written larger than the stored grid would make the block tables as large as the
+    // bounds (2 GB for 2^31 - 1 columns) for tiles that do not exist: an error before anything is
+    // taken. Inside the stored grid the tables take at most a third of a byte per tile, and the
+    // walkability copy in the search nodes is read (a dense array).
+    RequireBoundsInStoredGrid("MergeTiles");
     if (walkMirrorDirty)
         RebuildMirrors();
-    const bool inside = Rows <= tileRows && Columns <= tileColumns;
-    const auto walkableAt = [&](std::int32_t x, std::int32_t y) {
-        return inside ? NodeWalkable(NodeOf(x, y)) : At(x, y).walkable != 0;
-    };
+    const auto walkableAt = [&](std::int32_t x, std::int32_t y) { return NodeWalkable(NodeOf(x, y)); };
     std::uint16_t level = usMaxBlockIdx;
     for (;;) {
         level = static_cast<std::uint16_t>(level + 1);
@@ -324,6 +348,8 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
         cur.br = Rows / cur.size;
         if (cur.br < 1)
             break;
+        if (cur.bc < 1)
+            break; // no block fits across (bounds of no or negative width): nothing merges
         cur.merged.assign(static_cast<std::size_t>(cur.bc) * static_cast<std::size_t>(cur.br), 0);
         int count = 0;
         const Level* below = levels.empty() || levels.back().size * 2 != cur.size ? nullptr : &levels.back();
@@ -400,6 +426,7 @@ bool TileMap::SetTileIslandIdx(std::int32_t x, std::int32_t y, std::uint8_t isla
 {
     Cell& c = At(x, y);
     c.islandIdx = islandIdx;
+    islandMirror[NodeOf(x, y)] = islandIdx;
     return (islandIdx != 0 && c.walkable == 1) || (islandIdx == 0 && c.walkable == 0);
 }
 

@@ -17,7 +17,9 @@
 // search: a node whose stamp is not the current generation reads as reset. The cells' own
 // search fields show the last search's state whenever a cell is obtained through GetCell. The
 // results are those of resetting every cell before each search; the tests compare a grid that
-// has run many searches with a fresh one.
+// has run many searches with a fresh one. The straight-walk test (hundreds of calls a query in
+// the path smoothing) reads its own dense copies: walkability as bits, merged blocks, islands.
+// All copies are rebuilt before use once a cell was handed out for writing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -160,6 +162,10 @@ public:
     // Places `cell` at `position` (appending past the end) and sifts it up.
     static void InsertHeap(std::vector<Cell*>& openList, Cell* cell, std::size_t position);
 
+    // Memory a grid takes per tile (rounded up): the cell, its search node, heap slot and the
+    // copies of its merged block, island and walkability.
+    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 8 + 4 + 4 + 4 + 1;
+
     // Cells the last path search closed, for measurements.
     std::size_t LastSearchClosedCount() const { return lastClosedCount; }
 
@@ -188,6 +194,7 @@ private:
         std::uint32_t stamp = 0;
         std::int32_t G = 0; // meaningful only when the stamp is of the current generation
     };
+    static_assert(sizeof(SearchNode) == 8, "BYTES_PER_TILE counts 8 bytes of search node a tile");
     static constexpr std::uint32_t NODE_BLOCKED = 1u << 31, NODE_CLOSED = 8, NODE_DIRECTION = 7, NODE_GEN_SHIFT = 4;
     static constexpr std::uint32_t NODE_GEN_LIMIT = 1u << (31 - NODE_GEN_SHIFT);
     // Places of open tiles in the heap, in an array of their own: the heap rewrites them at
@@ -218,6 +225,8 @@ private:
     void AllocateNodes();
     // Copies a tile's search state into its cell.
     void SyncSearchFields(Cell& cell);
+    // Raises HostError naming `operation` when the written bounds exceed the stored grid.
+    void RequireBoundsInStoredGrid(const char* operation) const;
     // Starts a search: a new generation, so every cell reads as reset.
     void BeginSearch();
     void EnsureScratch();
@@ -234,6 +243,31 @@ private:
     // The copies are rebuilt before a search when a cell was handed out for writing (GetCell).
     std::vector<SearchNode, HugePageAllocator<SearchNode>> nodes;
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile, -1 on the frame
+    // For the straight-walk test, which the path smoothing runs hundreds of times a query: the
+    // island index (-1 on the frame) and walkability of every node, so that neither its end
+    // tests nor its line samples read the large cells. Walkability is kept as bits (bit x & 63
+    // of word y × walkWordsPerRow + x / 64 is set when node (x, y) is walkable; the frame is
+    // blocked), small enough to stay in the core's own cache while the smoothing samples lines.
+    std::vector<std::int32_t, HugePageAllocator<std::int32_t>> islandMirror;
+    std::vector<std::uint64_t> walkBits;
+    std::size_t walkWordsPerRow = 0;
+    bool WalkBit(std::size_t node) const
+    {
+        const std::size_t y = node / nodeStride, x = node % nodeStride;
+        return ((walkBits[y * walkWordsPerRow + x / 64] >> (x % 64)) & 1) != 0;
+    }
+    void SetWalkBit(std::size_t node, bool walkable)
+    {
+        const std::size_t y = node / nodeStride, x = node % nodeStride;
+        std::uint64_t& w = walkBits[y * walkWordsPerRow + x / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+        w = walkable ? (w | bit) : (w & ~bit);
+    }
+    // The straight-walk test's line samples from the copies: k = 1 ... count along the major
+    // axis (rows when Steep), the minor coordinate from the line b + m × (centre pixel). True
+    // when every sampled tile is walkable. Tiles outside the stored grid raise, as in the cells.
+    template <bool Steep>
+    bool SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
     std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> heapSlots;
     std::size_t nodeStride = 0;
     bool walkMirrorDirty = false;

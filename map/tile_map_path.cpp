@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <emmintrin.h>
+
 #include "map/tile_map.h"
 #include "map/truncate.h"
 #include "util/host_error.h"
@@ -20,14 +22,19 @@ stage::Vector2 Point(std::int64_t x, std::int64_t y) { return {static_cast<float
 
 } // namespace
 
+void TileMap::RequireBoundsInStoredGrid(const char* operation) const
+{
+    if (Rows > tileRows || Columns > tileColumns)
+        throw HostError(std::string("TileMap.") + operation + ": the bounds " + std::to_string(Columns) + " x " +
+                        std::to_string(Rows) + " exceed the stored grid of " + std::to_string(tileColumns) + " x " +
+                        std::to_string(tileRows) + " tiles");
+}
+
 void TileMap::BeginSearch()
 {
     // The bounds may have been written larger than the stored grid; resetting those cells fails
     // just as reading them would.
-    if (Rows > tileRows || Columns > tileColumns)
-        throw HostError("TileMap: the bounds " + std::to_string(Columns) + " x " + std::to_string(Rows) +
-                        " exceed the stored grid of " + std::to_string(tileColumns) + " x " +
-                        std::to_string(tileRows) + " tiles");
+    RequireBoundsInStoredGrid("GetPathInPixel");
     if (walkMirrorDirty)
         RebuildMirrors();
     if (++searchGeneration >= NODE_GEN_LIMIT) {
@@ -44,23 +51,38 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
     const std::int32_t ec = PixelX2TileX(endX), er = PixelY2TileY(endY);
     if (!InGrid(sc, sr) || !InGrid(ec, er))
         return false;
-    const Cell& s = At(sc, sr);
-    const Cell& e = At(ec, er);
-    if (e.walkable == 0)
+    // The tiles' attributes from the dense copies, unless a cell was handed out for writing
+    // since they were made or a tile lies outside the stored grid (where the cells raise).
+    const auto stored = [&](std::int32_t c, std::int32_t r) {
+        return static_cast<std::uint32_t>(c) < static_cast<std::uint32_t>(tileColumns) &&
+               static_cast<std::uint32_t>(r) < static_cast<std::uint32_t>(tileRows);
+    };
+    const bool copies = !walkMirrorDirty && stored(sc, sr) && stored(ec, er);
+    std::int32_t sFirst, eFirst, sIsland, eIsland;
+    bool eWalkable;
+    if (copies) {
+        const std::size_t sn = NodeOf(sc, sr), en = NodeOf(ec, er);
+        eWalkable = WalkBit(en);
+        sFirst = blockMirror[sn];
+        eFirst = blockMirror[en];
+        sIsland = islandMirror[sn];
+        eIsland = islandMirror[en];
+    } else {
+        const Cell& s = At(sc, sr);
+        const Cell& e = At(ec, er);
+        eWalkable = e.walkable != 0;
+        sFirst = s.firstTile;
+        eFirst = e.firstTile;
+        sIsland = s.islandIdx;
+        eIsland = e.islandIdx;
+    }
+    if (!eWalkable)
         return false;
-    if (s.firstTile >= 0 && s.firstTile == e.firstTile)
+    if (sFirst >= 0 && sFirst == eFirst)
         return true;
-    if (s.islandIdx >= 1 && s.islandIdx != e.islandIdx)
+    if (sIsland >= 1 && sIsland != eIsland)
         return false;
 
-    // Walkability of the sampled tiles: from the search nodes' copy (a dense array) unless a cell
-    // was handed out for writing since it was made; outside the stored grid it raises.
-    const bool copyValid = !walkMirrorDirty;
-    const auto blocked = [&](std::int32_t c, std::int32_t r) {
-        if (c < 0 || c >= tileColumns || r < 0 || r >= tileRows)
-            return At(c, r).walkable == 0; // raises
-        return copyValid ? !NodeWalkable(NodeOf(c, r)) : tiles[IndexOf(c, r)].walkable == 0;
-    };
     // The line through the two tile centres, in 32-bit floats; one sample per row (or column) of
     // the longer axis, the last one being the end tile.
     const float sx = static_cast<float>(TileX2PixelX(sc, true)), sy = static_cast<float>(TileY2PixelY(sr, true));
@@ -71,12 +93,14 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
     if (dx < dy) {
         const float m = (ex - sx) / (ey - sy);
         const float b = (sx * ey - sy * ex) / (ey - sy);
+        if (copies)
+            return SampleLineFree<true>(sr, stepY, dy, m, b);
         for (std::int32_t k = 1; k <= dy; ++k) {
             const std::int32_t r = sr + k * stepY;
             const std::int32_t py = r * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
             const float line = b + m * static_cast<float>(py);
             const std::int32_t px = TruncToInt(static_cast<double>(line) + 0.5);
-            if (blocked(px / MIN_SCENE_BLOCK_SZIE, r))
+            if (At(px / MIN_SCENE_BLOCK_SZIE, r).walkable == 0)
                 return false;
         }
         return true;
@@ -85,14 +109,102 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
         return true;
     const float m = (ey - sy) / (ex - sx);
     const float b = (sy * ex - sx * ey) / (ex - sx);
+    if (copies)
+        return SampleLineFree<false>(sc, stepX, dx, m, b);
     for (std::int32_t k = 1; k <= dx; ++k) {
         const std::int32_t c = sc + k * stepX;
         const std::int32_t px = c * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
         const float line = b + m * static_cast<float>(px);
         const std::int32_t py = TruncToInt(static_cast<double>(line) + 0.5);
-        if (blocked(c, py / MIN_SCENE_BLOCK_SZIE))
+        if (At(c, py / MIN_SCENE_BLOCK_SZIE).walkable == 0)
             return false;
     }
+    return true;
+}
+
+template <bool Steep>
+bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const
+{
+    const std::uint64_t* const bits = walkBits.data();
+    const std::size_t words = walkWordsPerRow;
+    const std::int32_t minorLimit = Steep ? tileColumns : tileRows;
+    const auto bit = [&](std::int32_t major, std::int32_t minor) {
+        const auto x = static_cast<std::size_t>(Steep ? minor : major) + 1;
+        const auto y = static_cast<std::size_t>(Steep ? major : minor) + 1;
+        return (bits[y * words + x / 64] >> (x % 64)) & 1;
+    };
+    // One sample as the rule computes it; the centre pixel is formed 64 bits wide, since the
+    // centre of the last addressable tile lies just past 2^31.
+    const auto minorAt = [&](std::int32_t major) {
+        const std::int64_t centre = static_cast<std::int64_t>(major) * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2;
+        const float line = b + m * static_cast<float>(centre);
+        return TruncToInt(static_cast<double>(line) + 0.5) / MIN_SCENE_BLOCK_SZIE;
+    };
+    const auto one = [&](std::int32_t major) {
+        const std::int32_t minor = minorAt(major);
+        if (static_cast<std::uint32_t>(minor) < static_cast<std::uint32_t>(minorLimit))
+            return bit(major, minor) != 0;
+        return (Steep ? At(minor, major) : At(major, minor)).walkable != 0; // raises outside the stored grid
+    };
+
+    std::int32_t k = 1;
+    // Eight samples at a time, their minor coordinates computed four to a vector with the same
+    // single-precision line as one by one (the product and the sum are single-precision
+    // operations in either form). The pixel v = line + 0.5 is exact in double precision, and
+    // truncating v × 0.05 gives the truncation of v divided by 20 and truncated again, for every
+    // single-precision line whose v fits in 32 bits (checked over all of them: 0.05 rounds up in
+    // binary by far less than the distance of any such quotient from the next integer); the
+    // lines between tiles of a grid narrower than VECTOR_LIMIT always fit. When all eight
+    // tiles lie in the stored grid their bits are tested
+    // together, one branch for the eight (the first blocked one decides, so testing more than
+    // that changes nothing); a group with a tile outside is taken one by one, so that it raises
+    // only where the rule would. Grids as wide as VECTOR_LIMIT (where centres pass 2^31) are
+    // left to the one-by-one form.
+    const std::int64_t lastMajor = static_cast<std::int64_t>(major0) + static_cast<std::int64_t>(count) * step;
+    constexpr std::int64_t VECTOR_LIMIT = 100000000; // tiles; centres well inside 32 bits
+    if (tileColumns < VECTOR_LIMIT && tileRows < VECTOR_LIMIT && std::abs(static_cast<std::int64_t>(major0)) < VECTOR_LIMIT &&
+        std::abs(lastMajor) < VECTOR_LIMIT) {
+        const __m128 vm = _mm_set1_ps(m), vb = _mm_set1_ps(b);
+        const __m128d half = _mm_set1_pd(0.5), twentieth = _mm_set1_pd(0.05);
+        const std::int32_t pixelStep = step * MIN_SCENE_BLOCK_SZIE;
+        const __m128i laneOffsets = _mm_set_epi32(3 * pixelStep, 2 * pixelStep, pixelStep, 0);
+        const __m128i fourSteps = _mm_set1_epi32(4 * pixelStep);
+        const __m128i limit = _mm_set1_epi32(minorLimit), minusOne = _mm_set1_epi32(-1);
+        const auto minors = [&](__m128i centres) {
+            const __m128 line = _mm_add_ps(vb, _mm_mul_ps(vm, _mm_cvtepi32_ps(centres)));
+            const __m128d lo = _mm_add_pd(_mm_cvtps_pd(line), half);
+            const __m128d hi = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(line, line)), half);
+            const __m128i qLo = _mm_cvttpd_epi32(_mm_mul_pd(lo, twentieth));
+            const __m128i qHi = _mm_cvttpd_epi32(_mm_mul_pd(hi, twentieth));
+            return _mm_unpacklo_epi64(qLo, qHi);
+        };
+        const auto outside = [&](__m128i q) {
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(q, _mm_add_epi32(limit, minusOne)),
+                                                  _mm_cmplt_epi32(q, _mm_setzero_si128())));
+        };
+        for (; k + 7 <= count; k += 8) {
+            const std::int32_t first = major0 + k * step;
+            const __m128i c0 = _mm_add_epi32(_mm_set1_epi32(first * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneOffsets);
+            const __m128i q0 = minors(c0), q1 = minors(_mm_add_epi32(c0, fourSteps));
+            if (outside(q0) | outside(q1)) [[unlikely]] {
+                for (std::int32_t i = 0; i < 8; ++i)
+                    if (!one(first + i * step))
+                        return false;
+                continue;
+            }
+            alignas(16) std::int32_t q[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(q), q0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(q + 4), q1);
+            std::uint64_t all = 1;
+            for (std::int32_t i = 0; i < 8; ++i)
+                all &= bit(first + i * step, q[i]);
+            if (!all)
+                return false;
+        }
+    }
+    for (; k <= count; ++k)
+        if (!one(major0 + k * step))
+            return false;
     return true;
 }
 
@@ -171,6 +283,7 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
     SearchNode* const node = nodes.data();
     const std::int32_t* const block = blockMirror.data();
     const auto stride = static_cast<std::uint32_t>(nodeStride);
+    const std::uint64_t strideReciprocal = ~std::uint64_t{0} / stride + 1;
     const auto s = static_cast<std::ptrdiff_t>(nodeStride);
     // The neighbours in the order they are looked at; a node's direction is its place here.
     const std::ptrdiff_t steps[8] = {-s - 1, s + 1, -s + 1, s - 1, -s, s, -1, 1};
@@ -191,7 +304,10 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
             last = current; // inside the end's merged block: a straight walk reaches the end from here
             break;
         }
-        const auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(current) / stride);
+        // Row by a multiply with the divisor's 64-bit reciprocal (exact for every 32-bit node
+        // number and stride), not a division, which would sit on every node's critical path.
+        const auto y = static_cast<std::int32_t>(
+            (static_cast<unsigned __int128>(strideReciprocal) * static_cast<std::uint32_t>(current)) >> 64);
         const auto x = static_cast<std::int32_t>(static_cast<std::uint32_t>(current) - static_cast<std::uint32_t>(y) * stride);
         const std::int32_t g0 = node[current].G;
         // Estimates of the three columns and three rows around the node; F = G + 10 × their sum.
@@ -390,8 +506,14 @@ stage::Vector2 TileMap::SearchValidGrid(std::int32_t startX, std::int32_t startY
 
     // Ring search around the end tile: ring i holds the tiles at Chebyshev distance i. Rings and
     // offsets whose tiles all lie outside the grid cannot qualify and are skipped, which keeps an
-    // end far off the map from costing time in proportion to its distance.
+    // end far off the map from costing time in proportion to its distance. Bounds written larger
+    // than the stored grid are an error, as for the path search: the rings would otherwise run
+    // over tiles that do not exist (billions of them for a script that writes 2^31 - 1), and with
+    // bounds inside the stored grid the work is bounded by its size.
+    RequireBoundsInStoredGrid("SearchValidGrid");
     const std::int64_t cols = Columns, rows = Rows;
+    if (cols <= 0 || rows <= 0)
+        return INVALID_VEC2; // no tile inside the bounds
     const std::int64_t R = std::max({ex, cols - ex, ey, rows - ey});
     const std::int64_t gapX = ex < 0 ? -ex : (ex >= cols ? ex - (cols - 1) : 0);
     const std::int64_t gapY = ey < 0 ? -ey : (ey >= rows ? ey - (rows - 1) : 0);

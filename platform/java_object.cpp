@@ -134,7 +134,8 @@ void JavaObject::Dispose()
         handle = JavaRef{};
         bridge->Release(ref);
     }
-    MarkDestroyed();
+    // The proxy stays an ordinary object to scripts (not a destroyed engine object): its
+    // `isReleased` reads true and its calls raise "released Java object".
 }
 
 void JavaObject::DestroyNow() { Dispose(); }

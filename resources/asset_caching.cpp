@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "resources/key_check.h"
 #include "resources/res_log.h"
 #include "resources/version_file.h"
@@ -54,7 +57,55 @@ std::string EngineStreamingPath() { return stage::Application::streamingAssetsPa
 // The smallest valid tag offset: format version, row count, two empty strings and the size.
 constexpr std::int64_t MIN_TAG_OFFSET = 4 + 4 + 2 + 2 + 4;
 
+// Writes `bytes` to `temp`, checking every step, and puts them on the disk; on any failure the
+// temporary is removed and HostError names the cause.
+void WriteSyncedTemp(const std::string& temp, std::span<const std::uint8_t> bytes)
+{
+    try {
+        FileStream out(temp, "wb");
+        out.Write(bytes.data(), bytes.size());
+        out.Sync();
+        out.Close();
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        throw;
+    }
+}
+
+// Renames a synced temporary over its target; HostError (temporary removed) on failure.
+void ReplaceWith(const std::string& temp, const std::string& target)
+{
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw HostError("cannot replace " + target + ": " + ec.message());
+    }
+}
+
+// Puts a folder's entries (renames) on the disk. Best effort: a folder that cannot be opened for
+// this (some file systems) keeps the renames the system already made.
+void SyncFolder(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        res_log::Warning("cannot sync folder " + folder + ": " + std::strerror(errno));
+    ::close(fd);
+}
+
 } // namespace
+
+void AssetCaching::CreateDataFolder()
+{
+    std::error_code ec;
+    fs::create_directories(persistentDataPath(), ec);
+    if (ec)
+        throw HostError("cannot create folder " + persistentDataPath() + ": " + ec.message());
+}
 
 const std::string& AssetCaching::persistentDataPath()
 {
@@ -219,17 +270,19 @@ std::int32_t AssetCaching::GetVersion()
     }
 }
 
-void AssetCaching::SetVersion(std::int32_t value)
+bool AssetCaching::SetVersion(std::int32_t value)
 {
     try {
-        std::error_code ec;
-        fs::create_directories(persistentDataPath(), ec);
-        FileStream out(persistentDataPath() + "/" + VERSION_FILE_NAME, "wb");
+        CreateDataFolder();
         Bytes bytes = VersionFile::WriteLocal(value);
-        out.Write(bytes.data(), bytes.size());
-        out.Close();
+        const std::string path = persistentDataPath() + "/" + VERSION_FILE_NAME;
+        WriteSyncedTemp(path + ".tmp", bytes);
+        ReplaceWith(path + ".tmp", path);
+        SyncFolder(persistentDataPath());
+        return true;
     } catch (const std::exception& e) {
         res_log::Warning(e.what());
+        return false;
     }
 }
 
@@ -243,8 +296,14 @@ void AssetCaching::OnInit()
 void AssetCaching::OnDestroy()
 {
     if (abFileStream) {
-        abFileStream->Close();
-        abFileStream.reset();
+        auto stream = std::move(abFileStream);
+        try {
+            stream->Close();
+        } catch (const std::exception& e) {
+            // Only in-place flag bytes go through this handle, each flushed when written; a
+            // failure here was reported then too.
+            res_log::Warning(std::string("SetFileDownloaded:") + e.what());
+        }
     }
 }
 
@@ -264,24 +323,29 @@ void AssetCaching::SetFileDownloaded(std::int32_t offset, std::uint8_t value)
     }
 }
 
-void AssetCaching::WriteTableFile(std::span<const std::uint8_t> bytes)
+void AssetCaching::WriteTableFile(std::span<const std::uint8_t> bytes, std::optional<std::int32_t> version)
 {
     OnDestroy();
-    std::error_code ec;
-    fs::create_directories(persistentDataPath(), ec);
-    std::string path = persistentDataPath() + "/" + TABLE_FILE_NAME;
-    // Written beside and renamed over, so an interrupted write never leaves half a table.
-    std::string temp = path + ".tmp";
-    {
-        FileStream out(temp, "wb");
-        out.Write(bytes.data(), bytes.size());
-        out.Close();
+    CreateDataFolder();
+    const std::string tablePath = persistentDataPath() + "/" + TABLE_FILE_NAME;
+    const std::string versionPath = persistentDataPath() + "/" + VERSION_FILE_NAME;
+    // Both files are written beside their targets and put on the disk before either target is
+    // replaced: a failed write (a full disk) leaves the old table and version whole, and a power
+    // cut after the renames finds complete files.
+    WriteSyncedTemp(tablePath + ".tmp", bytes);
+    if (version) {
+        try {
+            WriteSyncedTemp(versionPath + ".tmp", VersionFile::WriteLocal(*version));
+        } catch (...) {
+            std::error_code ec;
+            fs::remove(tablePath + ".tmp", ec);
+            throw;
+        }
     }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw HostError("cannot replace " + path + ": " + ec.message());
-    }
+    ReplaceWith(tablePath + ".tmp", tablePath);
+    if (version)
+        ReplaceWith(versionPath + ".tmp", versionPath);
+    SyncFolder(persistentDataPath());
 }
 
 } // namespace game

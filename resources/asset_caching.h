@@ -73,7 +73,9 @@ public:
 
     // The local "version.txt"; 0 with a warning when missing or unreadable.
     static std::int32_t GetVersion();
-    static void SetVersion(std::int32_t value);
+    // Writes the local "version.txt" (through a synced temporary renamed over it); a failure is
+    // logged as a warning and returns false, leaving the old file.
+    static bool SetVersion(std::int32_t value);
 
     // Writes the byte `value` at `offset` of the cached table file and flushes it. Errors are
     // logged as a warning and otherwise ignored.
@@ -84,11 +86,16 @@ public:
     static void OnDestroy();
     static bool IsTableFileOpen() { return abFileStream != nullptr; }
 
-    // Writes `bytes` as the cached table file (closing the in-place handle first); HostError on
-    // failure.
-    static void WriteTableFile(std::span<const std::uint8_t> bytes);
+    // Writes `bytes` as the cached table file (closing the in-place handle first) and, with
+    // `version`, the local "version.txt" with it. Every write, flush, sync and close is checked,
+    // and both files are synced before the renames that replace the old ones, so on failure
+    // (HostError) the old table and version stay as they were.
+    static void WriteTableFile(std::span<const std::uint8_t> bytes,
+                               std::optional<std::int32_t> version = std::nullopt);
 
 private:
+    // Creates the data folder if missing; HostError on failure.
+    static void CreateDataFolder();
     static std::unique_ptr<FileStream> abFileStream;
 };
 

@@ -116,7 +116,7 @@ stage::Routine BuildinAssetManager::Unpack()
             if (!oldRead->error().empty())
                 res_log::Warning(oldRead->error());
             else
-                oldTable = ReadABConfigData(oldRead->GetWWWBytes(), nullptr);
+                oldTable = ReadABConfigData(oldRead->GetWWWBytes(), nullptr, TableSource::Cache);
             oldRead->Dispose();
         }
 
@@ -125,8 +125,8 @@ stage::Routine BuildinAssetManager::Unpack()
             res_log::Error(tableRead->error());
         } else if (std::optional<Bytes> table = UnpackTable(tableRead->GetWWWBytes(), oldTable.get())) {
             try {
-                AssetCaching::WriteTableFile(*table);
-                AssetCaching::SetVersion(buildinVersion);
+                // Table and version replace the old ones together, or neither does.
+                AssetCaching::WriteTableFile(*table, buildinVersion);
             } catch (const std::exception& e) {
                 res_log::Error(e.what());
             }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "resources/asset_caching.h"
+#include "resources/fetch_limits.h"
 #include "resources/lzma_container.h"
 #include "resources/res_loader.h"
 #include "resources/res_log.h"
@@ -74,7 +75,8 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
         read->Dispose();
     } else {
         const std::int32_t localVersion = assetbundleVersion;
-        auto freeze = Fetch(RemoteUrl("tishen.txt?v=" + AssetCaching::TimeStamp()));
+        auto freeze = FetchCapped(RemoteUrl("tishen.txt?v=" + AssetCaching::TimeStamp()),
+                                  FetchLimits::current.maxFreezeListBytes);
         while (!freeze->isDone())
             co_await stage::NextFrame();
         const bool frozen =
@@ -83,7 +85,7 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
 
         if (!frozen) {
             const std::string versionUrl = RemoteUrl("version.txt?v=" + AssetCaching::TimeStamp());
-            auto versionFetch = Fetch(versionUrl);
+            auto versionFetch = FetchCapped(versionUrl, FetchLimits::current.maxVersionBytes);
             while (!versionFetch->isDone())
                 co_await stage::NextFrame();
             if (!versionFetch->error().empty()) {
@@ -101,14 +103,14 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
                 if (localVersion >= 1) {
                     const std::string diffUrl = RemoteUrl("vupdates/" + std::to_string(serverVersion) + "/" +
                                                           std::to_string(localVersion) + ".ab");
-                    auto diff = Fetch(diffUrl);
+                    auto diff = FetchCapped(diffUrl, FetchLimits::current.maxTableBytes);
                     while (!diff->isDone()) {
                         if (updateCallback)
                             updateCallback(diff->progress());
                         co_await stage::NextFrame();
                     }
                     if (diff->error().empty()) {
-                        auto data = DecompressLZMA(diff->bytes());
+                        auto data = DecompressLZMA(diff->bytes(), FetchLimits::current.maxTableBytes);
                         if (!data) {
                             fail("diff error");
                             co_return;
@@ -122,7 +124,7 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
                 if (!getDiffData) {
                     const std::string tableUrl = AssetCaching::GetUrl(assetbundlePathConfigName,
                                                                       std::to_string(serverVersion));
-                    auto whole = Fetch(tableUrl);
+                    auto whole = FetchCapped(tableUrl, FetchLimits::current.maxTableBytes);
                     while (!whole->isDone()) {
                         if (updateCallback)
                             updateCallback(whole->progress());
@@ -132,7 +134,7 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
                         fail(whole->error());
                         co_return;
                     }
-                    auto data = DecompressLZMA(whole->bytes());
+                    auto data = DecompressLZMA(whole->bytes(), FetchLimits::current.maxTableBytes);
                     if (!data) {
                         fail("config error");
                         co_return;
@@ -154,19 +156,21 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
                 if (!assetbundlePathDictionary) {
                     error = "no table to apply the diff to";
                 } else {
+                    // The merged table and the new version replace the cached ones together.
                     auto work = CopyTable(*assetbundlePathDictionary);
-                    error = ReadABConfigDataWithDiff(work, *bytes);
+                    error = ReadABConfigDataWithDiff(work, *bytes, assetbundleVersion);
                     if (error.empty())
                         assetbundlePathDictionary = std::move(work);
                 }
             } else {
-                auto table = ReadABConfigData(*bytes, assetbundlePathDictionary.get());
+                // Flags from the server start cleared; only this client's old rows carry theirs over.
+                auto table = ReadABConfigData(*bytes, assetbundlePathDictionary.get(), TableSource::Remote);
                 if (!table) {
                     fail("网络下载的二进制数据无法被解析");
                     co_return;
                 }
                 try {
-                    AssetCaching::WriteTableFile(*bytes);
+                    AssetCaching::WriteTableFile(*bytes, assetbundleVersion);
                     assetbundlePathDictionary = std::move(table);
                 } catch (const std::exception& e) {
                     error = e.what();
@@ -176,9 +180,8 @@ stage::Routine ResLoader::UpdateConfigs(bool onlyFromCache, ConfigCallback callb
                 fail("写入配置数据失败:" + error);
                 co_return;
             }
-            AssetCaching::SetVersion(assetbundleVersion);
         } else {
-            auto table = ReadABConfigData(*bytes, nullptr);
+            auto table = ReadABConfigData(*bytes, nullptr, TableSource::Cache);
             if (!table) {
                 fail("本地配置文件被破坏或者不完整");
                 co_return;

@@ -1,5 +1,9 @@
 #include "resources/download_request.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
 #include "resources/res_log.h"
 #include "resources/www_caching.h"
 
@@ -86,6 +90,63 @@ void DownloadRequest::Dispose()
         if (static_cast<std::size_t>(_loadCount) < requestList.size())
             requestList[static_cast<std::size_t>(_loadCount)]->isDownloadOrLoad = false;
     }
+}
+
+PassProgress DownloadRequest::Progress()
+{
+    PassProgress p;
+    p.total = maxSize();
+    highestDone = std::max(highestDone, std::min(loadSize(), p.total));
+    p.done = highestDone;
+    p.filesTotal = maxCount() + static_cast<int>(allDownloaded.size());
+    p.filesDone = loadCount() + static_cast<int>(allDownloaded.size());
+    return p;
+}
+
+void DownloadRequest::ReportProgress(bool finished)
+{
+    const PassProgress p = Progress();
+    if (onPassProgress)
+        onPassProgress(*this, p);
+    line.Report(p, finished, error());
+}
+
+namespace {
+
+std::string Mebibytes(std::int64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+double Seconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+PassProgress PassProgressLine::Report(PassProgress p, bool finished, const std::string& error)
+{
+    highestDone = std::max(highestDone, std::min(p.done, p.total));
+    p.done = highestDone;
+    if (p.filesTotal < 2 || ended)
+        return p;
+    const int tenth = p.total > 0 ? static_cast<int>(p.done * 10 / p.total) : 0;
+    const double now = Seconds();
+    if (!finished && tenth == lastTenth && now - lastTime < 2.0)
+        return p;
+    lastTenth = tenth;
+    lastTime = now;
+    ended = finished;
+    const int percent = p.total > 0 ? static_cast<int>(p.done * 100 / p.total) : 100;
+    res_log::Info("下载资源: " + std::to_string(p.filesDone) + "/" + std::to_string(p.filesTotal) + " files, " +
+                  Mebibytes(p.done) + "/" + Mebibytes(p.total) + " MiB (" + std::to_string(p.done) + "/" +
+                  std::to_string(p.total) + " bytes, " + std::to_string(percent) + "%)" +
+                  (finished ? (error.empty() ? " done" : " stopped: " + error) : std::string()));
+    return p;
 }
 
 std::string DownloadRequest::ToString() const

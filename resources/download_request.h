@@ -3,6 +3,7 @@
 //
 // `requestList` holds the rows to fetch, dependencies first. With `containDownloaded`, rows that
 // are cached already count as done bytes, so that progress covers the whole set.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,31 @@
 namespace game {
 
 class WWWCaching;
+
+// Where a download pass stands: bytes done and in all (the total is known from the table rows
+// before the first byte moves), files done and in all.
+struct PassProgress {
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    int filesDone = 0;
+    int filesTotal = 0;
+};
+
+// The progress line of a download pass on the host's terminal (the engine log): "下载资源: " with
+// files, MiB and bytes done of the total and the share. Written when the share moved by a tenth
+// or two seconds passed, and once at the end; `done` never goes back (a transfer's own progress
+// may, when it learns its length late). Passes of fewer than two files say nothing. Main thread.
+class PassProgressLine {
+public:
+    // Returns the progress as shown (done raised to the highest seen so far).
+    PassProgress Report(PassProgress p, bool finished, const std::string& error);
+
+private:
+    std::int64_t highestDone = 0;
+    int lastTenth = -1;
+    double lastTime = -1;
+    bool ended = false;
+};
 
 class DownloadRequest : public RequestBase {
     STAGE_OBJECT(DownloadRequest, RequestBase)
@@ -51,6 +77,21 @@ public:
 
     // Every row's url followed by one blank.
     std::string ToString() const;
+
+    using PassProgress = game::PassProgress;
+    PassProgress Progress();
+
+    // Every pass's progress as it moves, for a loading view; unset, nobody is told. The
+    // scheduler calls it once per frame while the pass runs, and once at its end. Main thread.
+    static inline std::function<void(const DownloadRequest&, const PassProgress&)> onPassProgress;
+
+    // Reports the pass: to `onPassProgress`, and as a line on the host's terminal (see
+    // PassProgressLine). Called by the scheduler each frame and with `finished` at the end.
+    void ReportProgress(bool finished);
+
+private:
+    std::int64_t highestDone = 0;
+    PassProgressLine line;
 };
 
 } // namespace game

@@ -97,10 +97,14 @@ LzmaContainerHeader ReadLzmaHeader(std::span<const std::uint8_t> data)
     return h;
 }
 
-std::optional<Bytes> DecodeLzmaContainer(std::span<const std::uint8_t> data, std::string& error)
+std::optional<Bytes> DecodeLzmaContainer(std::span<const std::uint8_t> data, std::string& error,
+                                         std::int64_t maxLength)
 {
     try {
         LzmaContainerHeader h = ReadLzmaHeader(data);
+        if (h.length > maxLength)
+            throw HostError("LZMA container length " + std::to_string(h.length) + " exceeds the limit of " +
+                            std::to_string(maxLength) + " bytes");
         Bytes out;
         if (h.length == 0)
             return out;
@@ -129,10 +133,10 @@ std::optional<Bytes> DecodeLzmaContainer(std::span<const std::uint8_t> data, std
     }
 }
 
-std::optional<Bytes> DecompressLZMA(std::span<const std::uint8_t> data)
+std::optional<Bytes> DecompressLZMA(std::span<const std::uint8_t> data, std::int64_t maxLength)
 {
     std::string error;
-    auto out = DecodeLzmaContainer(data, error);
+    auto out = DecodeLzmaContainer(data, error, maxLength);
     if (!out)
         res_log::Error(error);
     return out;

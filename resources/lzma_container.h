@@ -26,11 +26,12 @@ struct LzmaContainerHeader {
 LzmaContainerHeader ReadLzmaHeader(std::span<const std::uint8_t> data);
 
 // `DecompressLZMA`: the decoded bytes of a container, or none with the error in the engine's
-// error log.
-std::optional<Bytes> DecompressLZMA(std::span<const std::uint8_t> data);
+// error log. A container declaring more than `maxLength` bytes is refused before any decoding.
+std::optional<Bytes> DecompressLZMA(std::span<const std::uint8_t> data, std::int64_t maxLength = 0x7FFFFFFF);
 
 // As DecompressLZMA, but with the error text handed back instead of logged.
-std::optional<Bytes> DecodeLzmaContainer(std::span<const std::uint8_t> data, std::string& error);
+std::optional<Bytes> DecodeLzmaContainer(std::span<const std::uint8_t> data, std::string& error,
+                                         std::int64_t maxLength = 0x7FFFFFFF);
 
 // Decodes a container into `out` in fixed-size chunks, so the decoded content is never held in
 // memory whole. Throws HostError on any fault (bad header, corrupt or short stream).

@@ -6,12 +6,14 @@
 // down without calling anybody and frees its slot only if the slot still holds its request.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "resources/asset_caching.h"
 #include "resources/res_loader.h"
 #include "resources/res_log.h"
 #include "resources/www_caching.h"
 #include "stage/bundle.h"
+#include "util/host_error.h"
 
 namespace game {
 
@@ -71,8 +73,20 @@ const std::string DOWNLOAD_FAILED = "download failed";
 
 // ---- queue checks ----
 
+namespace {
+
+void RequireQueuePriority(AssetPriority priority)
+{
+    if (!IsValidPriority(static_cast<std::int32_t>(priority)))
+        throw HostError("invalid asset priority " + std::to_string(static_cast<std::int32_t>(priority)) +
+                        " (0 … 11 expected)");
+}
+
+} // namespace
+
 void ResLoader::LoadNewAssetCheck(AssetPriority priority)
 {
+    RequireQueuePriority(priority); // scripts call this with any number
     const int p = PriorityIndex(priority);
     if (loadingRequestList[p])
         return;
@@ -116,6 +130,7 @@ void ResLoader::DownloadNewAssetCheck()
 
 void ResLoader::DownloadNewCheck(AssetPriority priority)
 {
+    RequireQueuePriority(priority);
     const int p = PriorityIndex(priority);
     if (downloadRequestList[p])
         return;
@@ -140,21 +155,51 @@ void ResLoader::DownloadNewCheck(AssetPriority priority)
 
 stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request)
 {
+    // The pass's progress line: the rows to fetch and their bytes are known before it starts.
+    PassProgressLine line;
+    PassProgress pass;
+    std::unordered_set<const ResInfo*> toFetch;
+    for (int i = request->loadCount(); i < request->maxCount(); ++i) {
+        const std::shared_ptr<ResInfo>& row = request->requestList[static_cast<std::size_t>(i)]->info();
+        if (!row->localCached() && toFetch.insert(row.get()).second) {
+            pass.total += row->size;
+            ++pass.filesTotal;
+        }
+    }
+    // A row of the pass that is cached now (fetched here or by another request) counts as done.
+    auto rowDone = [&](const std::shared_ptr<ResInfo>& row) {
+        if (toFetch.erase(row.get()) != 0) {
+            pass.done += row->size;
+            ++pass.filesDone;
+        }
+    };
+    auto report = [&](const std::shared_ptr<ResInfo>& row, float part, bool finished) {
+        PassProgress now = pass;
+        if (row)
+            now.done += static_cast<std::int64_t>(static_cast<float>(row->size) * part);
+        line.Report(now, finished, request->error());
+    };
+    report(nullptr, 0.0f, false);
     for (int i = request->loadCount(); i < request->maxCount(); ++i) {
         stage::Ref<Asset> asset = request->requestList[static_cast<std::size_t>(i)];
         std::shared_ptr<ResInfo> row = asset->info();
-        if (row->isBuildin() || row->downloaded)
+        if (row->isBuildin() || row->downloaded) {
+            rowDone(row);
             continue;
+        }
         if (row->isDownloadOrLoad) {
             // Another routine fetches or reads it: wait for its outcome.
-            while (row->isDownloadOrLoad && request->isLoading())
+            while (row->isDownloadOrLoad && request->isLoading()) {
+                report(nullptr, 0.0f, false);
                 co_await stage::NextFrame();
+            }
             if (!request->isLoading())
                 break;
             if (!row->downloaded) {
                 request->LoadNextOver(i, DOWNLOAD_FAILED);
                 break;
             }
+            rowDone(row);
             continue;
         }
         {
@@ -164,8 +209,10 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
             // An aborted request goes on unobserved; a disposed one (the cleaning pass before a
             // new table) stops its download, so that no late write of old content can land over
             // a newer download of the same key.
-            while (request->isLoading() && busy.operation->keepWaiting())
+            while (request->isLoading() && busy.operation->keepWaiting()) {
+                report(row, busy.operation->progress(), false);
                 co_await stage::NextFrame();
+            }
             if (!request->isLoading()) {
                 busy.operation->Dispose();
             } else if (!busy.operation->error().empty()) {
@@ -173,12 +220,15 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
             } else {
                 row->downloaded = true;
                 WriteTag(row);
+                rowDone(row);
             }
         }
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
 
+    if (request->isLoading())
+        report(nullptr, 0.0f, true);
     const AssetPriority p = request->priority;
     if (!request->error().empty() || !request->hasCallback()) {
         request->EndLoad();
@@ -193,21 +243,27 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
 
 stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> request)
 {
+    request->ReportProgress(false);
     while (request->loadCount() < request->maxCount()) {
         std::shared_ptr<ResInfo> row = request->requestList[static_cast<std::size_t>(request->loadCount())];
         if (row->isBuildin() || row->downloaded) {
             request->LoadNextOver(NO_ERROR);
         } else if (row->isDownloadOrLoad) {
-            while (row->isDownloadOrLoad)
+            while (row->isDownloadOrLoad) {
+                request->ReportProgress(false);
                 co_await stage::NextFrame();
+            }
             request->LoadNextOver(row->downloaded ? NO_ERROR : DOWNLOAD_FAILED);
         } else {
             BusyRow busy(row);
             busy.operation = WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
                                                   row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
             request->LoadNextBegin(busy.operation);
-            while (busy.operation->keepWaiting())
+            while (busy.operation->keepWaiting()) {
+                if (request->isLoading())
+                    request->ReportProgress(false);
                 co_await stage::NextFrame();
+            }
             std::string error = busy.operation->error();
             if (error.empty()) {
                 row->downloaded = true;
@@ -219,6 +275,8 @@ stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> req
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
+    if (request->isLoading())
+        request->ReportProgress(true);
     request->EndLoad();
     const AssetPriority p = request->priority;
     if (downloadRequestList[PriorityIndex(p)] == request)
@@ -276,6 +334,16 @@ stage::Routine ResLoader::LoadAssetRoutine(int index, stage::Ref<AssetRequest> r
             row->downloaded = false;
             WriteTag(row);
         };
+        // A cached file that is there but damaged (a cut or bit-flipped bundle failing its
+        // checks, a raw file of the wrong size) takes the path of a missing one: its downloaded
+        // bit is cleared so the next request fetches it again. Told once, here.
+        auto damaged = [&](const std::string& why) {
+            read->Dispose();
+            res_log::Warning("asset:" + asset->path() + " is damaged in the cache (" + why +
+                             ") and is downloaded again. isRemote:" + TrueFalse(isRemote));
+            forgetDownload();
+            error = "file miss: " + why;
+        };
         if (!read->error().empty()) {
             error = read->error();
             if (error.starts_with("Couldn't read")) {
@@ -283,7 +351,13 @@ stage::Routine ResLoader::LoadAssetRoutine(int index, stage::Ref<AssetRequest> r
                 res_log::Warning("asset:" + asset->path() + " Couldn't read. isRemote:" + TrueFalse(isRemote));
                 if (!buildin)
                     forgetDownload();
+            } else if (read->contentDamaged() && !buildin) {
+                damaged(error);
             }
+        } else if (row->raw && !buildin && row->size > 0 &&
+                   static_cast<std::int64_t>(read->readSize()) != row->size) {
+            damaged("raw file of " + std::to_string(read->readSize()) + " bytes, " + std::to_string(row->size) +
+                    " expected");
         } else if (row->raw) {
             asset->OnLoad(read->GetWWWBytes());
         } else if (!read->assetBundle()) {

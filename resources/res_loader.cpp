@@ -8,6 +8,7 @@
 
 #include "resources/asset_caching.h"
 #include "resources/asset_writer.h"
+#include "resources/fetch_limits.h"
 #include "resources/res_log.h"
 #include "resources/www_caching.h"
 #include "stage/engine_log.h"
@@ -19,21 +20,18 @@ namespace game {
 
 namespace {
 
-// Keys being expanded by the current request creation; a key met again while it is being
-// expanded closes a dependency cycle.
-std::unordered_set<std::string>& ExpandingKeys()
-{
-    static std::unordered_set<std::string> keys;
-    return keys;
-}
-
-struct ExpandingGuard {
-    explicit ExpandingGuard(const std::string& key) : key(key) { ExpandingKeys().insert(key); }
-    ~ExpandingGuard() { ExpandingKeys().erase(key); }
-    const std::string& key;
+// One walk of a dependency graph for one request creation: every key is expanded once (a key met
+// again gives the answer it gave the first time), on an explicit stack, so the cost is linear in
+// rows plus edges and no recursion depth follows the input. A key met again while it is still
+// being expanded closes a cycle; that edge is left out with an error log.
+struct WalkState {
+    enum class Mark : std::uint8_t { Open, Done };
+    struct Seen {
+        Mark mark = Mark::Open;
+        bool found = false;  // the answer, once Done
+    };
+    std::unordered_map<std::string, Seen> seen;
 };
-
-bool IsExpanding(const std::string& key) { return ExpandingKeys().count(key) != 0; }
 
 void CheckPriority(AssetPriority priority)
 {
@@ -143,7 +141,17 @@ bool ResLoader::Run(stage::Routine routine)
 
 stage::Ref<stage::WebRequest> ResLoader::Fetch(const std::string& url)
 {
-    return stage::WebRequest::Get(url, stage::WebRequestOptions{});
+    // Scripts' URL fetches: any server, any size up to the unsized-download cap, so an endless
+    // response cannot fill memory; the stall check stays the web request's own (a slow server
+    // may think a while before it answers).
+    stage::WebRequestOptions options;
+    options.maxBytes = FetchLimits::current.maxUnsizedDownloadBytes;
+    return stage::WebRequest::Get(url, options);
+}
+
+stage::Ref<stage::WebRequest> ResLoader::FetchCapped(const std::string& url, std::int64_t maxBytes)
+{
+    return stage::WebRequest::Get(url, FetchLimits::current.Capped(maxBytes));
 }
 
 stage::Ref<stage::WebRequest> ResLoader::FetchPost(const std::string& url, const std::string& body)
@@ -251,7 +259,7 @@ std::vector<std::string> ResLoader::ValidStringList(const std::vector<std::strin
 void ResLoader::PrintAllAssets()
 {
     for (const auto& [key, asset] : assets)
-        stage::EngineLog::Log(key + " " + asset->ToString());
+        res_log::Info(key + " " + asset->ToString());
 }
 
 stage::Ref<Asset> ResLoader::LoadAsset(const std::optional<std::string>& path)
@@ -266,6 +274,168 @@ stage::Ref<Asset> ResLoader::LoadAsset(const std::optional<std::string>& path)
 }
 
 // ---- request creation ----
+
+namespace {
+
+// The dependency walk of an assets request. For a key the request has not met: an asset already
+// kept is touched (its idle clock restarted), its dependencies walked with their answers ignored,
+// and it joins the request; a key without a row answers none; otherwise a new asset is kept at
+// once, its dependencies walked in order and linked, and it joins the request, unless a
+// dependency answers none, which makes it answer none too (it stays kept, unlinked from the
+// rest). Dependencies join the request before the assets that need them.
+stage::Ref<Asset> WalkAssets(AssetRequest& request, const std::string& rootKey, WalkState& state)
+{
+    struct Frame {
+        stage::Ref<Asset> asset;
+        std::shared_ptr<ResInfo> row;
+        std::size_t next = 0;
+        bool isNew = false;
+        WalkState::Seen* seen = nullptr;
+    };
+    std::vector<Frame> stack;
+    std::unordered_map<std::string, stage::Ref<Asset>>& assets = ResLoader::assets;
+
+    // Resolves `key` at once (known, or without a row), or opens a frame for it. Returns whether
+    // a frame was pushed; else `answer` holds the result.
+    auto enter = [&](const std::string& key, stage::Ref<Asset>& answer) -> bool {
+        auto [it, inserted] = state.seen.try_emplace(key);
+        if (!inserted) {
+            answer = it->second.found ? assets[key] : stage::Ref<Asset>();
+            return false;
+        }
+        WalkState::Seen* seen = &it->second;
+        if (auto kept = assets.find(key); kept != assets.end()) {
+            stage::Ref<Asset> asset = kept->second;
+            asset->ResetCollect(asset->autoCollect);
+            std::shared_ptr<ResInfo> row = asset->info();
+            stack.push_back(Frame{asset, row, 0, false, seen});
+            return true;
+        }
+        std::shared_ptr<ResInfo> row = ResLoader::FindRow(key);
+        if (!row) {
+            seen->mark = WalkState::Mark::Done;
+            seen->found = false;
+            answer = nullptr;
+            return false;
+        }
+        stage::Ref<Asset> asset = stage::MakeRef<Asset>(row);
+        assets[key] = asset;
+        stack.push_back(Frame{asset, row, 0, true, seen});
+        return true;
+    };
+
+    stage::Ref<Asset> answer;
+    if (!enter(rootKey, answer))
+        return answer;
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.row && top.next < top.row->dependencies.size()) {
+            const std::string& dep = top.row->dependencies[top.next++];
+            if (auto it = state.seen.find(dep); it != state.seen.end() && it->second.mark == WalkState::Mark::Open) {
+                // A cycle: the table promises none; the closing edge is left out so nothing waits on it.
+                if (top.isNew)
+                    res_log::Error("dependency cycle: " + top.asset->path() + " -> " + dep + " is ignored");
+                continue;
+            }
+            stage::Ref<Asset> child;
+            if (enter(dep, child))
+                continue;  // walked when its frame finishes
+            answer = std::move(child);
+        } else {
+            // Every dependency is in: the asset joins the request.
+            request.AddNewRequest(top.asset);
+            top.seen->mark = WalkState::Mark::Done;
+            top.seen->found = true;
+            answer = top.asset;
+            stack.pop_back();
+            if (stack.empty())
+                return answer;
+        }
+        // Hands `answer` (the result of the dependency just resolved) to the frame below it;
+        // a failed dependency of a new asset fails that asset, and so on down the stack.
+        for (;;) {
+            Frame& parent = stack.back();
+            if (!parent.isNew)
+                break;  // a kept asset ignores its dependencies' answers
+            if (answer) {
+                parent.asset->linkedAssetBundleList.push_back(answer);
+                answer->linkedAssetList.push_back(parent.asset);
+                break;
+            }
+            parent.seen->mark = WalkState::Mark::Done;
+            parent.seen->found = false;
+            stack.pop_back();
+            if (stack.empty())
+                return {};
+        }
+    }
+    return answer;
+}
+
+// The dependency walk of a download request: a key without a row answers none, else its
+// dependencies are walked first (none from any of them answers none) and the row joins the
+// request.
+std::shared_ptr<ResInfo> WalkRows(DownloadRequest& request, const std::string& rootKey, WalkState& state)
+{
+    struct Frame {
+        std::shared_ptr<ResInfo> row;
+        std::size_t next = 0;
+        WalkState::Seen* seen = nullptr;
+    };
+    std::vector<Frame> stack;
+    std::unordered_map<std::string, std::shared_ptr<ResInfo>> rows;  // keys answered with a row
+
+    auto enter = [&](const std::string& key, bool& found) -> bool {
+        auto [it, inserted] = state.seen.try_emplace(key);
+        if (!inserted) {
+            found = it->second.found;
+            return false;
+        }
+        std::shared_ptr<ResInfo> row = ResLoader::FindRow(key);
+        if (!row) {
+            it->second.mark = WalkState::Mark::Done;
+            found = false;
+            return false;
+        }
+        stack.push_back(Frame{std::move(row), 0, &it->second});
+        return true;
+    };
+
+    bool found = false;
+    if (!enter(rootKey, found))
+        return found ? ResLoader::FindRow(rootKey) : nullptr;
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.row->dependencies.size()) {
+            const std::string& dep = top.row->dependencies[top.next++];
+            if (auto it = state.seen.find(dep); it != state.seen.end() && it->second.mark == WalkState::Mark::Open) {
+                res_log::Error("dependency cycle: " + top.row->url + " -> " + dep + " is ignored");
+                continue;
+            }
+            if (enter(dep, found))
+                continue;
+            if (found)
+                continue;
+            // A missing dependency fails every row on the stack.
+            for (auto& f : stack) {
+                f.seen->mark = WalkState::Mark::Done;
+                f.seen->found = false;
+            }
+            return nullptr;
+        }
+        request.AddNewRequest(top.row);
+        top.seen->mark = WalkState::Mark::Done;
+        top.seen->found = true;
+        std::shared_ptr<ResInfo> done = std::move(top.row);
+        stack.pop_back();
+        if (stack.empty())
+            return done;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 
 stage::Ref<AssetRequest> ResLoader::CreateAssetsRequest(AssetPriority priority,
                                                         const std::vector<std::optional<std::string>>& paths)
@@ -283,13 +453,15 @@ stage::Ref<AssetRequest> ResLoader::CreateAssetRequestInternal(AssetPriority pri
 {
     CheckPriority(priority);
     auto request = stage::MakeRef<AssetRequest>(priority, multiLoad);
+    // One walk for all paths: a bundle shared by several paths is expanded once.
+    WalkState walk;
     for (const auto& path : paths) {
         if (!path || path->empty()) {
             request->noAssetError = "Load资源路径不合法" + PathList(paths);
             break;
         }
         const std::string key = GetNewPathExt(*path);
-        auto asset = CreateRequestAsset(*request, key);
+        auto asset = WalkAssets(*request, key, walk);
         request->SetMainAsset(asset);
         if (!asset) {
             request->noAssetError = "资源路径不存在：" + key;
@@ -301,37 +473,8 @@ stage::Ref<AssetRequest> ResLoader::CreateAssetRequestInternal(AssetPriority pri
 
 stage::Ref<Asset> ResLoader::CreateRequestAsset(AssetRequest& request, const std::string& key)
 {
-    if (auto it = assets.find(key); it != assets.end()) {
-        stage::Ref<Asset> asset = it->second;
-        asset->ResetCollect(asset->autoCollect);
-        if (!IsExpanding(key)) {
-            ExpandingGuard guard(key);
-            for (const auto& dep : asset->info()->dependencies)
-                CreateRequestAsset(request, dep);
-        }
-        request.AddNewRequest(asset);
-        return asset;
-    }
-    auto row = FindRow(key);
-    if (!row)
-        return {};
-    auto asset = stage::MakeRef<Asset>(row);
-    assets[key] = asset;
-    ExpandingGuard guard(key);
-    for (const auto& dep : row->dependencies) {
-        if (IsExpanding(dep)) {
-            // A cycle: the table promises none; the closing edge is left out so nothing waits on it.
-            res_log::Error("dependency cycle: " + key + " -> " + dep + " is ignored");
-            continue;
-        }
-        auto depAsset = CreateRequestAsset(request, dep);
-        if (!depAsset)
-            return {};
-        asset->linkedAssetBundleList.push_back(depAsset);
-        depAsset->linkedAssetList.push_back(asset);
-    }
-    request.AddNewRequest(asset);
-    return asset;
+    WalkState state;
+    return WalkAssets(request, key, state);
 }
 
 stage::Ref<DownloadRequest> ResLoader::CreateDownloadRequest(AssetPriority priority,
@@ -340,6 +483,7 @@ stage::Ref<DownloadRequest> ResLoader::CreateDownloadRequest(AssetPriority prior
 {
     CheckPriority(priority);
     auto request = stage::MakeRef<DownloadRequest>(priority, containDownloaded);
+    WalkState walk;
     for (const auto& path : paths) {
         if (!path || path->empty()) {
             const std::string error = "Download资源路径不合法" + PathList(paths);
@@ -350,7 +494,7 @@ stage::Ref<DownloadRequest> ResLoader::CreateDownloadRequest(AssetPriority prior
             break;
         }
         const std::string key = GetNewPathExt(*path);
-        if (!CreateRequestInfo(*request, key)) {
+        if (!WalkRows(*request, key, walk)) {
             request->noAssetError = "资源路径不存在：" + key;
             break;
         }
@@ -360,20 +504,8 @@ stage::Ref<DownloadRequest> ResLoader::CreateDownloadRequest(AssetPriority prior
 
 std::shared_ptr<ResInfo> ResLoader::CreateRequestInfo(DownloadRequest& request, const std::string& key)
 {
-    auto row = FindRow(key);
-    if (!row)
-        return nullptr;
-    ExpandingGuard guard(key);
-    for (const auto& dep : row->dependencies) {
-        if (IsExpanding(dep)) {
-            res_log::Error("dependency cycle: " + key + " -> " + dep + " is ignored");
-            continue;
-        }
-        if (!CreateRequestInfo(request, dep))
-            return nullptr;
-    }
-    request.AddNewRequest(row);
-    return row;
+    WalkState state;
+    return WalkRows(request, key, state);
 }
 
 // ---- begin ----

@@ -185,6 +185,9 @@ private:
     // directly: a default argument's temporary inside a coroutine is miscompiled by GCC 12 at
     // some optimisation levels, so coroutine bodies pass no default arguments.
     static stage::Ref<stage::WebRequest> Fetch(const std::string& url);
+    // A GET from the resource server bounded by FetchLimits: at most `maxBytes`, the minimum
+    // rate, and a deadline derived from that size.
+    static stage::Ref<stage::WebRequest> FetchCapped(const std::string& url, std::int64_t maxBytes);
     static stage::Ref<stage::WebRequest> FetchPost(const std::string& url, const std::string& body);
 };
 

@@ -5,7 +5,7 @@
 #ifdef QUVANE_RESOURCES_NO_ENGINE
 #include <cstdio>
 #else
-#include "stage/engine_log.h"
+#include "diagnostics/log.h"
 #endif
 
 namespace game::res_log {
@@ -29,9 +29,9 @@ void Emit(Level level, const std::string& message)
     // Builds without the engine (the fuzz targets) print nothing: a fuzzer logs millions of lines.
 #else
     switch (level) {
-    case Level::Info: stage::EngineLog::Log(message); break;
-    case Level::Warning: stage::EngineLog::LogWarning(message); break;
-    case Level::Error: stage::EngineLog::LogError(message); break;
+    case Level::Info: Log::log(message); break;
+    case Level::Warning: Log::logWarning(message); break;
+    case Level::Error: Log::logError(message); break;
     }
 #endif
     std::lock_guard lock(SinkLock());

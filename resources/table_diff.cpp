@@ -46,6 +46,8 @@ TableDiff TableDiff::Read(std::span<const std::uint8_t> bytes)
     diff.removed.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i)
         diff.removed.push_back(r.ReadString("removed url"));
+    if (r.Remaining() != 0)
+        throw HostError(std::to_string(r.Remaining()) + " bytes follow the end of the diff");
     return diff;
 }
 
@@ -64,15 +66,21 @@ Bytes TableDiff::Write() const
     return out;
 }
 
-std::string ReadABConfigDataWithDiff(std::unique_ptr<VersionTable>& table, std::span<const std::uint8_t> bytes)
+std::string ReadABConfigDataWithDiff(std::unique_ptr<VersionTable>& table, std::span<const std::uint8_t> bytes,
+                                     std::optional<std::int32_t> version)
 {
     if (!table)
         return "no table to apply the diff to";
     TableDiff diff;
     try {
         // The whole diff is read and checked before the table is touched, so a bad diff leaves
-        // the table as it was.
+        // the table as it was: every row's key, and every changed row's presence.
         diff = TableDiff::Read(bytes);
+        for (const auto* rows : {&diff.added, &diff.changed})
+            for (const auto& row : *rows)
+                if (!AssetCaching::IsSafeKey(row.url))
+                    throw HostError("version table row refused: key \"" + row.url +
+                                    "\" is not a safe relative path");
         for (const auto& row : diff.changed)
             if (!table->Contains(row.url))
                 throw HostError("The given key '" + row.url + "' was not present in the table.");
@@ -80,31 +88,28 @@ std::string ReadABConfigDataWithDiff(std::unique_ptr<VersionTable>& table, std::
         return e.what();
     }
 
+    // Downloaded flags from the server mean nothing here: a row is downloaded only when this
+    // client's old row was, with the same content.
+    auto carryOver = [&](ResInfo& row) {
+        const ResInfo* old = table->Find(row.url);
+        row.downloaded = old != nullptr && old->downloaded && old->hashCode == row.hashCode;
+    };
     for (auto& row : diff.added) {
-        if (!AssetCaching::IsSafeKey(row.url)) {
-            res_log::Error("version table row refused: key \"" + row.url + "\" is not a safe relative path");
-            continue;
-        }
+        carryOver(row);
         table->Set(std::move(row));
     }
     for (auto& row : diff.changed) {
-        if (!AssetCaching::IsSafeKey(row.url)) {
-            res_log::Error("version table row refused: key \"" + row.url + "\" is not a safe relative path");
-            continue;
-        }
-        const ResInfo* old = table->Find(row.url);
-        if (old->downloaded && old->hashCode == row.hashCode)
-            row.downloaded = true;
+        carryOver(row);
         table->Set(std::move(row));
     }
     for (const auto& url : diff.removed)
         table->Remove(url);
 
     std::string error;
-    std::optional<Bytes> written = WriteMD5ConfigFile(*table, error);
+    std::optional<Bytes> written = WriteMD5ConfigFile(*table, error, version);
     if (!written)
         return error;
-    auto reread = ReadABConfigData(*written, nullptr);
+    auto reread = ReadABConfigData(std::move(*written), nullptr);
     if (!reread)
         return "merge error:the written table could not be read back";
     table = std::move(reread);

@@ -361,7 +361,7 @@ Bytes WriteTableBytes(const VersionTable& table)
 // Reads a table held in `bytes` (taken over). With `copyBack`, carried-over bits are also set in
 // `callerBytes`, the caller's copy of the same bytes.
 std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCheck, bool copyBack,
-                                        std::span<std::uint8_t> callerBytes)
+                                        std::span<std::uint8_t> callerBytes, TableSource from)
 {
     std::int32_t formatVersion = 0;
     try {
@@ -392,9 +392,18 @@ std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCh
             for (unsigned d = 0; d < depCount; ++d)
                 r.ReadStringView("dependency");
             if (!IsSafeKeyInline(url)) {
-                res_log::Error("version table row refused: key \"" + std::string(url) +
-                               "\" is not a safe relative path");
+                const std::string why =
+                    "version table row refused: key \"" + std::string(url) + "\" is not a safe relative path";
+                if (from == TableSource::Remote)
+                    throw HostError(why);
+                res_log::Error(why);
                 continue;
+            }
+            if (from == TableSource::Remote) {
+                // What this client holds is only its own table's business.
+                table->source[tagPos] &= static_cast<std::uint8_t>(~ResInfo::TAG_DOWNLOADED);
+                if (copyBack)
+                    callerBytes[tagPos] &= static_cast<std::uint8_t>(~ResInfo::TAG_DOWNLOADED);
             }
             if (oldCheck != nullptr) {
                 const ResInfo* old = oldCheck->Find(url);
@@ -406,6 +415,9 @@ std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCh
             }
             table->AppendFromSource(url, rowOffset, HashKey(url));
         }
+        if (r.Remaining() != 0)
+            throw HostError(std::to_string(r.Remaining()) + " bytes follow the last of " + std::to_string(count) +
+                            " rows");
         table->IndexAppended(0);
         return table;
     } catch (const std::exception& e) {
@@ -415,21 +427,23 @@ std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCh
     }
 }
 
-std::unique_ptr<VersionTable> ReadABConfigData(std::span<std::uint8_t> bytes, const VersionTable* oldCheck)
+std::unique_ptr<VersionTable> ReadABConfigData(std::span<std::uint8_t> bytes, const VersionTable* oldCheck,
+                                               TableSource source)
 {
-    return ReadTable(Bytes(bytes.begin(), bytes.end()), oldCheck, true, bytes);
+    return ReadTable(Bytes(bytes.begin(), bytes.end()), oldCheck, true, bytes, source);
 }
 
-std::unique_ptr<VersionTable> ReadABConfigData(Bytes&& bytes, const VersionTable* oldCheck)
+std::unique_ptr<VersionTable> ReadABConfigData(Bytes&& bytes, const VersionTable* oldCheck, TableSource source)
 {
-    return ReadTable(std::move(bytes), oldCheck, false, {});
+    return ReadTable(std::move(bytes), oldCheck, false, {}, source);
 }
 
-std::optional<Bytes> WriteMD5ConfigFile(const VersionTable& table, std::string& error)
+std::optional<Bytes> WriteMD5ConfigFile(const VersionTable& table, std::string& error,
+                                        std::optional<std::int32_t> version)
 {
     try {
         Bytes bytes = WriteTableBytes(table);
-        AssetCaching::WriteTableFile(bytes);
+        AssetCaching::WriteTableFile(bytes, version);
         std::string path = AssetCaching::persistentDataPath() + "/" + AssetCaching::TABLE_FILE_NAME;
         FileStream in(path, "rb");
         Bytes back(static_cast<std::size_t>(in.Length()));

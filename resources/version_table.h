@@ -25,6 +25,17 @@ namespace game {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Where a table's bytes come from. The cache's own file holds the downloaded flags this client
+// set; a table from the server (or a package) says nothing about what this client holds.
+enum class TableSource {
+    // A row with a refused key is left out with an error log; the flags are as stored.
+    Cache,
+    // Every downloaded flag starts cleared (in the rows and the bytes) before the old table's
+    // flags carry over, and a refused row fails the whole table: a table that fails its checks
+    // must never be stored under the server's version.
+    Remote,
+};
+
 class VersionTable {
 public:
     // The table format version written and required.
@@ -80,7 +91,7 @@ public:
 
 private:
     friend std::unique_ptr<VersionTable> ReadTable(Bytes&& bytes, const VersionTable* oldCheck, bool copyBack,
-                                                   std::span<std::uint8_t> callerBytes);
+                                                   std::span<std::uint8_t> callerBytes, TableSource from);
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
     // Rows read from a table file stay in its bytes (already checked) until first asked for;
@@ -141,22 +152,29 @@ std::size_t WriteTableRow(Bytes& out, const ResInfo& row);
 // read. `tagPos` is set to the tag byte's offset.
 ResInfo ReadTableRow(std::span<const std::uint8_t> data, std::size_t& offset);
 
+
 // Reads a table (`ReadABConfigData`). With `oldCheck`, a row whose old row was downloaded with
 // the same hash gets bit 0 of its tag set, in the row and in `bytes` at its tag offset (so the
 // caller can store the bytes with the carried-over flags). Returns none for a format version
-// other than 2 (no log) and, with a warning, for any read error or a refused key.
+// other than 2 (no log) and, with a warning, for any read error, bytes left after the last row,
+// or (from the server) a refused key.
 std::unique_ptr<VersionTable> ReadABConfigData(std::span<std::uint8_t> bytes,
-                                               const VersionTable* oldCheck);
+                                               const VersionTable* oldCheck,
+                                               TableSource source = TableSource::Cache);
 // The same, taking the bytes over instead of copying them (the carried-over bits are set in the
 // taken bytes).
-std::unique_ptr<VersionTable> ReadABConfigData(Bytes&& bytes, const VersionTable* oldCheck);
+std::unique_ptr<VersionTable> ReadABConfigData(Bytes&& bytes, const VersionTable* oldCheck,
+                                               TableSource source = TableSource::Cache);
 
 } // namespace game
 
 namespace game {
 
-// Writes `table` as the cached table file (`WriteMD5ConfigFile`) and returns the file's content
-// read back; on failure sets `error` to "merge error:" + the message and returns none.
-std::optional<Bytes> WriteMD5ConfigFile(const VersionTable& table, std::string& error);
+// Writes `table` as the cached table file (`WriteMD5ConfigFile`), with `version` also the local
+// "version.txt" (both replaced together, see AssetCaching::WriteTableFile), and returns the
+// file's content read back; on failure sets `error` to "merge error:" + the message and returns
+// none, the old files left whole.
+std::optional<Bytes> WriteMD5ConfigFile(const VersionTable& table, std::string& error,
+                                        std::optional<std::int32_t> version = std::nullopt);
 
 } // namespace game

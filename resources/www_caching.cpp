@@ -2,6 +2,7 @@
 
 #include "resources/asset_caching.h"
 #include "resources/encrypt_ab.h"
+#include "resources/fetch_limits.h"
 #include "resources/content_digest.h"
 #include "stage/bundle.h"
 #include "stage/file_access.h"
@@ -75,7 +76,9 @@ void WWWCaching::StartDownload()
         return;
     }
     downloadUrl = AssetCaching::GetUrl(_fileName, hashCode);
-    www = stage::WebRequest::Get(downloadUrl);
+    // Bounded by the row: its size caps the bytes and sets the deadline.
+    www = stage::WebRequest::Get(downloadUrl,
+                                 FetchLimits::current.ForRow(size, decompressType == AssetDecompressType::None));
 }
 
 std::string WWWCaching::ReadPath() const
@@ -165,9 +168,10 @@ void WWWCaching::StepRead()
     if (abRequest) {
         if (!abRequest->isDone())
             return;
-        if (!abRequest->error().empty())
+        if (!abRequest->error().empty()) {
             _error = abRequest->error();
-        else
+            _contentDamaged = !_error.starts_with("Couldn't read");
+        } else
             _assetBundle = abRequest->bundle();
         abRequest = nullptr;
         _status = CachingStatus::Completed;

@@ -66,6 +66,9 @@ public:
     bool useWWWLoad() const { return _useWWWLoad; }
     AssetPriority priority() const { return _priority; }
     bool disposed() const { return _disposed; }
+    // The file was read but its content is no bundle (a truncated or damaged file failing its
+    // checks), as opposed to a file that could not be read at all.
+    bool contentDamaged() const { return _contentDamaged; }
     CachingStatus status() const { return _status; }
     const std::string& fileName() const { return _fileName; }
 
@@ -79,6 +82,8 @@ public:
     void Dispose();
     // The fetched bytes (byte reads), unscrambled for package reads when a key is set.
     std::vector<std::uint8_t> GetWWWBytes() const;
+    // How many bytes a byte read holds.
+    std::size_t readSize() const { return readBytes.size(); }
     // The same bytes moved out (no copy of a large file on the main thread); empty afterwards.
     std::vector<std::uint8_t> TakeWWWBytes();
 
@@ -113,6 +118,7 @@ private:
     std::string hashCode;
     std::string _fileName;
     bool _disposed = false;
+    bool _contentDamaged = false;
     bool buildinRead = false;
     std::shared_ptr<AssetWriter> writer;
     std::string _error;

@@ -11,10 +11,12 @@
 #include "rix/rix.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -25,6 +27,9 @@
 #include <zlib.h>
 
 #include "duktape.h"
+
+// Appended to Duktape's source (see CMakeLists.txt): it needs the internal object layout.
+extern "C" int rix_duk_is_proxy(duk_context* ctx, duk_idx_t idx);
 
 namespace {
 
@@ -74,9 +79,29 @@ struct rix_state {
     std::vector<RegFrame> reg;
     duk_idx_t regBase = -1;
 
+    // Function objects made by `setcfin`, kept alive by an array in the stash.
+    std::unordered_map<rix_cfunction, void*> finalizers;
+    void* finalizerKeep = nullptr;
+
     // Pacing (main thread only, like the rest of the state).
     size_t allocatedSinceGc = 0;
     int stepsSinceGc = 0;
+
+    // Texts handed to host code in standard UTF-8 where the engine's own form differs (see
+    // `HostText`). Each on the heap, so that earlier texts stay put while later ones are added;
+    // each host call drops what it added when it returns, a script call from host level the rest.
+    std::vector<std::unique_ptr<std::string>> texts;
+
+    // The watchdog: a script call entered from host level may run `budget` seconds (0: no
+    // limit). `armed` while such a call runs; `timedOut` once its deadline passed, until the call
+    // has unwound (the executor keeps raising the timeout until every catch point is passed).
+    // The deadline is taken at the executor's first check in the call (a call too short to
+    // reach one never reads the clock), which is at most one check interval after its start.
+    double budget = 0;
+    bool armed = false;
+    bool deadlineSet = false;
+    bool timedOut = false;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 namespace {
@@ -117,6 +142,256 @@ inline rix_state* StateOf(duk_context* d)
     return static_cast<rix_state*>(f.udata);
 }
 
+// ---- text forms -------------------------------------------------------------------------
+//
+// Host code speaks standard UTF-8. Duktape keeps strings in its own form: characters outside the
+// basic plane as two 3-byte surrogate halves (CESU-8), and strings whose first byte is 0x80-0x82
+// or 0xFF are its internal keys and symbols. Every text crossing converts: towards the engine,
+// 4-byte sequences become surrogate pairs and invalid UTF-8 becomes U+FFFD (so no outside text can
+// name an internal key); towards the host, surrogate pairs become 4-byte sequences and anything
+// that is not a character (a lone surrogate, a symbol's prefix byte) becomes U+FFFD.
+
+constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";
+
+inline bool AllAscii(const char* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// Decodes one sequence at p[0..n): the code point and its length, or -1 (length: the maximal
+// invalid prefix, at least 1). Surrogate code points decode (the engine form needs them);
+// overlong forms and values above U+10FFFF do not.
+inline int32_t DecodeOne(const unsigned char* p, size_t n, size_t& len)
+{
+    unsigned char b = p[0];
+    len = 1;
+    if (b < 0x80)
+        return b;
+    int need;
+    uint32_t cp;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 1;
+        cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 2;
+        cp = b & 0x0F;
+        if (b == 0xE0)
+            lo = 0xA0;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 3;
+        cp = b & 0x07;
+        if (b == 0xF0)
+            lo = 0x90;
+        if (b == 0xF4)
+            hi = 0x8F;
+    } else {
+        return -1;
+    }
+    for (int k = 1; k <= need; ++k) {
+        if (static_cast<size_t>(k) >= n)
+            return -1;
+        unsigned char c = p[k];
+        if (c < lo || c > hi)
+            return -1;
+        lo = 0x80;
+        hi = 0xBF;
+        cp = (cp << 6) | (c & 0x3F);
+        len = static_cast<size_t>(k) + 1;
+    }
+    return static_cast<int32_t>(cp);
+}
+
+inline void Encode(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Standard UTF-8 -> engine form. Returns false (out untouched) when the text needs no change.
+bool EngineForm(const char* text, size_t n, std::string& out)
+{
+    if (AllAscii(text, n))
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    bool changed = false;
+    for (size_t i = 0; i < n;) {
+        size_t len;
+        int32_t cp = DecodeOne(p + i, n - i, len);
+        if (cp < 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp >= 0x10000) {
+            changed = true;
+            break;
+        }
+        i += len;
+    }
+    if (!changed)
+        return false;
+    out.clear();
+    out.reserve(n + 8);
+    for (size_t i = 0; i < n;) {
+        size_t len;
+        int32_t cp = DecodeOne(p + i, n - i, len);
+        if (cp < 0 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out += REPLACEMENT;
+        } else if (cp >= 0x10000) {
+            uint32_t v = static_cast<uint32_t>(cp) - 0x10000;
+            Encode(out, 0xD800 + (v >> 10));
+            Encode(out, 0xDC00 + (v & 0x3FF));
+        } else {
+            out.append(text + i, len);
+        }
+        i += len;
+    }
+    return true;
+}
+
+// Engine form -> standard UTF-8. Returns false (out untouched) when the text needs no change.
+bool HostForm(const char* text, size_t n, std::string& out)
+{
+    if (AllAscii(text, n))
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    bool changed = false;
+    for (size_t i = 0; i < n;) {
+        size_t len;
+        int32_t cp = DecodeOne(p + i, n - i, len);
+        if (cp < 0 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            changed = true;
+            break;
+        }
+        i += len;
+    }
+    if (!changed)
+        return false;
+    out.clear();
+    out.reserve(n);
+    for (size_t i = 0; i < n;) {
+        size_t len;
+        int32_t cp = DecodeOne(p + i, n - i, len);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + len < n) {
+            size_t len2;
+            int32_t low = DecodeOne(p + i + len, n - i - len, len2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                Encode(out, 0x10000 + ((static_cast<uint32_t>(cp) - 0xD800) << 10) + (static_cast<uint32_t>(low) - 0xDC00));
+                i += len + len2;
+                continue;
+            }
+        }
+        if (cp < 0 || (cp >= 0xD800 && cp <= 0xDFFF))
+            out += REPLACEMENT;
+        else
+            out.append(text + i, len);
+        i += len;
+    }
+    return true;
+}
+
+// Pushes host text as an engine string.
+void PushHostText(duk_context* d, const char* text, size_t n)
+{
+    std::string conv;
+    if (EngineForm(text, n, conv))
+        duk_push_lstring(d, conv.data(), conv.size());
+    else
+        duk_push_lstring(d, text, n);
+}
+
+// Host text for an engine string's bytes: the bytes themselves when they are standard UTF-8
+// already, else a converted copy kept in the state (see `texts`).
+const char* HostText(rix_state* s, const char* text, size_t n, size_t* outLen)
+{
+    std::string conv;
+    if (text == nullptr || !HostForm(text, n, conv)) {
+        if (outLen)
+            *outLen = text ? n : 0;
+        return text ? text : "";
+    }
+    s->texts.push_back(std::make_unique<std::string>(std::move(conv)));
+    if (outLen)
+        *outLen = s->texts.back()->size();
+    return s->texts.back()->c_str();
+}
+
+// A key given by host code, in engine form (a key from outside can never name an internal one).
+struct EngineKey {
+    explicit EngineKey(const char* key)
+    {
+        if (key != nullptr && EngineForm(key, std::strlen(key), conv))
+            key = conv.c_str();
+        value = key;
+    }
+    const char* value;
+    std::string conv;
+};
+
+// ---- watchdog ----------------------------------------------------------------------------
+
+// Arms the deadline for a script call entered from host level (nested calls share it); the
+// outermost one disarms it again once it has unwound.
+struct Watch {
+    explicit Watch(rix_state* s) : s(s), outermost(!s->armed)
+    {
+        if (outermost && s->budget > 0) {
+            s->armed = true;
+            s->deadlineSet = false;
+            s->timedOut = false;
+        } else {
+            outermost = false;
+        }
+    }
+    ~Watch()
+    {
+        if (outermost) {
+            s->armed = false;
+            s->timedOut = false;
+        }
+    }
+    rix_state* s;
+    bool outermost;
+};
+
+std::string BudgetText(double seconds)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "script call ran longer than its time budget of %.0f ms", seconds * 1000.0);
+    return buf;
+}
+
+// After a failed call: an error raised by the watchdog gets a message naming the budget.
+void NameTimeout(rix_state* s)
+{
+    duk_context* d = s->duk;
+    if (!s->timedOut || !duk_is_error(d, -1))
+        return;
+    std::string text = BudgetText(s->budget);
+    duk_dup_top(d);
+    duk_safe_call(
+        d,
+        [](duk_context* c, void* u) -> duk_ret_t {
+            duk_push_string(c, static_cast<const std::string*>(u)->c_str());
+            duk_put_prop_string(c, -2, "message");
+            return 0;
+        },
+        &text, 1, 1);
+    duk_pop(d);
+}
+
 // ---- guarded calls ----------------------------------------------------------------------
 
 struct DepthScope {
@@ -145,9 +420,15 @@ bool Guarded(rix_state* s, int nargs, int nrets, F&& f)
         return false;
     }
     int want = nrets > 0 ? nrets : 1;
+    Watch watch(s); // a getter or conversion may run script code
     duk_int_t rc = duk_safe_call(d, tramp, &f, nargs, want);
     if (rc != DUK_EXEC_SUCCESS) {
+        if (want == 1)
+            NameTimeout(s);
         s->lastError = duk_safe_to_stacktrace(d, -want);
+        std::string conv;
+        if (HostForm(s->lastError.data(), s->lastError.size(), conv))
+            s->lastError = std::move(conv);
         duk_push_undefined(d);
         duk_replace(d, -want - 1);
     }
@@ -182,7 +463,9 @@ duk_ret_t Trampoline(duk_context* d)
         duk_context* outer;
         bool outerPending;
         std::string outerMessage;
-        Scope(rix_state* s, duk_context* d) : s(s), outer(s->duk), outerPending(s->hasPending)
+        size_t texts;
+        Scope(rix_state* s, duk_context* d)
+            : s(s), outer(s->duk), outerPending(s->hasPending), texts(s->texts.size())
         {
             if (outerPending)
                 outerMessage = std::move(s->pending);
@@ -192,6 +475,8 @@ duk_ret_t Trampoline(duk_context* d)
         }
         ~Scope()
         {
+            while (s->texts.size() > texts)
+                s->texts.pop_back();
             --s->depth;
             s->duk = outer;
             s->hasPending = outerPending;
@@ -218,6 +503,9 @@ duk_ret_t Trampoline(duk_context* d)
     }
     // Raised only now, with no host frame left to skip.
     if (raise) {
+        std::string conv;
+        if (EngineForm(message.data(), message.size(), conv))
+            message = std::move(conv);
         duk_push_error_object(d, DUK_ERR_ERROR, "%s", message.c_str());
         return duk_throw(d);
     }
@@ -289,7 +577,13 @@ duk_ret_t PrintBuiltin(duk_context* d)
     for (int i = 0; i < n; ++i) {
         if (i)
             line += ' ';
-        line += duk_safe_to_string(d, i);
+        size_t n = 0;
+        const char* t = duk_safe_to_lstring(d, i, &n);
+        std::string conv;
+        if (HostForm(t, n, conv))
+            line += conv;
+        else
+            line.append(t, n);
     }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -356,6 +650,34 @@ rix_state* create(void)
         delete s;
         return nullptr;
     }
+    // Scripts are downloaded code: they get no handle on the engine's introspection (finalizers,
+    // the call stack, internal buffers, decoding of internal forms, compaction, heap info). Of
+    // the built-in `Duktape` object only the coroutines stay, in a frozen object of their own.
+    // Host code keeps all of it through the C interface (the stash, finalizers set from C).
+    if (duk_safe_call(
+            s->duk,
+            [](duk_context* d, void*) -> duk_ret_t {
+                duk_push_global_object(d);
+                duk_get_prop_string(d, -1, "Duktape");
+                duk_push_bare_object(d);
+                duk_get_prop_string(d, -2, "Thread");
+                duk_put_prop_string(d, -2, "Thread");
+                duk_get_prop_string(d, -2, "version");
+                duk_put_prop_string(d, -2, "version");
+                duk_freeze(d, -1);
+                duk_push_string(d, "Duktape");
+                duk_swap_top(d, -2);
+                duk_def_prop(d, -4, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_CLEAR_WRITABLE | DUK_DEFPROP_CLEAR_ENUMERABLE |
+                                        DUK_DEFPROP_CLEAR_CONFIGURABLE | DUK_DEFPROP_FORCE);
+                duk_pop_2(d);
+                return 0;
+            },
+            nullptr, 0, 1) != DUK_EXEC_SUCCESS) {
+        duk_destroy_heap(s->duk);
+        delete s;
+        return nullptr;
+    }
+    duk_pop(s->duk);
     std::lock_guard lock(liveLock);
     live.push_back(s);
     return s;
@@ -523,13 +845,13 @@ void pushstr(rix_state* s, const char* str)
     if (str == nullptr)
         duk_push_null(s->duk);
     else
-        duk_push_string(s->duk, str);
+        PushHostText(s->duk, str, std::strlen(str));
 }
 
 void pushlstr(rix_state* s, const char* str, size_t len)
 {
     if (Reserve(s, 1))
-        duk_push_lstring(s->duk, str == nullptr ? "" : str, str == nullptr ? 0 : len);
+        PushHostText(s->duk, str == nullptr ? "" : str, str == nullptr ? 0 : len);
 }
 
 void pushlstrd(rix_state* s, const void* p, size_t len)
@@ -647,6 +969,7 @@ int isfun(rix_state* s, int idx) { return duk_is_callable(s->duk, idx); }
 int isnum(rix_state* s, int idx) { return duk_is_number(s->duk, idx); }
 int isobj(rix_state* s, int idx) { return duk_is_object(s->duk, idx); }
 int isstr(rix_state* s, int idx) { return duk_is_string(s->duk, idx); }
+int isproxy(rix_state* s, int idx) { return ValidIndex(s, idx) && rix_duk_is_proxy(s->duk, idx); }
 int isnil(rix_state* s, int idx) { return duk_is_null_or_undefined(s->duk, idx) || !duk_is_valid_index(s->duk, idx); }
 
 int reqbool(rix_state* s, int idx)
@@ -683,30 +1006,46 @@ double reqnum(rix_state* s, int idx)
     return duk_get_number(s->duk, idx);
 }
 
-const char* reqstr(rix_state* s, int idx)
+const char* reqlstr(rix_state* s, int idx, size_t* len)
 {
-    if (s->depth > 0)
-        return duk_require_string(s->duk, idx);
-    if (!duk_is_string(s->duk, idx)) {
-        Fail(s, "string required");
-        return "";
+    if (len)
+        *len = 0;
+    duk_size_t n = 0;
+    const char* text;
+    if (s->depth > 0) {
+        text = duk_require_lstring(s->duk, idx, &n);
+    } else {
+        if (!duk_is_string(s->duk, idx)) {
+            Fail(s, "string required");
+            return "";
+        }
+        text = duk_get_lstring(s->duk, idx, &n);
     }
-    return duk_get_string(s->duk, idx);
+    return HostText(s, text, n, len);
 }
+
+const char* reqstr(rix_state* s, int idx) { return reqlstr(s, idx, nullptr); }
 
 const char* tostr(rix_state* s, int idx)
 {
     duk_context* d = s->duk;
     if (!ValidIndex(s, idx))
         return "";
-    if (duk_is_string(d, idx))
-        return duk_get_string(d, idx);
+    duk_size_t n = 0;
+    if (duk_is_string(d, idx)) {
+        const char* text = duk_get_lstring(d, idx, &n);
+        return HostText(s, text, n, nullptr);
+    }
     if (!Reserve(s, 3))
         return "";
     idx = duk_normalize_index(d, idx);
     // Safe at any depth: a throwing toString gives the text of that error instead.
-    duk_safe_to_stacktrace(d, idx);
-    return duk_get_string(d, idx);
+    {
+        Watch watch(s); // a script toString may loop
+        duk_safe_to_stacktrace(d, idx);
+    }
+    const char* text = duk_get_lstring(d, idx, &n);
+    return HostText(s, text, n, nullptr);
 }
 
 void* tobuf(rix_state* s, int idx, size_t* len)
@@ -719,6 +1058,21 @@ void* tobuf(rix_state* s, int idx, size_t* len)
     idx = duk_normalize_index(d, idx);
     void* data = nullptr;
     duk_size_t size = 0;
+    if (duk_is_string(d, idx)) {
+        // A string gives its standard UTF-8 bytes.
+        duk_size_t n = 0;
+        const char* text = duk_get_lstring(d, idx, &n);
+        std::string conv;
+        if (HostForm(text, n, conv)) {
+            data = duk_push_fixed_buffer(d, conv.size());
+            if (!conv.empty())
+                std::memcpy(data, conv.data(), conv.size());
+            duk_replace(d, idx);
+            if (len)
+                *len = conv.size();
+            return data;
+        }
+    }
     if (!Guarded(s, 0, 0, [&](duk_context* c) {
             data = duk_to_buffer(c, idx, &size);
             return 0;
@@ -779,8 +1133,9 @@ int getfieldstr(rix_state* s, int idx, const char* key)
     }
     idx = duk_normalize_index(d, idx);
     int found = 0;
+    EngineKey k(key);
     Guarded(s, 0, 1, [&](duk_context* c) {
-        found = duk_get_prop_string(c, idx, key);
+        found = duk_get_prop_string(c, idx, k.value);
         return 1;
     });
     return found;
@@ -816,7 +1171,8 @@ int putfieldstr(rix_state* s, int idx, const char* key)
         popn(s, 1);
         return 0;
     }
-    return PutField(s, idx, [key](duk_context* c, duk_idx_t o) { duk_put_prop_string(c, o, key); });
+    EngineKey k(key);
+    return PutField(s, idx, [&k](duk_context* c, duk_idx_t o) { duk_put_prop_string(c, o, k.value); });
 }
 
 int putfieldidx(rix_state* s, int idx, int32_t i)
@@ -860,8 +1216,9 @@ int deffield(rix_state* s, int idx, const char* key, int flags)
         f |= DUK_DEFPROP_ENUMERABLE;
     if (flags & RIX_FIELD_CONFIGURABLE)
         f |= DUK_DEFPROP_CONFIGURABLE;
-    return PutField(s, idx, [key, f](duk_context* c, duk_idx_t o) {
-        duk_push_string(c, key);
+    EngineKey k(key);
+    return PutField(s, idx, [&k, f](duk_context* c, duk_idx_t o) {
+        duk_push_string(c, k.value);
         duk_swap_top(c, -2);
         duk_def_prop(c, o, f);
     });
@@ -941,6 +1298,42 @@ void setfin(rix_state* s, int idx)
     });
 }
 
+void setcfin(rix_state* s, int idx, rix_cfunction fn)
+{
+    duk_context* d = s->duk;
+    if (fn == nullptr || !ValidIndex(s, idx) || !duk_is_object(d, idx) || !Reserve(s, 4))
+        return;
+    idx = duk_normalize_index(d, idx);
+    auto it = s->finalizers.find(fn);
+    if (it == s->finalizers.end()) {
+        bool ok = Guarded(s, 0, 0, [&](duk_context* c) {
+            if (s->finalizerKeep == nullptr) {
+                duk_push_global_stash(c);
+                duk_push_bare_array(c);
+                s->finalizerKeep = duk_get_heapptr(c, -1);
+                duk_put_prop_string(c, -2, DUK_HIDDEN_SYMBOL("rixfins"));
+                duk_pop(c);
+            }
+            PushHostFunction(s, fn, 2);
+            void* ptr = duk_get_heapptr(c, -1);
+            duk_push_heapptr(c, s->finalizerKeep);
+            duk_dup(c, -2);
+            duk_put_prop_index(c, -2, static_cast<duk_uarridx_t>(duk_get_length(c, -1)));
+            duk_pop_2(c);
+            s->finalizers.emplace(fn, ptr);
+            return 0;
+        });
+        if (!ok)
+            return;
+        it = s->finalizers.find(fn);
+    }
+    duk_push_heapptr(d, it->second);
+    Guarded(s, 1, 0, [idx](duk_context* c) {
+        duk_set_finalizer(c, idx);
+        return 0;
+    });
+}
+
 void ustrcat(rix_state* s, int n)
 {
     duk_context* d = s->duk;
@@ -967,8 +1360,14 @@ int pcall(rix_state* s, int nargs)
             duk_push_string(d, s->lastError.c_str());
         return DUK_EXEC_ERROR;
     }
+    if (s->depth == 0 && !s->texts.empty())
+        s->texts.clear(); // texts read at host level last until the next script call
     DepthScope scope(s);
-    return duk_pcall(d, nargs) == DUK_EXEC_SUCCESS ? 0 : 1;
+    Watch watch(s);
+    if (duk_pcall(d, nargs) == DUK_EXEC_SUCCESS)
+        return 0;
+    NameTimeout(s);
+    return 1;
 }
 
 int compilelstr(rix_state* s, const char* src, size_t len, int flags)
@@ -989,6 +1388,11 @@ int compilelstr(rix_state* s, const char* src, size_t len, int flags)
         return 1;
     }
     duk_uint_t f = 0;
+    std::string conv;
+    if (src != nullptr && EngineForm(src, len, conv)) {
+        src = conv.data();
+        len = conv.size();
+    }
     DepthScope scope(s); // the compiler is itself protected
     return duk_pcompile_lstring_filename(d, f, src == nullptr ? "" : src, src == nullptr ? 0 : len) == 0 ? 0 : 1;
 }
@@ -1127,6 +1531,37 @@ int throwerr(rix_state* s, const char* msg)
 }
 
 const char* rix_lasterror(rix_state* s) { return s->lastError.c_str(); }
+
+// ---- Watchdog -------------------------------------------------------------------------------
+
+void rix_setbudget(rix_state* s, double seconds)
+{
+    if (s != nullptr)
+        s->budget = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+double rix_getbudget(rix_state* s) { return s != nullptr ? s->budget : 0; }
+
+// Called by the bytecode executor every few thousand instructions (heap user data: the state).
+int rix_exec_timeout_check(void* udata)
+{
+    auto* s = static_cast<rix_state*>(udata);
+    if (s == nullptr || !s->armed)
+        return 0;
+    if (s->timedOut)
+        return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (!s->deadlineSet) {
+        s->deadline = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(s->budget));
+        s->deadlineSet = true;
+        return 0;
+    }
+    if (now < s->deadline)
+        return 0;
+    s->timedOut = true;
+    return 1;
+}
 
 // ---- Registration ---------------------------------------------------------------------------
 

@@ -8,7 +8,15 @@
 //   argument i); negative indices count from the top, -1 being the top.
 // - Objects are known by heap pointer (`getptr`, `pushptr`); a durable reference is a positive
 //   integer (`refobj`, `pushref`, `unref`).
-// - Strings cross as NUL-terminated UTF-8; bytes as pointer plus length.
+// - Strings cross as standard UTF-8 (NUL-terminated, or with a length); bytes as pointer plus
+//   length. The library converts every string at the crossing between UTF-8 and the engine's own
+//   form (characters outside the basic plane as surrogate pairs): invalid UTF-8 from the host
+//   becomes U+FFFD, so no host text ever becomes one of the engine's internal keys; a text read
+//   back that held a surrogate pair or a non-character comes as a converted copy, valid until the
+//   current host function returns (at host level: until the next script call from host level).
+// - Watchdog: a script call entered from host level (pcall, or a getter or conversion run by an
+//   entry point) may run for the context's time budget (`rix_setbudget`); past it, the script is
+//   interrupted with a RangeError naming the budget, which no catch in the script can stop.
 // - A host function (`rix_cfunction`) takes the context and returns how many results (0 or 1)
 //   it left on top. An argument count of -1 (`RIX_VARARGS`) means any number.
 // - Errors never escape to the host as crashes: inside a host function a failing entry point
@@ -72,8 +80,7 @@ void pushbool(rix_state* ctx, int b);
 void pushint(rix_state* ctx, int32_t v);
 void pushnum(rix_state* ctx, double v);
 void pushstr(rix_state* ctx, const char* s);                  // NULL pushes null
-void pushlstr(rix_state* ctx, const char* s, size_t len);     // bytes as a string (a first byte
-                                                              // 0x80-0x82 or 0xFF makes a symbol)
+void pushlstr(rix_state* ctx, const char* s, size_t len);     // UTF-8 text of that many bytes
 void pushlstrd(rix_state* ctx, const void* p, size_t len);    // bytes as a buffer (copied)
 void pushobj(rix_state* ctx);                                 // new empty object
 void pusharr(rix_state* ctx);                                 // new empty array
@@ -96,10 +103,13 @@ int isnum(rix_state* ctx, int idx);
 int isobj(rix_state* ctx, int idx);         // object, array or function
 int isstr(rix_state* ctx, int idx);
 int isnil(rix_state* ctx, int idx);         // undefined, null, or no value
+int isproxy(rix_state* ctx, int idx);       // a Proxy object (its finalizer would never run)
 int reqbool(rix_state* ctx, int idx);       // script error on a wrong kind
 int32_t reqint(rix_state* ctx, int idx);    // number truncated toward zero, saturating
 double reqnum(rix_state* ctx, int idx);
 const char* reqstr(rix_state* ctx, int idx);
+// The same with its length in bytes (*len; embedded NULs kept).
+const char* reqlstr(rix_state* ctx, int idx, size_t* len);
 // Replaces the value at idx by its text and returns it (valid while the value is on the stack).
 // An error object gives its stack trace (which starts with "Name: message"); never fails.
 const char* tostr(rix_state* ctx, int idx);
@@ -108,7 +118,7 @@ const char* tostr(rix_state* ctx, int idx);
 void* tobuf(rix_state* ctx, int idx, size_t* len);
 void* getptr(rix_state* ctx, int idx);      // heap pointer of an object/string/buffer, else NULL
 void* toptr(rix_state* ctx, int idx);       // like getptr; a pointer value gives its pointer
-size_t getlen(rix_state* ctx, int idx);     // string bytes, buffer bytes, array length; else 0
+size_t getlen(rix_state* ctx, int idx);     // string bytes (engine form), buffer bytes, array length
 
 // ---- Fields ---------------------------------------------------------------------------------
 // getfield* push obj[key] (nil when missing or when idx holds no object); return 1 if found.
@@ -131,6 +141,10 @@ void setmeta(rix_state* ctx, int idx);      // pops an object (or null) and make
 void getfin(rix_state* ctx, int idx);       // pushes the finalizer (own or inherited) or nil
 void setfin(rix_state* ctx, int idx);       // pops a function and makes it idx's finalizer; it is
                                             // called with the dying object at index 0
+// Makes the host function `fn` the object at idx's own finalizer (one function object per `fn` and
+// context, made on first use and kept by the context); it is called with the dying object at
+// index 0. No-op on a non-object.
+void setcfin(rix_state* ctx, int idx, rix_cfunction fn);
 void ustrcat(rix_state* ctx, int n);        // replaces the top n values by their joined text
 
 // ---- Calls and code -------------------------------------------------------------------------
@@ -154,6 +168,12 @@ void unref(rix_state* ctx, int ref);        // releases it; unknown references a
 int throwerr(rix_state* ctx, const char* msg);
 // Message of the last error caught at host level (see Conventions); "" if none.
 const char* rix_lasterror(rix_state* ctx);
+
+// ---- Watchdog -------------------------------------------------------------------------------
+// Seconds a script call entered from host level may run (nested calls share its deadline);
+// 0, a negative or a non-finite value means no limit (the default).
+void rix_setbudget(rix_state* ctx, double seconds);
+double rix_getbudget(rix_state* ctx);
 
 // ---- Registration ---------------------------------------------------------------------------
 // reg_start opens the global object as the current module; reg_mod_start opens (or reopens)

@@ -21,10 +21,24 @@
 // - getters push the value by its type, setters read index 0; neither checks the count;
 // - any host failure (a none or wrong receiver, a failed cast, an exception of the member)
 //   raises "throw" followed by its text.
+// Both messages go on with the class and member called: the counts and kinds it takes, or the
+// argument that failed ("... (at Game.Timer.Stop, argument 1 'name')").
+//
+// Optional descriptions, for the declarations (game/types/host.d.ts) and the error texts, follow
+// the entry they describe; an entry without them is declared with arg0, arg1, ...:
+//   .Static<&ResLoader::LoadTextFromFullUrl>("LoadTextFromFullUrl")
+//       .Args("url", "callback(error, text)")   // parameter names; a callback's own in ()
+//       .Doc("Fetches a URL as text.")          // one line; before any member: the class's
+//   .Static<&ResLoader::LoadAsset>("LoadAsset")
+//       .Args("path")
+//       .Nullable()                             // the result may be none
+// `Args` names the next overload of the entry each time it is called (and the constructors after
+// `Ctor`); after a callback field, `.Args("callback(request)")` names the callback's parameters. Results of optional types (std::optional) are nullable by their type alone.
 // Value types (BIND_STRUCT_NAME) are bound through their boxes: members work on the box's
 // `target` in place. Members may be member pointers or free functions taking the receiver first.
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -43,8 +57,22 @@ namespace game {
 
 // One callable signature, for declarations and by-name calls.
 struct BindSignature {
+    BindSignature() = default;
+    BindSignature(std::vector<const ParamType*> paramTypes, const ParamType* resultType)
+        : params(std::move(paramTypes)), result(resultType)
+    {
+    }
+
     std::vector<const ParamType*> params;
     const ParamType* result = nullptr;
+    // Parameter names as the table gives them ("callback(error, text)" names a callback's own
+    // parameters too); fewer than the parameters, or none, is allowed.
+    std::vector<std::string> names;
+
+    // The name of parameter i (without a callback's list), or "arg<i>".
+    std::string ParamName(std::size_t i) const;
+    // The names a callback parameter gives its own parameters (may be fewer than it has).
+    std::vector<std::string> CallbackNames(std::size_t i) const;
 };
 
 // Calls one overload with generic arguments (by-name calls); `self` is none for statics.
@@ -64,6 +92,12 @@ struct BindMember {
     std::vector<DynInvoke> invokers;
     // Generic methods take their type arguments first, as type objects (by-name calls only).
     int genericCount = 0;
+    // One line saying what the member does (may be empty).
+    std::string doc;
+    // Results (methods) or values (fields) of class types may be none.
+    bool nullable = false;
+    // Fields holding a callback: the names of the callback's own parameters.
+    std::vector<std::string> callbackNames;
 };
 
 struct ClassDef {
@@ -79,6 +113,7 @@ struct ClassDef {
     std::vector<RixMethod> staticMethods;
     std::vector<BindMember> members; // declaration order
     std::vector<BindMember> hostOnly; // generic methods, reached by name only
+    std::string doc;                   // one line saying what the class is (may be empty)
 
     std::string FullName() const { return module + "." + name; }
     // The first method of this class named `name`, or nullptr.
@@ -98,6 +133,32 @@ const std::vector<BindMember>* FindBoundMembers(const stage::TypeInfo* type);
 
 // The host object of a type record, which scripts see as a "Type" object.
 HostObject TypeObject(const stage::TypeInfo* type);
+
+// ---- Error texts of the stubs ----------------------------------------------------------------------
+
+// "Parameter number mismatch: <Class>.<Member> takes ..., <given>" for a stub registered by
+// RegisterClassDef (else the bare "Parameter number mismatch").
+std::string MismatchText(rix_cfunction stub, rix_state* ctx, int argc);
+// " (at <Class>.<Member>)", with ", argument <n> '<name>'" or ", receiver" when `argIndex` says
+// which part failed (-2: none); "" for a stub that was never registered.
+std::string StubPlace(rix_cfunction stub, int argIndex);
+
+// GuardedStub for the stubs of a bound member: failures name the member and the argument.
+template <typename Body>
+int GuardedMemberStub(rix_state* ctx, rix_cfunction self, Body&& body)
+{
+    std::string message;
+    try {
+        return body();
+    } catch (const MismatchError& e) {
+        message = e.what();
+    } catch (const ArgumentFailure& e) {
+        message = e.what() + StubPlace(self, e.index);
+    } catch (const std::exception& e) {
+        message = ScriptErrorText(e) + StubPlace(self, -2);
+    }
+    return throwerr(ctx, message.c_str());
+}
 
 } // namespace game
 
@@ -144,6 +205,20 @@ template <typename F>
     requires std::is_class_v<F>
 struct FnTraits<F> : LambdaTraits<decltype(&F::operator())> {};
 
+// Reads argument i (as its reader gives it: a view parameter reads as an owning string); a
+// failure says which argument it was.
+template <typename P>
+auto ReadArg(rix_state* ctx, int i) -> decltype(Marshal<P>::Read(ctx, i))
+{
+    try {
+        return Marshal<P>::Read(ctx, i);
+    } catch (const ArgumentFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ArgumentFailure(i, ScriptErrorText(e));
+    }
+}
+
 template <typename Tuple>
 struct TupleTail {
     using Type = std::tuple<>;
@@ -167,7 +242,9 @@ struct Receiver {
 
     static T& From(const HostObject* obj)
     {
-        if (obj == nullptr || obj->Empty())
+        // An engine object destroyed on the engine side is none as well, except for the members
+        // of the base object class itself (identity, text, `isDestroyed`), which stay readable.
+        if (obj == nullptr || obj->Empty() || (!std::is_same_v<T, stage::Object> && obj->IsNone()))
             throw HostError("NullReferenceException: the receiver is none");
         Bound* b = obj->As<Bound>();
         if (b == nullptr)
@@ -178,7 +255,14 @@ struct Receiver {
             return *b;
     }
     // Leaves `this` on the stack above the arguments (see Bind::PeekThis).
-    static T& Get(rix_state* ctx) { return From(Bind::PeekThis(ctx)); }
+    static T& Get(rix_state* ctx)
+    {
+        try {
+            return From(Bind::PeekThis(ctx));
+        } catch (const std::exception& e) {
+            throw ArgumentFailure(-1, ScriptErrorText(e));
+        }
+    }
 };
 
 // ---- Overloads ------------------------------------------------------------------------------------
@@ -216,10 +300,10 @@ struct Overload {
     static int CallImpl([[maybe_unused]] rix_state* ctx, [[maybe_unused]] T* self, std::index_sequence<I...>)
     {
         if constexpr (std::is_void_v<R>) {
-            Apply(self, Marshal<P<I>>::Read(ctx, static_cast<int>(I))...);
+            Apply(self, ReadArg<P<I>>(ctx, static_cast<int>(I))...);
             return 0;
         } else {
-            Marshal<ResultType<R>>::Push(ctx, Apply(self, Marshal<P<I>>::Read(ctx, static_cast<int>(I))...));
+            Marshal<ResultType<R>>::Push(ctx, Apply(self, ReadArg<P<I>>(ctx, static_cast<int>(I))...));
             return 1;
         }
     }
@@ -257,7 +341,7 @@ struct Overload {
 template <typename T, bool INSTANCE, typename... Ovs>
 int MethodStub(rix_state* ctx)
 {
-    return GuardedStub(ctx, [ctx]() -> int {
+    return GuardedMemberStub(ctx, &MethodStub<T, INSTANCE, Ovs...>, [ctx]() -> int {
         const int argc = gettop(ctx);
         T* self = nullptr;
         if constexpr (INSTANCE)
@@ -281,7 +365,7 @@ int MethodStub(rix_state* ctx)
                     return result;
             }
         }
-        throw ScriptError("Parameter number mismatch");
+        throw MismatchError(MismatchText(&MethodStub<T, INSTANCE, Ovs...>, ctx, argc));
     });
 }
 
@@ -318,7 +402,7 @@ struct CtorArgs {
     static HostObject MakeImpl([[maybe_unused]] rix_state* ctx, std::index_sequence<I...>)
     {
         return bind_detail::Adopt(
-            bind_detail::Construct<T>(Marshal<bind_detail::Plain<A>>::Read(ctx, static_cast<int>(I))...));
+            bind_detail::Construct<T>(bind_detail::ReadArg<bind_detail::Plain<A>>(ctx, static_cast<int>(I))...));
     }
     template <typename T>
     static HostObject Make(rix_state* ctx)
@@ -339,7 +423,7 @@ struct CtorFn {
     template <typename T, std::size_t... I>
     static HostObject MakeImpl([[maybe_unused]] rix_state* ctx, std::index_sequence<I...>)
     {
-        return bind_detail::Adopt(F(Marshal<P<I>>::Read(ctx, static_cast<int>(I))...));
+        return bind_detail::Adopt(F(bind_detail::ReadArg<P<I>>(ctx, static_cast<int>(I))...));
     }
     template <typename T>
     static HostObject Make(rix_state* ctx)
@@ -359,13 +443,18 @@ namespace bind_detail {
 template <typename T, typename... Ctors>
 int CtorStub(rix_state* ctx)
 {
-    return GuardedStub(ctx, [ctx]() -> int {
+    return GuardedMemberStub(ctx, &CtorStub<T, Ctors...>, [ctx]() -> int {
         const int argc = gettop(ctx);
+        // A constructor binds a new script object once: run again on a bound one (`Class.call(obj)`)
+        // it would release the host object that object's running calls still use.
+        void* self = Native::reqself(ctx);
+        if (BindObjectsMgr::GetCsObject(self) != nullptr)
+            throw ScriptError("TypeError: the object is already bound to a host object");
         HostObject made;
         bool found = ((Ctors::ARITY == argc ? (made = Ctors::template Make<T>(ctx), true) : false) || ...);
         if (!found)
-            throw ScriptError("Parameter number mismatch");
-        BindObjectsMgr::Bind(Native::reqself(ctx), std::move(made));
+            throw MismatchError(MismatchText(&CtorStub<T, Ctors...>, ctx, argc));
+        BindObjectsMgr::Bind(self, std::move(made));
         return 0;
     });
 }
@@ -463,7 +552,7 @@ struct Setter {
 template <typename T, auto G>
 int GetterStub(rix_state* ctx)
 {
-    return GuardedStub(ctx, [ctx]() -> int {
+    return GuardedMemberStub(ctx, &GetterStub<T, G>, [ctx]() -> int {
         using Acc = Getter<T, G>;
         T* self = nullptr;
         if constexpr (Acc::INSTANCE)
@@ -476,12 +565,12 @@ int GetterStub(rix_state* ctx)
 template <typename T, auto S>
 int SetterStub(rix_state* ctx)
 {
-    return GuardedStub(ctx, [ctx]() -> int {
+    return GuardedMemberStub(ctx, &SetterStub<T, S>, [ctx]() -> int {
         using Acc = Setter<T, S>;
         T* self = nullptr;
         if constexpr (Acc::INSTANCE)
             self = &Receiver<T>::Get(ctx);
-        Acc::Write(self, Marshal<typename Acc::V>::Read(ctx, 0));
+        Acc::Write(self, ReadArg<typename Acc::V>(ctx, 0));
         return 0;
     });
 }
@@ -521,12 +610,50 @@ public:
         return *this;
     }
 
+    // Parameter names of the next overload of the last entry (or of the next constructor after
+    // `Ctor`); "name(a, b)" also names a callback parameter's own parameters.
+    template <typename... S>
+    ClassBinding& Args(S&&... names)
+    {
+        std::vector<std::string> list{std::string(std::forward<S>(names))...};
+        BindMember* m = LastMember();
+        if (m != nullptr && m->kind == BindMember::Kind::Field) {
+            // A callback field: "callback(request)" names the callback's parameters.
+            BindSignature field;
+            field.names = std::move(list);
+            m->callbackNames = field.CallbackNames(0);
+        } else if (BindSignature* sig = NextSignature()) {
+            sig->names = std::move(list);
+        }
+        return *this;
+    }
+
+    // One line on what the last entry does; before any entry, on what the class is.
+    ClassBinding& Doc(std::string text)
+    {
+        if (BindMember* m = LastMember())
+            m->doc = std::move(text);
+        else
+            def.doc = std::move(text);
+        return *this;
+    }
+
+    // The last entry's result (or value) may be none.
+    ClassBinding& Nullable()
+    {
+        if (BindMember* m = LastMember())
+            m->nullable = true;
+        return *this;
+    }
+
     // Every constructor, in table order (CtorArgs<...> or CtorFn<&factory>).
     template <typename... Ctors>
     ClassBinding& Ctor()
     {
         def.ctor = &bind_detail::CtorStub<T, Ctors...>;
         (def.ctors.push_back(Ctors::Signature()), ...);
+        last = Last::Ctor;
+        nextSignature = 0;
         return *this;
     }
 
@@ -587,6 +714,8 @@ public:
         m.invokers.push_back(&Ov::Invoke);
         m.genericCount = typeArgs;
         hostOnly.push_back(std::move(m));
+        last = Last::HostOnly;
+        nextSignature = 0;
         return *this;
     }
 
@@ -617,6 +746,28 @@ public:
     }
 
 private:
+    enum class Last { None, Ctor, Member, HostOnly };
+
+    BindMember* LastMember()
+    {
+        if (last == Last::Member && !def.members.empty())
+            return &def.members.back();
+        if (last == Last::HostOnly && !hostOnly.empty())
+            return &hostOnly.back();
+        return nullptr;
+    }
+    BindSignature* NextSignature()
+    {
+        std::vector<BindSignature>* list = nullptr;
+        if (last == Last::Ctor)
+            list = &def.ctors;
+        else if (BindMember* m = LastMember())
+            list = &m->overloads;
+        if (list == nullptr || nextSignature >= list->size())
+            return nullptr;
+        return &(*list)[nextSignature++];
+    }
+
     ClassDef Finish()
     {
         for (BindMember& h : hostOnly)
@@ -640,6 +791,8 @@ private:
         m.canRead = getter != nullptr;
         m.canWrite = setter != nullptr;
         def.members.push_back(std::move(m));
+        last = Last::Member;
+        nextSignature = 0;
     }
 
     template <bool INSTANCE, typename... Ovs>
@@ -654,11 +807,15 @@ private:
         (m.overloads.push_back(Ovs::Signature()), ...);
         (m.invokers.push_back(&Ovs::Invoke), ...);
         def.members.push_back(std::move(m));
+        last = Last::Member;
+        nextSignature = 0;
         return *this;
     }
 
     ClassDef def;
     std::vector<BindMember> hostOnly;
+    Last last = Last::None;
+    std::size_t nextSignature = 0;
 };
 
 // An enumeration's table: its name and fields in declaration order.

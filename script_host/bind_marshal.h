@@ -86,10 +86,14 @@ T NumberFromVar(const VarValue& v)
         return v.Object().As<Agent<T>>()->target;
     else
         ThrowConvert(v, NumberName<T>());
+    // As the stack readers: narrow integers keep the low bits of the saturated 32-bit value, so
+    // an argument and an array element convert a value alike (300 -> 44, -1 -> 255 for a byte).
     if constexpr (std::is_floating_point_v<T>)
         return static_cast<T>(d);
     else if constexpr (std::is_same_v<T, char16_t>)
         return static_cast<char16_t>(convert::Saturate<std::int32_t>(d) & 0xFFFF);
+    else if constexpr (sizeof(T) < 4)
+        return static_cast<T>(static_cast<std::make_unsigned_t<T>>(convert::Saturate<std::int32_t>(d)));
     else
         return convert::Saturate<T>(d);
 }
@@ -192,7 +196,7 @@ struct Marshal<std::string> {
 
 template <>
 struct Marshal<std::optional<std::string>> {
-    static constexpr ParamType PARAM = Marshal<std::string>::PARAM;
+    static constexpr ParamType PARAM{.kind = ParamType::Kind::String, .nullable = true};
     static std::optional<std::string> Read(rix_state* ctx, int i) { return RixScriptManager::GetString(ctx, i); }
     static void Push(rix_state* ctx, const std::optional<std::string>& v) { RixScriptManager::Push(ctx, v); }
     static std::optional<std::string> FromVar(const VarValue& v)
@@ -340,6 +344,10 @@ public:
     HostArray() = default;
     explicit HostArray(std::vector<T> values) : items(std::move(values)) {}
     std::vector<T> items;
+    // Set by host code for bytes that passed the resource layer's content-digest check or came
+    // from a file named on the command line; a write from a script clears it. Only such bytes
+    // reach the bytecode loader (`__parse_bjson`).
+    bool verified = false;
 
     std::int32_t Length() const override { return static_cast<std::int32_t>(items.size()); }
     VarValue Get(std::int32_t index) const override
@@ -351,6 +359,7 @@ public:
     {
         CheckIndex(index);
         items[static_cast<std::size_t>(index)] = Marshal<T>::FromVar(value);
+        verified = false;
     }
 };
 
@@ -391,11 +400,18 @@ std::optional<std::vector<T>> GetArray(rix_state* ctx, int i)
     }
     int abs = i < 0 ? gettop(ctx) + i : i;
     std::size_t len = getlen(ctx, abs);
+    Bind::CheckArrayLength(len); // a sparse array's length is no promise of memory
     std::vector<T> out;
     out.reserve(len);
     for (std::size_t k = 0; k < len; ++k) {
         getfieldidx(ctx, abs, static_cast<std::int32_t>(k));
-        VarValue v = Bind::GetVarObject(ctx, -1);
+        VarValue v;
+        try {
+            v = Bind::GetVarObject(ctx, -1);
+        } catch (...) {
+            pop(ctx);
+            throw;
+        }
         pop(ctx);
         out.push_back(marshal_detail::ElementFromVar<T>(v, k));
     }
@@ -448,7 +464,7 @@ struct Marshal<std::vector<T>> {
 // An optional array: none stays none.
 template <typename T>
 struct Marshal<std::optional<std::vector<T>>> {
-    static constexpr ParamType PARAM = Marshal<std::vector<T>>::PARAM;
+    static constexpr ParamType PARAM{.kind = ParamType::Kind::Array, .element = &Marshal<T>::PARAM, .nullable = true};
     static std::optional<std::vector<T>> Read(rix_state* ctx, int i) { return GetArray<T>(ctx, i); }
     static void Push(rix_state* ctx, const std::optional<std::vector<T>>& v)
     {

@@ -57,14 +57,11 @@ void* BindObjectsMgr::AllocTsObject(rix_state* ctx, const char* typeName)
 
 void BindObjectsMgr::SetFinalizer(rix_state* ctx)
 {
-    getfin(ctx, -1);
-    if (!isnil(ctx, -1)) {
-        pop(ctx);
-        return;
-    }
-    pop(ctx);
-    pushcfun(ctx, &BindObjectsMgr::dtor, RIX_VARARGS);
-    setfin(ctx, -2);
+    // Always the object's own: one inherited from its class would be lost when a script changes
+    // the object's prototype, and the entry would outlive the object (a later object at the same
+    // address would then pass for the host object). The own finalizer sits under an internal key
+    // that scripts cannot name.
+    setcfin(ctx, -1, &BindObjectsMgr::dtor);
 }
 
 int BindObjectsMgr::dtor(rix_state* ctx)

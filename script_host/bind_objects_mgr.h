@@ -51,7 +51,7 @@ public:
     // error "push type : <name> failed! err:<code>" (as a HostError the stubs pass on unprefixed).
     static void* AllocTsObject(rix_state* ctx, const char* typeName);
 
-    // Gives the object on top the binding finalizer unless it has one (own or from its class).
+    // Gives the object on top the binding finalizer as its own.
     static void SetFinalizer(rix_state* ctx);
 
     // The binding finalizer: called with the dying object at index 0.

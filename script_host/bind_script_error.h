@@ -17,6 +17,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A failure while reading argument `index` (-1: the receiver) of a bound member; its text is
+// already the script error text of the failure.
+class ArgumentFailure : public std::runtime_error {
+public:
+    ArgumentFailure(int index, std::string text) : std::runtime_error(std::move(text)), index(index) {}
+    int index;
+};
+
+// A call no entry of the member fits; its text is complete.
+class MismatchError : public ScriptError {
+public:
+    using ScriptError::ScriptError;
+};
+
 // The script error text for an exception caught in a stub.
 std::string ScriptErrorText(const std::exception& e);
 

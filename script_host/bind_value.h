@@ -187,6 +187,8 @@ struct ParamType {
     const ParamType* result = nullptr;
     // Numbers: the TypeScript-facing name of the host type ("number" for all of them).
     const char* hostName = "";
+    // The value may be none (optional results): the declarations add "| null".
+    bool nullable = false;
 
     // True for class types, which none (and a script function or unbound object) fits.
     bool IsClass() const noexcept

@@ -1,13 +1,14 @@
 #include "script_host/bug_report.h"
 
-#include <cstdio>
+#include "diagnostics/log.h"
+#include "script_host/source_map.h"
 
 namespace game {
 
 bool BugReport::happened = false;
 
 std::function<void(const std::string&)> BugReport::logError = [](const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    Log::logError(message);
 };
 
 void BugReport::Report(const std::string& error)
@@ -16,7 +17,7 @@ void BugReport::Report(const std::string& error)
         return;
     happened = true;
     if (logError)
-        logError(error);
+        logError(SourceMaps::MapTrace(error));
 }
 
 } // namespace game

@@ -21,12 +21,8 @@ struct CommonArgs {
     deleg_readscript readScript;
     deleg_bug_report bugReport;
 
-    // Reports through `bugReport` when one is set.
-    void Report(const std::string& message) const
-    {
-        if (bugReport)
-            bugReport(message);
-    }
+    // Reports through `bugReport` when one is set, traces mapped to the scripts' sources.
+    void Report(const std::string& message) const;
 };
 
 } // namespace game

@@ -17,14 +17,16 @@ const char* const BAD_FORMAT = "Input string was not in a correct format.";
 // Digits and decimal exponent of |d| with `precision` significant digits (d finite, non-zero).
 void Digits(double d, int precision, std::string& digits, int& exponent)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(d));
+    // Up to 99 digits: the text is sized by a first measuring call, never cut short.
+    const int need = std::snprintf(nullptr, 0, "%.*e", precision - 1, std::fabs(d));
+    std::string buf(static_cast<size_t>(need > 0 ? need : 0) + 1, '\0');
+    std::snprintf(buf.data(), buf.size(), "%.*e", precision - 1, std::fabs(d));
     digits.clear();
-    const char* p = buf;
+    const char* p = buf.c_str();
     for (; *p && *p != 'e'; ++p)
         if (std::isdigit(static_cast<unsigned char>(*p)))
             digits += *p;
-    exponent = std::atoi(p + 1);
+    exponent = *p == 'e' ? std::atoi(p + 1) : 0;
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 }

@@ -9,8 +9,16 @@
 #include "script_host/byte_code.h"
 #include "script_host/inner_funcs.h"
 #include "script_host/mod_searcher.h"
+#include "script_host/script_console.h"
+#include "script_host/source_map.h"
 
 namespace game {
+
+void CommonArgs::Report(const std::string& message) const
+{
+    if (bugReport)
+        bugReport(SourceMaps::MapTrace(message));
+}
 
 Engine* Engine::engine = nullptr;
 
@@ -26,6 +34,7 @@ bool Engine::Create(const std::string& workSpace, const std::string& ext, deleg_
 {
     Release(); // a second Create replaces the previous context instead of leaking it
     unRefQueue->Clear();
+    SourceMaps::Clear(); // chunk names are per instance
     args = std::make_shared<CommonArgs>(CommonArgs{workSpace, ext, std::move(readScript), std::move(bugReport)});
     ModSearcher::args = args;
     InnerFuncs::args = args;
@@ -36,10 +45,12 @@ bool Engine::Create(const std::string& workSpace, const std::string& ext, deleg_
         return false;
     }
     ctx = s;
+    rix_setbudget(s, DEFAULT_CALL_BUDGET_SECONDS);
     InnerFuncs::Register(s);
     refsetup(s);
     bindingFinalizer = &BindObjectsMgr::dtor;
     rix_register(s);
+    ScriptConsole::Register(s);
     ModSearcher::createMSearchArgsStack(s);
     // The module-argument stack is per context: a new context starts at level 0.
     ModSearcher::modLevel = 0;
@@ -83,6 +94,7 @@ bool Engine::EvalFile_src(const std::string& path, const std::vector<std::uint8_
     rix_state* s = ctx;
     if (s == nullptr)
         return false;
+    SourceMaps::RegisterModule(path, std::string_view(reinterpret_cast<const char*>(src.data()), src.size()));
     pushstr(s, path.c_str());
     if (compilelstr(s, reinterpret_cast<const char*>(src.data()), src.size(), 0) != 0 || pcall(s, 0) != 0) {
         if (args)

@@ -36,6 +36,9 @@ public:
     const std::unique_ptr<SafeQueue<std::int32_t>> unRefQueue = std::make_unique<SafeQueue<std::int32_t>>();
     // The binding finalizer, passed to every class registration.
     cs_function bindingFinalizer = nullptr;
+    // Wall-clock seconds one call from the host into scripts may run before the watchdog
+    // interrupts it (see rix_setbudget); generous, for a stuck script and not a slow one.
+    static constexpr double DEFAULT_CALL_BUDGET_SECONDS = 10.0;
 
     bool Create(const std::string& workSpace, const std::string& ext, deleg_readscript readScript,
                 deleg_bug_report bugReport);

@@ -1,5 +1,8 @@
 #include "script_host/function_agent.h"
 
+#include <exception>
+#include <string>
+
 #include "script_host/bind.h"
 #include "script_host/bind_stack_guard.h"
 #include "script_host/bug_report.h"
@@ -36,10 +39,16 @@ rix_state* FunctionAgent::Begin()
 VarValue FunctionAgent::Finish(rix_state* ctx, int nargs)
 {
     VarValue result;
-    if (pcall(ctx, nargs) == 0)
-        result = Bind::GetVarObject(ctx, -1);
-    else
+    if (pcall(ctx, nargs) == 0) {
+        // A result that cannot be read (nested too deep, a cycle, too long) is that call's error.
+        try {
+            result = Bind::GetVarObject(ctx, -1);
+        } catch (const std::exception& e) {
+            BugReport::Report(std::string("Error: ") + e.what());
+        }
+    } else {
         BugReport::Report(std::string("Error: ") + tostr(ctx, -1));
+    }
     pop(ctx);
     return result;
 }

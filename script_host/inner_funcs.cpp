@@ -13,6 +13,7 @@
 #include "script_host/bind_script_error.h"
 #include "script_host/bug_report.h"
 #include "script_host/composite_format.h"
+#include "script_host/source_map.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void InnerFuncs::Register(rix_state* ctx)
     reg_function(ctx, "__reg_global", RegGlobal, 2);
     // Any count, so that the function itself can refuse a wrong one ("arg count error!").
     reg_function(ctx, "__parse_bjson", ParseBJson, RIX_VARARGS);
+    reg_function(ctx, "__compile_module", CompileModule, 2);
     reg_end(ctx);
 }
 
@@ -144,11 +146,8 @@ int InnerFuncs::Bytes2LStr(rix_state* ctx)
         auto* bytes = obj->As<HostArray<std::uint8_t>>();
         if (bytes == nullptr)
             return 0;
-        // The engine keeps strings whose first byte is 0x80-0x82 or 0xFF as internal symbols, so
-        // such bytes cannot form a script string; say so rather than hand out a symbol.
-        if (!bytes->items.empty() && (bytes->items[0] == 0xFF || (bytes->items[0] >= 0x80 && bytes->items[0] <= 0x82)))
-            throw HostError("__bytes2lstr: bytes starting with 0x" + std::string(bytes->items[0] == 0xFF ? "FF" : "8x") +
-                            " cannot form a script string");
+        // Read as UTF-8 like every text from outside: invalid bytes (an internal-key prefix among
+        // them) become U+FFFD.
         pushlstr(ctx, reinterpret_cast<const char*>(bytes->items.data()), bytes->items.size());
         return 1;
     });
@@ -173,14 +172,57 @@ int InnerFuncs::ParseBJson(rix_state* ctx)
             BugReport::Report("arg count error!");
             return 0;
         }
-        std::vector<std::uint8_t> bytes = GetArray<std::uint8_t>(ctx, 0).value_or(std::vector<std::uint8_t>());
+        // Duktape's bytecode loader trusts its input: a dump a script assembled (with a correct
+        // checksum, which is no secret) can corrupt the heap. So only bytes the host vouches for
+        // are loaded: a bound host byte array marked verified (content that passed the resource
+        // layer's digest check, or a file from the command line) and not written by a script since.
+        const HostObject* obj = Bind::RequireCsObject(ctx, 0);
+        const auto* bytes = obj ? obj->As<HostArray<std::uint8_t>>() : nullptr;
+        if (bytes == nullptr || !bytes->verified) {
+            BugReport::Report("Error: __parse_bjson: compiled data must come from verified content, not from a script");
+            return 0;
+        }
         // Straight into a buffer: the engine reads a string whose first byte is 255 (every dump)
         // as an internal symbol, which would not coerce back to the bytes.
-        pushlstrd(ctx, bytes.data(), bytes.size());
+        pushlstrd(ctx, bytes->items.data(), bytes->items.size());
         if (loadfun(ctx) != 0 || pcall(ctx, 0) != 0) {
             BugReport::Report(std::string("Error: ") + tostr(ctx, -1));
             pop(ctx);
             return 0;
+        }
+        return 1;
+    });
+}
+
+int InnerFuncs::CompileModule(rix_state* ctx)
+{
+    return GuardedStub(ctx, [&]() -> int {
+        std::string id = reqstr(ctx, 0);
+        std::string src = reqstr(ctx, 1);
+        const std::string chunk = id + "." + (args ? args->ext : std::string("js"));
+        // The function header shares the text's first line, so every line keeps its number. A
+        // text that closes the function early only runs its own code with its own rights, as it
+        // would inside the function.
+        std::string wrapped = "(function (require, exports, module, __filename, __dirname) {" + src + "\n})";
+        SourceMaps::RegisterModule(chunk, src);
+        pushstr(ctx, chunk.c_str());
+        if (compilelstr(ctx, wrapped.data(), wrapped.size(), 0) != 0) {
+            // The engine says "(line N)" of a syntax error; name the file (mapped to the source).
+            std::string text = tostr(ctx, -1);
+            pop(ctx);
+            text = text.substr(0, text.find('\n'));
+            std::size_t at = text.rfind(" (line ");
+            std::string where = chunk;
+            if (at != std::string::npos && text.back() == ')') {
+                where += ":" + text.substr(at + 7, text.size() - at - 8);
+                text.erase(at);
+            }
+            throw ScriptError(SourceMaps::MapTrace(text + " (" + where + ")"));
+        }
+        if (pcall(ctx, 0) != 0) {
+            std::string text = tostr(ctx, -1);
+            pop(ctx);
+            throw ScriptError(SourceMaps::MapTrace(text));
         }
         return 1;
     });

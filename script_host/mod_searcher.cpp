@@ -6,6 +6,7 @@
 #include "script_host/bind_script_error.h"
 #include "script_host/bug_report.h"
 #include "script_host/byte_code.h"
+#include "script_host/source_map.h"
 #include "util/host_error.h"
 
 namespace game {
@@ -30,6 +31,25 @@ void PushArgsArray(rix_state* ctx)
 
 } // namespace
 
+bool ModSearcher::IsModuleId(const std::string& id)
+{
+    // "/"-separated names; no empty, "." or ".." segment, no absolute path, no backslash or NUL.
+    if (id.empty() || id.front() == '/' || id.back() == '/')
+        return false;
+    std::size_t start = 0;
+    while (start <= id.size()) {
+        std::size_t slash = id.find('/', start);
+        std::string seg = id.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (seg.empty() || seg == "." || seg == ".." || seg.find('\\') != std::string::npos ||
+            seg.find('\0') != std::string::npos || seg.find(':') != std::string::npos)
+            return false;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return true;
+}
+
 void ModSearcher::Register(rix_state* ctx)
 {
     reg_start(ctx);
@@ -51,16 +71,29 @@ int ModSearcher::csMSearch(rix_state* ctx)
         if (!args)
             throw HostError("module search before the engine instance was created");
         std::string id = reqstr(ctx, 0);
-        // One separator between workspace and id; an absolute id replaces the workspace.
-        std::string path =
-            (std::filesystem::path(args->workSpace) / (id + "." + args->ext)).generic_string();
+        // Modules come from below the script root only: the hook is a global that scripts may
+        // call directly, so the id is checked here and not only by the bootstrap's `require`.
+        if (!IsModuleId(id))
+            throw HostError("module id outside the script root: " + id);
+        std::string path = args->workSpace + id + "." + args->ext;
         std::optional<std::vector<std::uint8_t>> bytes;
         if (args->readScript)
             bytes = args->readScript(path);
         if (!bytes)
             throw HostError("module not found: " + id + " (" + path + ")");
-        if (ByteCode::IsByteCode(*bytes))
+        if (ByteCode::IsByteCode(*bytes)) {
+            // A compiled module carries no text: its source map, if the bundle has one, lies in
+            // the parallel tree "__maps/<id>.<ext>" (see tools/compile_scripts.sh).
+            std::string mapPath =
+                (std::filesystem::path(args->workSpace) / (std::string(SourceMaps::MAP_FOLDER) + id + "." + args->ext))
+                    .generic_string();
+            std::optional<std::vector<std::uint8_t>> map;
+            if (args->readScript && id.rfind(SourceMaps::MAP_FOLDER, 0) != 0 && !std::filesystem::path(id).is_absolute())
+                map = args->readScript(mapPath);
+            SourceMaps::RegisterMap(id + "." + args->ext,
+                                    map ? std::string(map->begin(), map->end()) : std::string());
             return inner_mSearch_byteCode(ctx, *bytes);
+        }
         pushlstr(ctx, reinterpret_cast<const char*>(bytes->data()), bytes->size());
         pushlstr(ctx, "\n", 1);
         ustrcat(ctx, 2);

@@ -28,6 +28,9 @@ public:
     // (id, require, exports, module) -> the module's source text plus "\n", or nothing after
     // running a compiled module. A failure is raised in the calling script.
     static int csMSearch(rix_state* ctx);
+    // Whether a module id names a module below the script root ("ui/main": no absolute path, no
+    // empty, "." or ".." segment, no backslash, colon or NUL).
+    static bool IsModuleId(const std::string& id);
 
 private:
     static int inner_mSearch_byteCode(rix_state* ctx, const std::vector<std::uint8_t>& bytes);

@@ -135,7 +135,7 @@ std::string RixScriptManager::KindError(const char* wanted, rix_state* ctx, int 
                                         "string", "object", "buffer", "pointer", "function"};
     int t = gettype(ctx, i);
     const char* found = t >= 0 && t < 10 ? names[t] : "unknown";
-    return std::string("TypeError: ") + wanted + " required, found " + found + " (stack index " + std::to_string(i) +
+    return std::string(wanted) + " required, found " + found + " (stack index " + std::to_string(i) +
            ")";
 }
 

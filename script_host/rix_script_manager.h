@@ -97,23 +97,23 @@ public:
     {
         if (!isstr(ctx, i))
             return std::nullopt;
-        return std::string(reqstr(ctx, i), getlen(ctx, i));
+        size_t len = 0;
+        const char* text = reqlstr(ctx, i, &len);
+        return std::string(text, len);
     }
-    // Inside a script call the library raises the kind error itself (it unwinds through the
-    // stub); from plain host code it yields 0, told apart from a real 0 by a second look.
+    // A value of another kind is a script error (ScriptError), inside a script call or not. The kind is checked here, not left to the library, so that the wrapper stubs can name the
+    // argument that failed.
     static bool GetBoolean(rix_state* ctx, int i)
     {
-        int b = reqbool(ctx, i);
-        if (b == 0 && gettype(ctx, i) != RIX_TYPE_BOOL)
+        if (gettype(ctx, i) != RIX_TYPE_BOOL)
             throw ScriptError(KindError("boolean", ctx, i));
-        return b != 0;
+        return reqbool(ctx, i) != 0;
     }
     static double GetDouble(rix_state* ctx, int i)
     {
-        double d = reqnum(ctx, i);
-        if (d == 0 && !isnum(ctx, i))
+        if (!isnum(ctx, i))
             throw ScriptError(KindError("number", ctx, i));
-        return d;
+        return reqnum(ctx, i);
     }
     static std::int32_t GetInt(rix_state* ctx, int i) { return convert::Saturate<std::int32_t>(GetDouble(ctx, i)); }
     static char16_t GetChar(rix_state* ctx, int i) { return static_cast<char16_t>(GetInt(ctx, i) & 0xFFFF); }

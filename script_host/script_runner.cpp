@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "resources/res_loader.h"
 #include "script_host/bind_objects_mgr.h"
 #include "script_host/bug_report.h"
 #include "script_host/engine.h"
@@ -123,6 +124,10 @@ int RunScriptFile(const ScriptRunOptions& options)
             bool isError = type == stage::LogType::Error || type == stage::LogType::Exception ||
                            type == stage::LogType::Assert;
             std::ostream& o = isError ? err : out;
+            // An exception the engine caught in a hook (a destroy callback inside a host call,
+            // say) is an error of the run like a script error.
+            if (type == stage::LogType::Exception)
+                failed = true;
             o << message << "\n";
             if (isError && !stackTrace.empty())
                 o << stackTrace << "\n";
@@ -136,7 +141,7 @@ int RunScriptFile(const ScriptRunOptions& options)
                 return ReadFile(file);
             if (path.rfind(workSpace, 0) == 0)
                 return ReadFile(dir / path.substr(workSpace.size()));
-            return ReadFile(path); // an absolute module id replaced the workspace
+            return std::nullopt; // nothing outside the module folder
         };
         if (!ReadFile(dir / ("rix/inner." + ext))) {
             reportError("script runner: the bootstrap chunk rix/inner." + ext + " is missing in " + dir.string());
@@ -145,6 +150,8 @@ int RunScriptFile(const ScriptRunOptions& options)
             status = 1;
         } else {
             rix_state* ctx = engine.ctx;
+            if (options.callLimitSeconds > 0)
+                rix_setbudget(ctx, options.callLimitSeconds);
             reg_start(ctx);
             reg_function(ctx, "__quit", QuitFn, RIX_VARARGS);
             reg_end(ctx);
@@ -152,6 +159,8 @@ int RunScriptFile(const ScriptRunOptions& options)
                 options.registerClasses(ctx);
 
             stage::Ref<stage::Scenode> node = stage::Scenode::Create("ScriptRunner");
+            if (options.resourceManager)
+                node->AddComponent<ResLoader>();
             node->AddComponent<ScriptStepper>(&engine, options.fixedStep);
             if (options.virtualTime)
                 stage::Player::UseVirtualClock();
@@ -161,9 +170,16 @@ int RunScriptFile(const ScriptRunOptions& options)
             auto start = std::chrono::steady_clock::now();
             double elapsed = 0;
             bool timedOut = false;
+            bool wallOut = false;
             while (!failed && !run.quit && !stage::Application::isQuitRequested()) {
                 if (elapsed >= options.timeLimitSeconds) {
                     timedOut = true;
+                    break;
+                }
+                if (options.wallLimitSeconds > 0 &&
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+                        options.wallLimitSeconds) {
+                    wallOut = true;
                     break;
                 }
                 if (options.virtualTime) {
@@ -183,8 +199,13 @@ int RunScriptFile(const ScriptRunOptions& options)
             else if (timedOut) {
                 err << "script runner: time limit of " << options.timeLimitSeconds << " s reached\n";
                 status = SCRIPT_RUN_TIMEOUT;
+            } else if (wallOut) {
+                err << "script runner: wall-clock limit of " << options.wallLimitSeconds << " s reached\n";
+                status = SCRIPT_RUN_TIMEOUT;
             }
             stage::DestroyImmediate(node.Get());
+            if (options.resourceManager)
+                ResLoader::ResetState(); // drops what the run loaded before the engine goes
         }
         engine.OnDestroy();
     }

@@ -27,6 +27,11 @@ struct ScriptRunOptions {
     // Runs at each fixed step after the engine's update (the launcher passes the timer list's
     // pass, as the boot component runs it in the game).
     std::function<void()> fixedStep;
+    // Starts the resource manager (the `ResLoader` component, with its cache writer thread)
+    // beside the script, as the boot chain does, so that the script can load its table
+    // (`Game.ResLoader.LoadConfig`) and bundles from the server the resource layer was given
+    // (AssetCaching::SetRemoteResUrl) into the data folder. Its state is reset after the run.
+    bool resourceManager = false;
     // Virtual time advances exactly `frameSeconds` per frame (fast, deterministic); real time
     // paces frames by the clock.
     bool virtualTime = true;
@@ -36,6 +41,12 @@ struct ScriptRunOptions {
     // Runs after every frame (the launcher's frame output); returning false ends the run as if
     // the script had quit with status 0 (a closed window).
     std::function<bool()> afterFrame;
+    // Wall-clock seconds one script call (the root module, a timer callback, any call from the
+    // host into scripts) may run before the watchdog interrupts it with a script error; 0: the
+    // engine's default.
+    double callLimitSeconds = 0;
+    // Wall-clock seconds the whole run may take, whatever the clock of the frames (0: no limit).
+    double wallLimitSeconds = 300.0;
     // Where logs go; null means std::cout / std::cerr.
     std::ostream* out = nullptr;
     std::ostream* err = nullptr;
@@ -45,7 +56,8 @@ struct ScriptRunOptions {
 constexpr int SCRIPT_RUN_TIMEOUT = 124;
 
 // The status the script chose (0 unless it passed one to `__quit`), 1 when the root module or
-// a later script error was reported (or the engine could not start), or SCRIPT_RUN_TIMEOUT.
+// a later script error or an engine exception was reported (or the engine could not start), or
+// SCRIPT_RUN_TIMEOUT (the time limit or the wall-clock limit).
 int RunScriptFile(const ScriptRunOptions& options);
 
 } // namespace game

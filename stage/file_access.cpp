@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace stage {
 
 namespace {
@@ -47,22 +51,46 @@ Ref<FileReadRequest> FileAccess::ReadAsync(const std::string& path, LoadPriority
     return request;
 }
 
-bool FileAccess::ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error)
+bool FileAccess::ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
+                         std::int64_t maxBytes)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "Couldn't read file: " + path + " (is a folder)";
-        return false;
-    }
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
+    // Opened without blocking (a pipe would wait for a writer for ever) and checked on the opened
+    // file, so the answer is about what is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = "Couldn't read file: " + path + " (" + std::strerror(errno) + ")";
         return false;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = "Couldn't read file: " + path + " (" + std::strerror(errno) + ")";
+        ::close(fd);
+        return false;
+    }
+    FilePtr file(S_ISREG(info.st_mode) ? ::fdopen(fd, "rb") : nullptr);
+    if (!file) {
+        ::close(fd);
+        error = S_ISDIR(info.st_mode)   ? "Couldn't read file: " + path + " (is a folder)"
+                : !S_ISREG(info.st_mode) ? "Couldn't read file: " + path + " (not a regular file)"
+                                         : "Couldn't read file: " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    auto tooLarge = [&] {
+        error = "Couldn't read file: " + path + " (larger than " + std::to_string(maxBytes) + " bytes)";
+        out.clear();
+        return false;
+    };
+    if (maxBytes > 0 && static_cast<std::int64_t>(info.st_size) > maxBytes)
+        return tooLarge();
     out.clear();
+    if (info.st_size > 0)
+        out.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[64 * 1024];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        // A file that grows while it is read still stops at the cap.
+        if (maxBytes > 0 && static_cast<std::int64_t>(out.size() + n) > maxBytes)
+            return tooLarge();
         out.insert(out.end(), buffer, buffer + n);
         if (n < sizeof buffer) {
             if (std::ferror(file.get())) {
@@ -103,6 +131,13 @@ bool FileAccess::WriteAll(const std::string& path, const std::vector<std::uint8_
         if (std::fflush(file.get()) != 0) {
             error = "Couldn't write file: " + temp + " (" + std::strerror(errno) + ")";
             file.reset();
+            fs::remove(temp, ec);
+            return false;
+        }
+        // The close can still fail (a full disk, a network file system): never rename a file
+        // whose last bytes did not land.
+        if (std::fclose(file.release()) != 0) {
+            error = "Couldn't write file: " + temp + " (" + std::strerror(errno) + ")";
             fs::remove(temp, ec);
             return false;
         }

@@ -35,8 +35,11 @@ public:
     // Reads the whole file at `path` on the background loader.
     static Ref<FileReadRequest> ReadAsync(const std::string& path, LoadPriority priority);
 
-    // Reads the whole file now. On failure returns false and sets `error`.
-    static bool ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error);
+    // Reads the whole file now. Only regular files are read (a folder, device or pipe is refused),
+    // and with `maxBytes` above 0 a file larger than that is refused ("... larger than N bytes")
+    // before or while it is read. On failure returns false and sets `error`.
+    static bool ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string& error,
+                        std::int64_t maxBytes = 0);
     // Creates the parent folders and writes `bytes` to `path` through a temporary file that is
     // renamed over the target, so a failed write never leaves a half-written file behind.
     static bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes,

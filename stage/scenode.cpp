@@ -90,6 +90,8 @@ Ref<Scenode> Scenode::CreateUI(std::string name, Transform* parent)
 
 Ref<Scenode> Scenode::CreateWith(std::string name, Transform* parent, bool ui, bool activate)
 {
+    if (parent && !IsNone(parent))
+        Transform::CheckDepth(parent, 1, "Creating '" + name + "'");
     Ref<Scenode> node(new Scenode(std::move(name)));
     Ref<Transform> t = ui ? Ref<Transform>(NewComponent<UIRect>()) : NewComponent<Transform>();
     t->node = node.Get();
@@ -431,6 +433,8 @@ Ref<Scenode> Instantiate(const Scenode& original, Transform* parent, bool worldP
     }
     if (parent && IsNone(parent))
         parent = nullptr;
+    if (original.transform())
+        Transform::CheckDepth(parent, original.transform()->Height(), "Instantiate of '" + original.name() + "'");
 
     std::function<Ref<Scenode>(const Scenode&, Transform*)> copyTree =
         [&](const Scenode& from, Transform* under) -> Ref<Scenode> {

@@ -3,6 +3,10 @@
 #include "stage/world.h"
 
 #include <chrono>
+#include <cmath>
+#include <string>
+
+#include "util/host_error.h"
 
 namespace stage {
 
@@ -59,10 +63,23 @@ float Time::fixedDeltaTime()
     return static_cast<float>(World::Get().fixedDeltaTime);
 }
 
+namespace {
+
+// Time settings are finite and within bounds: an infinite scale or a vanishing step would make
+// the fixed-step loop endless.
+void CheckSetting(const char* name, float value, float lo, float hi)
+{
+    if (!std::isfinite(value) || value < lo || value > hi)
+        throw game::HostError(std::string("ArgumentOutOfRangeException: Time.") + name + " must be a finite number in [" +
+                              std::to_string(lo) + ", " + std::to_string(hi) + "], not " + std::to_string(value));
+}
+
+} // namespace
+
 void Time::SetFixedDeltaTime(float seconds)
 {
-    if (seconds > 0.0f)
-        World::Get().fixedDeltaTime = seconds;
+    CheckSetting("fixedDeltaTime", seconds, MIN_FIXED_DELTA_TIME, MAX_STEP_SECONDS);
+    World::Get().fixedDeltaTime = seconds;
 }
 
 float Time::maximumDeltaTime()
@@ -72,8 +89,8 @@ float Time::maximumDeltaTime()
 
 void Time::SetMaximumDeltaTime(float seconds)
 {
-    if (seconds > 0.0f)
-        World::Get().maximumDeltaTime = seconds;
+    CheckSetting("maximumDeltaTime", seconds, MIN_FIXED_DELTA_TIME, MAX_STEP_SECONDS);
+    World::Get().maximumDeltaTime = seconds;
 }
 
 float Time::timeScale()
@@ -83,6 +100,8 @@ float Time::timeScale()
 
 void Time::SetTimeScale(float scale)
 {
+    if (std::isnan(scale) || scale > MAX_TIME_SCALE)
+        CheckSetting("timeScale", scale, 0.0f, MAX_TIME_SCALE);
     World::Get().timeScale = scale > 0.0f ? scale : 0.0f;
 }
 

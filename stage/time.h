@@ -49,11 +49,19 @@ public:
     static float unscaledDeltaTime();
     static float fixedTime();
     static float fixedDeltaTime();
-    // Changes the fixed step (seconds, > 0; other values are ignored).
+    // Bounds of the time settings; a value outside them (or not finite) raises HostError.
+    static constexpr float MIN_FIXED_DELTA_TIME = 0.0001f;
+    static constexpr float MAX_STEP_SECONDS = 60.0f;
+    static constexpr float MAX_TIME_SCALE = 100.0f;
+    // At most this many fixed steps run in one frame; a longer backlog is dropped.
+    static constexpr int MAX_FIXED_STEPS_PER_FRAME = 100;
+    // Changes the fixed step (seconds, in [MIN_FIXED_DELTA_TIME, MAX_STEP_SECONDS]).
     static void SetFixedDeltaTime(float seconds);
     static float maximumDeltaTime();
+    // In [MIN_FIXED_DELTA_TIME, MAX_STEP_SECONDS].
     static void SetMaximumDeltaTime(float seconds);
-    // 1 is normal speed, 0 stops game time (and fixed steps). Negative values become 0.
+    // 1 is normal speed, 0 stops game time (and fixed steps). Negative values become 0; NaN and
+    // values above MAX_TIME_SCALE are refused.
     static float timeScale();
     static void SetTimeScale(float scale);
     static int frameCount();

@@ -5,6 +5,11 @@
 #include "stage/world.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "util/host_error.h"
 
 namespace stage {
 
@@ -107,6 +112,36 @@ bool Transform::IsChildOf(const Transform* ancestor) const
     return false;
 }
 
+int Transform::Depth() const
+{
+    int depth = 0;
+    for (const Transform* t = this; t; t = t->parentTransform)
+        ++depth;
+    return depth;
+}
+
+int Transform::Height() const
+{
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> open{{this, 1}};
+    while (!open.empty()) {
+        auto [t, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const auto& c : t->children)
+            open.emplace_back(c.Get(), level + 1);
+    }
+    return height;
+}
+
+void Transform::CheckDepth(const Transform* parent, int height, const std::string& what)
+{
+    const int depth = parent ? parent->Depth() : 0;
+    if (depth + height > MAX_HIERARCHY_DEPTH)
+        throw game::HostError(what + ": the hierarchy would be " + std::to_string(depth + height) +
+                              " levels deep, more than the limit of " + std::to_string(MAX_HIERARCHY_DEPTH));
+}
+
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
 {
     Scenode* owner = scenode();
@@ -126,6 +161,8 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays)
     }
     if (newParent == parentTransform)
         return true;
+    if (newParent)
+        CheckDepth(newParent, Height(), "SetParent of '" + owner->name() + "'");
 
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();

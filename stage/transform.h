@@ -7,6 +7,8 @@
 // quaternions; Euler angles are degrees applied Z, then X, then Y. +Z is forward, +Y up, +X right.
 //
 // The transform owns its children: a child lives as long as it is attached to a living parent.
+#include <string>
+
 #include "stage/component.h"
 #include "util/math.h"
 
@@ -90,6 +92,17 @@ public:
     // The descendant at a "/"-separated path of child names, inactive ones included.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
+
+    // Hierarchies are at most this many levels deep (a root is level 1): the engine walks them
+    // recursively (activation, destruction, copies), so a deeper chain built by a script is
+    // refused with HostError where it would be made (SetParent, Create, Instantiate).
+    static constexpr int MAX_HIERARCHY_DEPTH = 1000;
+    // Levels from the root down to this transform (a root: 1).
+    int Depth() const;
+    // Levels of the subtree below and including this transform (a leaf: 1); iterative.
+    int Height() const;
+    // Raises HostError unless a subtree of `height` levels fits under `parent` (may be null).
+    static void CheckDepth(const Transform* parent, int height, const std::string& what);
     void DetachChildren();
 
     void CopyFrom(const Component& source) override;

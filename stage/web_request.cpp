@@ -57,6 +57,29 @@ namespace {
 
 using Transfer = WebRequest::Transfer;
 
+// Whether the URL's host is this machine: "localhost" (and names under it), 127.0.0.0/8 or ::1.
+bool IsLoopbackUrl(const std::string& url)
+{
+    CURLU* u = curl_url();
+    if (!u)
+        return false;
+    bool loopback = false;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+        std::string h(host);
+        for (char& c : h)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!h.empty() && h.back() == '.')
+            h.pop_back();
+        loopback = h == "localhost" || h.ends_with(".localhost") || h == "[::1]" ||
+                   h == "[0:0:0:0:0:0:0:1]" || h.starts_with("127.");
+        curl_free(host);
+    }
+    curl_url_cleanup(u);
+    return loopback;
+}
+
 // The one transfer thread and its multi handle.
 class TransferThread {
 public:
@@ -181,8 +204,11 @@ private:
         if (t.options.connectTimeout > 0)
             curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                              static_cast<long>(t.options.connectTimeout * 1000));
+        if (IsLoopbackUrl(t.url))
+            curl_easy_setopt(easy, CURLOPT_PROXY, ""); // "" switches any proxy from the environment off
         if (t.options.stallTimeout > 0) {
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT,
+                             static_cast<long>(std::clamp<std::int64_t>(t.options.minBytesPerSecond, 1, 1L << 30)));
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                              std::max(1L, static_cast<long>(t.options.stallTimeout)));
         }
@@ -357,18 +383,18 @@ void ReadFileUrl(const std::shared_ptr<Transfer>& t)
     if (!FileAccess::Exists(path) && literal.find('%') != std::string::npos &&
         FileAccess::Exists(PercentDecoded(literal)))
         path = PercentDecoded(literal);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && t->options.maxBytes > 0 && static_cast<std::int64_t>(size) > t->options.maxBytes) {
-        t->error = "response larger than " + std::to_string(t->options.maxBytes) + " bytes";
-    } else {
-        try {
-            if (!FileAccess::ReadAll(path, t->received, t->error))
-                t->received.clear();
-        } catch (const std::exception& e) {
+    // Only regular files, and never more than the cap: a device (/dev/zero) or a file that keeps
+    // growing cannot fill memory.
+    const std::int64_t cap = t->options.maxBytes > 0 ? t->options.maxBytes : t->options.fileMaxBytes;
+    try {
+        if (!FileAccess::ReadAll(path, t->received, t->error, cap)) {
             t->received.clear();
-            t->error = "Couldn't read file: " + path + " (" + e.what() + ")";
+            if (t->error.find("larger than") != std::string::npos)
+                t->error = "response larger than " + std::to_string(cap) + " bytes";
         }
+    } catch (const std::exception& e) {
+        t->received.clear();
+        t->error = "Couldn't read file: " + path + " (" + e.what() + ")";
     }
     if (t->abortRequested.load(std::memory_order_relaxed)) {
         t->received.clear();

@@ -8,7 +8,8 @@
 // poll `isDone()` once per frame (as the loading routines do) and then read `error()`, `bytes()`
 // or `text()`. Certificate checks stay on for https. Redirects are followed for http(s) only: a
 // server can never send a request to a local file. A refused connection, a stalled transfer or
-// the optional overall timeout end the request with an error; a request never hangs.
+// the optional overall timeout end the request with an error; a request never hangs. Requests to
+// loopback hosts (127.0.0.0/8, ::1, localhost) never go through a proxy named by the environment.
 //
 // Threads: results are written by the transfer thread before it publishes `done` with release
 // order; the main thread reads them only after seeing `done` with acquire order.
@@ -29,10 +30,15 @@ struct WebRequestOptions {
     double timeout = 0;
     // Limit for establishing the connection, in seconds.
     double connectTimeout = 15;
-    // A transfer that moves no byte for this many seconds fails; 0 switches the check off.
+    // A transfer whose average rate stays below `minBytesPerSecond` for this many seconds fails
+    // (waiting for the response counts too); 0 switches the check off.
     double stallTimeout = 60;
+    // The rate the stall check holds a transfer to; 1 makes it a check for a silent server.
+    std::int64_t minBytesPerSecond = 1;
     // Responses larger than this many bytes fail instead of filling memory; 0 means no limit.
     std::int64_t maxBytes = 0;
+    // file:// URLs read only regular files; without `maxBytes` they are capped at this size.
+    std::int64_t fileMaxBytes = std::int64_t(256) << 20;
     // A PEM file of the certificate authorities to trust instead of the system's (a development
     // server with its own certificate); empty: the system's. Checks stay on either way.
     std::string caFile;

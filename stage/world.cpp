@@ -1,6 +1,7 @@
 #include "stage/world.h"
 
 #include "stage/engine_log.h"
+#include "stage/time.h"
 #include "stage/transform.h"
 
 #include <algorithm>
@@ -158,8 +159,16 @@ void World::RunFixedSteps()
 {
     // Steps until the fixed clock reaches game time; game time advanced by at most
     // maximumDeltaTime this frame, which bounds the catch-up.
+    // The number of steps is capped as well; past the cap the backlog is dropped (the fixed
+    // clock jumps to game time), so no setting makes a frame endless.
     const double epsilon = 1e-9;
+    int steps = 0;
     while (fixedTime + fixedDeltaTime <= time + epsilon) {
+        if (steps == Time::MAX_FIXED_STEPS_PER_FRAME) {
+            fixedTime = time;
+            break;
+        }
+        ++steps;
         fixedTime += fixedDeltaTime;
         inFixedStep = true;
         RunUpdate(fixedUpdate, &GameBehaviour::FixedUpdate);

@@ -143,6 +143,9 @@ std::optional<std::string> ByteArray::ReadString()
     const int n = ReadInt16();
     if (n <= 0)
         return std::nullopt;
+    // A prefix promising more than is left is the end of the data, not a shorter text.
+    if (readStream->Length() - readStream->Position() < n)
+        throw EndOfDataError("Unable to read beyond the end of the stream.");
     Bytes bytes = ReadBytes(n);
     return std::string(bytes.begin(), bytes.end());
 }

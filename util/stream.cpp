@@ -1,8 +1,12 @@
 #include "util/stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+
+#include <unistd.h>
 
 #include "util/host_error.h"
 
@@ -51,6 +55,46 @@ std::vector<std::uint8_t> MemoryStream::ToArray() const
     return std::vector<std::uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
+namespace {
+
+std::mutex& HookLock()
+{
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<FileStream::FaultHook>& Hook() // guarded by HookLock()
+{
+    static std::shared_ptr<FileStream::FaultHook> hook;
+    return hook;
+}
+std::atomic<bool>& HookSet()
+{
+    static std::atomic<bool> set{false};
+    return set;
+}
+
+// The errno value the test hook injects for this step, or 0.
+int InjectedFault(const std::string& path, FileStream::Op op)
+{
+    if (!HookSet().load(std::memory_order_acquire))
+        return 0;
+    std::shared_ptr<FileStream::FaultHook> hook;
+    {
+        std::lock_guard lock(HookLock());
+        hook = Hook();
+    }
+    return hook && *hook ? (*hook)(path, op) : 0;
+}
+
+} // namespace
+
+void FileStream::SetFaultHook(FaultHook hook)
+{
+    std::lock_guard lock(HookLock());
+    Hook() = hook ? std::make_shared<FaultHook>(std::move(hook)) : nullptr;
+    HookSet().store(Hook() != nullptr, std::memory_order_release);
+}
+
 FileStream::FileStream(const std::string& path_, const char* mode) : path(path_)
 {
     file = std::fopen(path.c_str(), mode);
@@ -58,7 +102,11 @@ FileStream::FileStream(const std::string& path_, const char* mode) : path(path_)
         throw HostError("Cannot open file " + path + ": " + std::strerror(errno));
 }
 
-FileStream::~FileStream() { Close(); }
+FileStream::~FileStream()
+{
+    if (file)
+        std::fclose(file);
+}
 
 std::size_t FileStream::Read(std::uint8_t* dst, std::size_t count)
 {
@@ -71,6 +119,8 @@ void FileStream::Write(const std::uint8_t* src, std::size_t count)
 {
     if (file == nullptr)
         throw HostError("File stream is closed: " + path);
+    if (int fault = InjectedFault(path, Op::Write))
+        throw HostError("Cannot write file " + path + ": " + std::strerror(fault));
     if (std::fwrite(src, 1, count, file) != count)
         throw HostError("Cannot write file " + path + ": " + std::strerror(errno));
 }
@@ -96,16 +146,37 @@ void FileStream::SetPosition(std::int64_t p)
 
 void FileStream::Flush()
 {
-    if (file)
-        std::fflush(file);
+    if (file == nullptr)
+        return;
+    if (int fault = InjectedFault(path, Op::Flush))
+        throw HostError("Cannot write file " + path + ": " + std::strerror(fault));
+    if (std::fflush(file) != 0)
+        throw HostError("Cannot write file " + path + ": " + std::strerror(errno));
+}
+
+void FileStream::Sync()
+{
+    if (file == nullptr)
+        throw HostError("File stream is closed: " + path);
+    Flush();
+    if (int fault = InjectedFault(path, Op::Sync))
+        throw HostError("Cannot sync file " + path + ": " + std::strerror(fault));
+    if (::fsync(::fileno(file)) != 0)
+        throw HostError("Cannot sync file " + path + ": " + std::strerror(errno));
 }
 
 void FileStream::Close()
 {
-    if (file) {
-        std::fclose(file);
-        file = nullptr;
-    }
+    std::FILE* f = file;
+    if (f == nullptr)
+        return;
+    file = nullptr;
+    const int fault = InjectedFault(path, Op::Close);
+    const int result = std::fclose(f);
+    if (fault != 0)
+        throw HostError("Cannot write file " + path + ": " + std::strerror(fault));
+    if (result != 0)
+        throw HostError("Cannot write file " + path + ": " + std::strerror(errno));
 }
 
 } // namespace game

@@ -1,8 +1,10 @@
 // Path finding and grid building on large maps, each beside a plain baseline run in the same
-// process on the same inputs:
-//   - GetPathInPixel against a reference A* (8 neighbours, costs 10/14, heuristic 10 x Manhattan,
-//     binary heap with lazy deletion, its arrays cleared before every query) on random maps of
-//     512 x 512 and 1024 x 1024 tiles with about 25 % obstacles and on a maze;
+// process on the same inputs, as interleaved repetitions (bench/paired_report.h):
+//   - GetPathInPixel against two reference A* searches (8 neighbours, costs 10/14, heuristic
+//     10 x Manhattan, a binary heap with lazy deletion): one clears its arrays before every query,
+//     the other resets lazily with a generation stamp, as a skilled engineer would write it. Maps
+//     of 1024 x 1024 tiles with 1 % obstacles (open), 25 % obstacles (random, also 512 x 512),
+//     walls with doors, and a braided maze of 511 x 511;
 //   - TestWalkStraight on long lines of an open map with and without merged blocks;
 //   - MergeTiles against the level-by-level rule (every level scanned from the tiles).
 // Maps and queries come from fixed seeds. A summary table follows the benchmark output.
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/paired_report.h"
 #include "map/tile_map.h"
 #include "util/byte_array.h"
 
@@ -128,6 +131,50 @@ Grid MazeGrid(int size, unsigned seed)
             const bool vertical = g.walk[i - static_cast<std::size_t>(size)] && g.walk[i + static_cast<std::size_t>(size)];
             if (horizontal != vertical)
                 g.walk[i] = 1;
+        }
+    LabelIslands(g);
+    return g;
+}
+
+// Rooms: walls along every 32nd row and column (shifted a little at random), each wall segment
+// between two crossings with one or two doors of 2 to 4 tiles, and 2 % scattered obstacles.
+Grid WalledGrid(int size, unsigned seed)
+{
+    Grid g;
+    g.cols = g.rows = size;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    g.walk.resize(static_cast<std::size_t>(size) * size);
+    for (auto& w : g.walk)
+        w = u(rng) < 0.02 ? 0 : 1;
+    const int room = 32;
+    std::vector<int> lines;
+    for (int at = room; at < size - 4; at += room)
+        lines.push_back(at + static_cast<int>(rng() % 5) - 2);
+    const auto set = [&](int x, int y, std::uint8_t v) { g.walk[static_cast<std::size_t>(y) * size + x] = v; };
+    for (const int line : lines)
+        for (int i = 0; i < size; ++i) {
+            set(line, i, 0); // vertical wall
+            set(i, line, 0); // horizontal wall
+        }
+    // Doors: in every segment of every wall.
+    std::vector<int> cuts{0};
+    cuts.insert(cuts.end(), lines.begin(), lines.end());
+    cuts.push_back(size);
+    for (const int line : lines)
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const int from = cuts[k] + 1, to = cuts[k + 1] - 1;
+            if (to - from < 6)
+                continue;
+            const int doors = 1 + static_cast<int>(rng() % 2);
+            for (int d = 0; d < doors; ++d) {
+                const int width = 2 + static_cast<int>(rng() % 3);
+                const int at = from + static_cast<int>(rng() % static_cast<unsigned>(to - from - width));
+                for (int i = at; i < at + width; ++i) {
+                    set(line, i, 1);
+                    set(i, line, 1);
+                }
+            }
         }
     LabelIslands(g);
     return g;
@@ -248,6 +295,84 @@ private:
     std::vector<int> path;
 };
 
+// The same search resetting lazily: each tile's record carries the number of the query that
+// last wrote it (and a closed bit), so a query starts without touching the grid, and a record of
+// an older query reads as untouched.
+class LazyReferenceAStar {
+public:
+    explicit LazyReferenceAStar(const Grid& grid) : g(grid), node(grid.walk.size()) {}
+
+    const std::vector<int>& Find(int sx, int sy, int ex, int ey)
+    {
+        path.clear();
+        closedCount = 0;
+        if (++generation == 0x7fffffffu) { // the stamps would repeat: clear once for real
+            std::fill(node.begin(), node.end(), Node{});
+            generation = 1;
+        }
+        const std::uint32_t seen = generation << 1, closed = seen | 1;
+        open.clear(); // a binary heap in a vector, reused by every query
+        const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+        const int start = sy * g.cols + sx, goal = ey * g.cols + ex;
+        node[static_cast<std::size_t>(start)] = {seen, 0, -1};
+        open.emplace_back(0, start);
+        static const int steps[8][3] = {{-1, -1, 14}, {1, 1, 14}, {1, -1, 14}, {-1, 1, 14},
+                                        {0, -1, 10},  {0, 1, 10}, {-1, 0, 10}, {1, 0, 10}};
+        bool found = false;
+        while (!open.empty()) {
+            std::pop_heap(open.begin(), open.end(), later);
+            const int c = open.back().second;
+            open.pop_back();
+            Node& cn = node[static_cast<std::size_t>(c)];
+            if (cn.stamp == closed)
+                continue;
+            cn.stamp = closed;
+            ++closedCount;
+            if (c == goal) {
+                found = true;
+                break;
+            }
+            const int x = c % g.cols, y = c / g.cols;
+            for (const auto& s : steps) {
+                const int nx = x + s[0], ny = y + s[1];
+                if (nx < 0 || ny < 0 || nx >= g.cols || ny >= g.rows)
+                    continue;
+                const int n = ny * g.cols + nx;
+                if (!g.walk[static_cast<std::size_t>(n)])
+                    continue;
+                Node& nn = node[static_cast<std::size_t>(n)];
+                const int ng = cn.cost + s[2];
+                if (nn.stamp == closed || (nn.stamp == seen && ng >= nn.cost))
+                    continue;
+                nn = {seen, ng, c};
+                open.emplace_back(ng + 10 * (std::abs(ex - nx) + std::abs(ey - ny)), n);
+                std::push_heap(open.begin(), open.end(), later);
+            }
+        }
+        if (!found)
+            return path;
+        for (int c = goal; c != -1; c = node[static_cast<std::size_t>(c)].parent)
+            path.push_back(c);
+        std::reverse(path.begin(), path.end());
+        return path;
+    }
+
+    std::size_t closedCount = 0;
+
+private:
+    struct Node {
+        std::uint32_t stamp = 0; // generation << 1 | closed
+        std::int32_t cost = 0;
+        std::int32_t parent = -1;
+    };
+    using Entry = std::pair<int, int>; // F, tile
+    const Grid& g;
+    std::vector<Node> node;
+    std::vector<Entry> open;
+    std::uint32_t generation = 0;
+    std::vector<int> path;
+};
+
 constexpr int QUERY_COUNT = 200; // queries of every path case
 
 struct PathCase {
@@ -268,6 +393,10 @@ PathCase& Case(const std::string& name)
             slot->grid = RandomGrid(512, 0.25, 1);
         else if (name == "random 1024")
             slot->grid = RandomGrid(1024, 0.25, 2);
+        else if (name == "open 1024")
+            slot->grid = RandomGrid(1024, 0.01, 5);
+        else if (name == "walled 1024")
+            slot->grid = WalledGrid(1024, 6);
         else
             slot->grid = MazeGrid(511, 3);
         slot->map = BuildMap(slot->grid);
@@ -296,10 +425,11 @@ void PathOurs(benchmark::State& state, const std::string& name)
     state.counters["found_pct"] = done ? 100.0 * static_cast<double>(found) / static_cast<double>(done) : 0;
 }
 
+template <typename Reference>
 void PathReference(benchmark::State& state, const std::string& name)
 {
     PathCase& c = Case(name);
-    ReferenceAStar ref(c.grid);
+    Reference ref(c.grid);
     std::size_t found = 0, done = 0, closedCells = 0;
     for (auto _ : state) {
         for (const Query& q : c.queries) {
@@ -440,23 +570,20 @@ void EagerCellReset(benchmark::State& state, const std::string& name)
     }
 }
 
-void ReferenceClear(benchmark::State& state, const std::string& name)
-{
-    PathCase& c = Case(name);
-    ReferenceAStar ref(c.grid);
-    for (auto _ : state)
-        ref.Clear();
-}
-
 } // namespace
+
+const char* const PATH_CASES[] = {"open 1024", "random 512", "random 1024", "walled 1024", "maze 511"};
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    for (const std::string name : {"random 512", "random 1024", "maze 511"}) {
+    bench::InterleavedArgs args(argc, argv, 7);
+    benchmark::Initialize(&args.argc, args.argv);
+    for (const std::string name : PATH_CASES) {
         benchmark::RegisterBenchmark(("GetPathInPixel/" + name).c_str(), PathOurs, name)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("ReferenceAStar/" + name).c_str(), PathReference, name)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("ReferenceClearOnly/" + name).c_str(), ReferenceClear, name)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("LazyReferenceAStar/" + name).c_str(), PathReference<LazyReferenceAStar>, name)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ReferenceAStar/" + name).c_str(), PathReference<ReferenceAStar>, name)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("EagerCellReset/" + name).c_str(), EagerCellReset, name)->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("TestWalkStraight/merged blocks", WalkStraight, true);
@@ -465,73 +592,33 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("MergeTiles/1024", MergeBench, false)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LiteralMerge/1024", MergeBench, true)->Unit(benchmark::kMillisecond);
 
-    // Collects each run's time per iteration for the summary: with --benchmark_repetitions the
-    // summary gives the median of the repetitions and their range (on a busy machine, add
-    // --benchmark_enable_random_interleaving=true so that both sides of a pair meet the same load).
-    class Collector : public benchmark::ConsoleReporter {
-    public:
-        void ReportRuns(const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs)
-                if (r.run_type == Run::RT_Iteration)
-                    all[r.benchmark_name()].push_back(r.GetAdjustedRealTime() *
-                                                      (r.time_unit == benchmark::kMillisecond ? 1000.0
-                                                       : r.time_unit == benchmark::kNanosecond ? 0.001 : 1.0));
-        }
-        struct Figure {
-            double median, low, high;
-        };
-        // Microseconds per iteration, divided by `per` operations in an iteration.
-        std::optional<Figure> Find(const std::string& name, double per = 1.0) const
-        {
-            const auto it = all.find(name);
-            if (it == all.end() || it->second.empty())
-                return std::nullopt;
-            std::vector<double> t = it->second;
-            std::sort(t.begin(), t.end());
-            const std::size_t n = t.size();
-            const double median = n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
-            return Figure{median / per, t.front() / per, t.back() / per};
-        }
-        std::map<std::string, std::vector<double>> all; // microseconds, one per repetition
-    } reporter;
+    bench::RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double perPath = QUERY_COUNT;
-    const struct {
-        const char* what;
-        const char* ours;
-        const char* baseline;
-        double per;
-    } pairs[] = {
-        {"path, random 512 x 512, 25 %", "GetPathInPixel/random 512", "ReferenceAStar/random 512", perPath},
-        {"path, random 1024 x 1024, 25 %", "GetPathInPixel/random 1024", "ReferenceAStar/random 1024", perPath},
-        {"path, maze 511 x 511", "GetPathInPixel/maze 511", "ReferenceAStar/maze 511", perPath},
-        {"straight walk, 1024 map", "TestWalkStraight/merged blocks", "TestWalkStraight/no blocks", 1.0},
-        {"MergeTiles, 1024 map", "MergeTiles/1024", "LiteralMerge/1024", 1.0},
-    };
-    std::printf("\nsummary: us per operation (per query for paths); the median of the repetitions, then their range\n");
-    std::printf("%-34s %14s %14s %8s\n", "", "ours", "baseline", "ratio");
-    for (const auto& p : pairs) {
-        const auto a = reporter.Find(p.ours, p.per), b = reporter.Find(p.baseline, p.per);
-        if (!a || !b)
-            continue;
-        std::printf("%-34s %14.3f %14.3f %8.3f", p.what, a->median, b->median, a->median / b->median);
-        if (a->low != a->high || b->low != b->high)
-            std::printf("   ours %.3f-%.3f, baseline %.3f-%.3f", a->low, a->high, b->low, b->high);
-        std::printf("\n");
+    const double perQuery = 1e-3 / QUERY_COUNT; // ns per iteration -> us per query
+    bench::RepetitionReporter::PrintHeader("us per query for paths, us per call otherwise");
+    for (const std::string name : PATH_CASES) {
+        reporter.PrintPair(("path, " + name + " vs lazy reset").c_str(), "GetPathInPixel/" + name,
+                           "LazyReferenceAStar/" + name, perQuery);
+        reporter.PrintPair(("path, " + name + " vs full reset").c_str(), "GetPathInPixel/" + name,
+                           "ReferenceAStar/" + name, perQuery);
     }
-    for (const char* name : {"random 512", "random 1024", "maze 511"}) {
-        const auto reset = reporter.Find(std::string("EagerCellReset/") + name);
-        const auto path = reporter.Find(std::string("GetPathInPixel/") + name, perPath);
-        if (reset && path)
-            std::printf("%-34s %14.3f   (a reset of every cell before each query would add %.0f %%)\n",
-                        (std::string("cell reset, ") + name).c_str(), reset->median,
+    reporter.PrintPair("straight walk, 1024 map", "TestWalkStraight/merged blocks", "TestWalkStraight/no blocks", 1e-3);
+    reporter.PrintPair("MergeTiles, 1024 map", "MergeTiles/1024", "LiteralMerge/1024", 1e-3);
+    std::printf("\ntiles closed per query (ours, lazy reference) and the cost of a reset of every cell before a query\n");
+    for (const std::string name : PATH_CASES) {
+        const auto ours = reporter.Counter("GetPathInPixel/" + name, "closed");
+        const auto ref = reporter.Counter("LazyReferenceAStar/" + name, "closed");
+        const auto found = reporter.Counter("GetPathInPixel/" + name, "found_pct");
+        const auto reset = reporter.Time("EagerCellReset/" + name, 1e-3);
+        const auto path = reporter.Time("GetPathInPixel/" + name, perQuery);
+        if (ours && ref && found && reset && path)
+            std::printf("%-16s closed %8.0f vs %8.0f, found %5.1f %%, reset %8.1f us (%.0f %% of our query)\n",
+                        name.c_str(), ours->median, ref->median, found->median, reset->median,
                         100.0 * reset->median / path->median);
     }
-    if (const auto t = reporter.Find("SetTileData+MergeTiles/1024"))
-        std::printf("%-34s %14.3f\n", "SetTileData + MergeTiles, 1024", t->median);
+    if (const auto t = reporter.Time("SetTileData+MergeTiles/1024", 1e-6))
+        std::printf("%-36s %s ms\n", "SetTileData + MergeTiles, 1024", bench::RepetitionReporter::Format(*t).c_str());
     return 0;
 }

@@ -5,6 +5,8 @@
 // resetting it), against the goal of the compressed size plus 32 MiB; also the longest single
 // poll on the main thread.
 #include <benchmark/benchmark.h>
+
+#include "bench/paired_report.h"
 #include <httplib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,16 +170,21 @@ int main(int argc, char** argv)
     game::AssetCaching::SetStreamingAssetsPath((g_root / "package").string());
     game::AssetCaching::SetRemoteResUrl("http://127.0.0.1:" + std::to_string(g_served.port) + "/");
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    double budget = static_cast<double>(g_served.compressedSize) + (32u << 20);
-    std::printf("\n%-30s %12s %12s %12s %8s %12s\n", "50 MiB download to cache", "peak MiB", "budget MiB", "plain MiB",
-                "ratio", "max poll ms");
-    std::printf("%-30s %12.1f %12.1f %12.1f %8.2f %12.2f\n", "", g_oursPeak / 1048576.0, budget / 1048576.0,
-                g_plainPeak / 1048576.0, g_oursPeak / budget, g_maxPollMs);
-    std::printf("(compressed %.1f MiB; ours %.2f s, plain %.2f s; ratio = peak / budget, goal <= 1)\n",
-                g_served.compressedSize / 1048576.0, g_oursSeconds, g_plainSeconds);
+    bench::InterleavedArgs args(argc, argv, 3);
+    benchmark::Initialize(&args.argc, args.argv);
+    bench::RepetitionReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    using R = bench::RepetitionReporter;
+    const double budget = static_cast<double>(g_served.compressedSize) + (32u << 20);
+    R::PrintHeader("peak MiB above the level before the download; goal ours / budget <= 1");
+    const auto ours = reporter.Counter("BM_DownloadIntoCache", "peak_MiB");
+    R::PrintFigures("50 MiB download to cache vs budget", ours, bench::Figure{budget / 1048576.0, budget / 1048576.0, budget / 1048576.0, 1});
+    R::PrintFigures("  vs the plain in-memory way", ours, reporter.Counter("BM_PlainInMemory", "peak_MiB"));
+    if (const auto poll = reporter.Counter("BM_DownloadIntoCache", "max_poll_ms"))
+        std::printf("longest main-thread poll (ms): %s\n", R::Format(*poll).c_str());
+    std::printf("(compressed %.1f MiB; last repetition: ours %.2f s, plain %.2f s)\n", g_served.compressedSize / 1048576.0,
+                g_oursSeconds, g_plainSeconds);
     kill(g_served.pid, SIGTERM);
     waitpid(g_served.pid, nullptr, 0);
     std::error_code ec;

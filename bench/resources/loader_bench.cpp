@@ -10,6 +10,8 @@
 // too: it bounds what any queue on top of it can reach.
 #include <benchmark/benchmark.h>
 
+#include "bench/paired_report.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
@@ -221,21 +223,6 @@ void BM_QueuedLoad(benchmark::State& state)
     game::res_log::SetSink({});
 }
 
-std::map<std::string, double> g_rate;
-
-class Summary : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            auto it = run.counters.find("bundles/s");
-            if (it != run.counters.end())
-                g_rate[run.benchmark_name()] = it->second.value;
-        }
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -244,32 +231,22 @@ BENCHMARK(BM_QueuedLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    Summary reporter;
+    bench::InterleavedArgs args(argc, argv, 5);
+    benchmark::Initialize(&args.argc, args.argv);
+    bench::RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0, plain = 0, open = 0;
-    for (const auto& [name, v] : g_rate) {
-        if (name.find("QueuedLoad") != std::string::npos)
-            ours = v;
-        if (name.find("PlainReadLoop") != std::string::npos)
-            plain = v;
-        if (name.find("BundleOpenLoop") != std::string::npos)
-            open = v;
-    }
-    std::printf("\n%-40s %12s %12s %8s %8s\n", "1,000 cached bundles with dependencies", "ours b/s", "plain b/s",
-                "ratio", "goal");
-    std::printf("%-40s %12.0f %12.0f %8.2f %8s\n", "throughput (bundles per second)", ours, plain,
-                plain > 0 ? ours / plain : 0.0, ">=0.5");
-    std::printf("%-40s %12.0f %12.0f %8.2f %8s\n", "reference: engine bundle open loop", open, plain,
-                plain > 0 ? open / plain : 0.0, "");
-    std::printf("%-40s %12.3f %12s %8s %8s\n", "main-thread time per frame, mean (ms)", Mean(g_frameMs), "", "", "<2");
-    std::printf("%-40s %12.3f %12s %8s %8s\n", "main-thread time per frame, p99 (ms)", Percentile(g_frameMs, 0.99),
-                "", "", "<2");
-    std::printf("%-40s %12.3f %12s %8s %8s\n", "main-thread time per frame, max (ms)", Percentile(g_frameMs, 1.0),
-                "", "", "");
-    std::printf("(%zu frames measured; %d bundles of %zu KiB; the max is one frame and moves with machine load)\n",
-                g_frameMs.size(), SHARED + LEAVES, FILE_BYTES / 1024);
-    std::filesystem::remove_all(Files().root);
     benchmark::Shutdown();
+    using R = bench::RepetitionReporter;
+    R::PrintHeader("bundles per second, 1,000 cached bundles with dependencies; goal ours / plain >= 0.5");
+    const auto plain = reporter.Counter("BM_PlainReadLoop", "bundles/s");
+    R::PrintFigures("queued loads vs plain read loop", reporter.Counter("BM_QueuedLoad", "bundles/s"), plain);
+    R::PrintFigures("reference: engine bundle open loop", reporter.Counter("BM_BundleOpenLoop", "bundles/s"), plain);
+    std::printf("\nmain-thread time per frame while loading (ms; goal < 2), median of the repetitions [range]\n");
+    for (const char* counter : {"frame_ms_mean", "frame_ms_p99", "frame_ms_max"})
+        if (const auto f = reporter.Counter("BM_QueuedLoad", counter))
+            std::printf("%-36s %26s\n", counter, R::Format(*f).c_str());
+    std::printf("(%d bundles of %zu KiB; the max is one frame and moves with machine load)\n", SHARED + LEAVES,
+                FILE_BYTES / 1024);
+    std::filesystem::remove_all(Files().root);
     return 0;
 }

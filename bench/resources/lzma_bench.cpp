@@ -2,12 +2,13 @@
 // directly on the same stream into a buffer allocated once (the baseline). Goal: our throughput
 // at least 0.95 times the baseline's.
 #include <benchmark/benchmark.h>
+
+#include "bench/paired_report.h"
 #include <lzma.h>
 
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 
@@ -49,7 +50,6 @@ const Bytes& Container()
     return packed;
 }
 
-std::map<std::string, double> g_mibPerSecond;
 
 void BM_DecompressLZMA(benchmark::State& state)
 {
@@ -97,43 +97,24 @@ void BM_RawLiblzma(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * CONTENT_SIZE));
 }
 
-class Summary : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            double seconds = run.GetAdjustedRealTime() / 1e3;  // ms per iteration
-            // The best of the repetitions: the figure least disturbed by other load.
-            double& best = g_mibPerSecond[run.run_name.function_name];
-            if (seconds > 0)
-                best = std::max(best, (CONTENT_SIZE / 1048576.0) / seconds);
-        }
-    }
-};
-
 } // namespace
 
-BENCHMARK(BM_DecompressLZMA)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(4);
-BENCHMARK(BM_RawLiblzma)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(4);
+BENCHMARK(BM_DecompressLZMA)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RawLiblzma)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    Summary reporter;
+    bench::InterleavedArgs args(argc, argv, 5);
+    benchmark::Initialize(&args.argc, args.argv);
+    bench::RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0, base = 0;
-    for (const auto& [name, v] : g_mibPerSecond) {
-        if (name.find("DecompressLZMA") != std::string::npos)
-            ours = v;
-        if (name.find("RawLiblzma") != std::string::npos)
-            base = v;
-    }
-    std::printf("\n%-34s %12s %14s %8s %8s\n", "LZMA container, 20 MiB", "ours MiB/s", "liblzma MiB/s", "ratio", "goal");
-    std::printf("%-34s %12.1f %14.1f %8.3f %8s\n", "", ours, base, base > 0 ? ours / base : 0.0, ">=0.95");
-    std::printf("(compressed %.1f MiB; best of the repetitions)\n", Container().size() / 1048576.0);
     benchmark::Shutdown();
+    bench::RepetitionReporter::PrintHeader("ms per 20 MiB decoded");
+    const double ratio = reporter.PrintPair("LZMA container vs liblzma directly", "BM_DecompressLZMA", "BM_RawLiblzma", 1e-6);
+    const auto ours = reporter.Time("BM_DecompressLZMA", 1e-9), base = reporter.Time("BM_RawLiblzma", 1e-9);
+    if (ours && base && ratio > 0)
+        std::printf("throughput: ours %.1f MiB/s, liblzma %.1f MiB/s, ratio %.3f (goal >= 0.95); compressed %.1f MiB\n",
+                    CONTENT_SIZE / 1048576.0 / ours->median, CONTENT_SIZE / 1048576.0 / base->median, 1.0 / ratio,
+                    Container().size() / 1048576.0);
     return 0;
 }

@@ -3,9 +3,10 @@
 // nothing). Goal: our read at most 3 times the walk's time.
 #include <benchmark/benchmark.h>
 
+#include "bench/paired_report.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 
@@ -120,44 +121,23 @@ void BM_WalkBytes(benchmark::State& state)
     }
 }
 
-std::map<std::string, double> g_ms;
-
-class Summary : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            // The best of the repetitions (ms, the unit set below): least disturbed by other load.
-            auto [it, fresh] = g_ms.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-            if (!fresh)
-                it->second = std::min(it->second, run.GetAdjustedRealTime());
-        }
-    }
-};
-
 } // namespace
 
-BENCHMARK(BM_ReadABConfigData)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ReadABConfigDataCopy)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ReadAndVisitEveryRow)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_WalkBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadABConfigData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadABConfigDataCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndVisitEveryRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    Summary reporter;
+    bench::InterleavedArgs args(argc, argv, 7);
+    benchmark::Initialize(&args.argc, args.argv);
+    bench::RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double walk = g_ms["BM_WalkBytes"];
-    std::printf("\n%-34s %10s %10s %8s %8s\n", "table read, 20,000 rows", "ours ms", "walk ms", "ratio", "goal");
-    for (const char* name : {"BM_ReadABConfigData", "BM_ReadABConfigDataCopy", "BM_ReadAndVisitEveryRow"}) {
-        double ours = g_ms[name];
-        std::printf("%-34s %10.3f %10.3f %8.2f %8s\n", name + 3, ours, walk, walk > 0 ? ours / walk : 0.0,
-                    std::string(name) == "BM_ReadABConfigData" ? "<=3" : "(info)");
-    }
-    std::printf("(table %.2f MiB; best of 5 repetitions each)\n", TableBytes().size() / 1048576.0);
     benchmark::Shutdown();
+    bench::RepetitionReporter::PrintHeader("ms per read of a 20,000-row table; baseline: a plain byte walk");
+    for (const char* name : {"BM_ReadABConfigData", "BM_ReadABConfigDataCopy", "BM_ReadAndVisitEveryRow"})
+        reporter.PrintPair(name + 3, name, "BM_WalkBytes", 1e-6);
+    std::printf("(goal for ReadABConfigData: ratio <= 3; table %.2f MiB)\n", TableBytes().size() / 1048576.0);
     return 0;
 }

@@ -6,15 +6,16 @@
 //   duk-shared - a bare Duktape C function on the packaged shared library (libduktape.so)
 // The summary prints ns/call and the ratios rix/duk (interface overhead) and
 // duk-shared/duk (speed-up of the compiled-in build), and the time to load a module from
-// source text (compiling) against loading its compiled dump.
+// source text (compiling) against loading its compiled dump: medians of interleaved
+// repetitions with their ranges (bench/paired_report.h).
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/paired_report.h"
 #include "duktape.h"
 #include "rix/rix.h"
 
@@ -229,61 +230,34 @@ void BM_LoadDump(benchmark::State& state)
     destroy(s);
 }
 
-BENCHMARK(BM_LoadSource)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LoadDump)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadSource);
+BENCHMARK(BM_LoadDump);
 
-BENCHMARK(BM_RixHostCall)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DukHostCall)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DukSharedHostCall)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RixScriptCalls)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DukScriptCalls)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DukSharedScriptCalls)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps the median ns per native call of every benchmark for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nsPerCall;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
-                continue;
-            std::string name = r.run_name.function_name;
-            double ns = r.GetAdjustedRealTime(); // per iteration, in the run's time unit (ns)
-            if (name.find("Script") != std::string::npos)
-                ns /= SCRIPT_CALLS;
-            if (name.find("Load") != std::string::npos)
-                ns /= 1000; // microseconds per load
-            nsPerCall[name] = ns;
-        }
-    }
-};
+BENCHMARK(BM_RixHostCall);
+BENCHMARK(BM_DukHostCall);
+BENCHMARK(BM_DukSharedHostCall);
+BENCHMARK(BM_RixScriptCalls);
+BENCHMARK(BM_DukScriptCalls);
+BENCHMARK(BM_DukSharedScriptCalls);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    bench::InterleavedArgs args(argc, argv, 7);
+    benchmark::Initialize(&args.argc, args.argv);
+    bench::RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto get = [&](const char* n) {
-        auto it = reporter.nsPerCall.find(n);
-        return it == reporter.nsPerCall.end() ? 0.0 : it->second;
-    };
-    std::printf("\nns per native call        rix     duk  duk-shared   rix/duk  duk-shared/duk\n");
-    for (const char* path : {"Host", "Script"}) {
-        std::string suffix = std::string(path) + (std::string(path) == "Host" ? "Call" : "Calls");
-        double rix = get(("BM_Rix" + suffix).c_str());
-        double duk = get(("BM_Duk" + suffix).c_str());
-        double shared = get(("BM_DukShared" + suffix).c_str());
-        std::printf("%-22s %7.1f %7.1f %11.1f %9.2f %15.2f\n",
-                    std::string(path) == "Host" ? "host -> native" : "script -> native", rix, duk, shared,
-                    duk > 0 ? rix / duk : 0.0, duk > 0 ? shared / duk : 0.0);
-    }
-    double source = get("BM_LoadSource"), dump = get("BM_LoadDump");
-    std::printf("\nloading a 400-function module   source %.1f us   dump %.1f us   source/dump %.2f\n", source, dump,
-                dump > 0 ? source / dump : 0.0);
     benchmark::Shutdown();
+    bench::RepetitionReporter::PrintHeader("ns per native call");
+    for (const bool host : {true, false}) {
+        const std::string suffix = host ? "HostCall" : "ScriptCalls";
+        const double scale = host ? 1.0 : 1.0 / SCRIPT_CALLS;
+        const std::string path = host ? "host -> native" : "script -> native";
+        reporter.PrintPair((path + ", rix vs duk").c_str(), "BM_Rix" + suffix, "BM_Duk" + suffix, scale);
+        reporter.PrintPair((path + ", duk-shared vs duk").c_str(), "BM_DukShared" + suffix, "BM_Duk" + suffix, scale);
+    }
+    bench::RepetitionReporter::PrintHeader("us per load of a 400-function module");
+    reporter.PrintPair("source vs dump", "BM_LoadSource", "BM_LoadDump", 1e-3);
     return 0;
 }

@@ -1,24 +1,27 @@
 // The binding layer's three hot paths, each beside its bare Duktape baseline in the same run
 // (both on the Duktape compiled into the project):
 //   call      - a script calling a bound host method with two numbers, against a script calling
-//               a bare Duktape C function (on a plain object) that reads two numbers and
-//               returns their sum;
+//               a bare Duktape C function that reads two numbers and returns their sum, both as
+//               a method of a plain object (the same property lookup) and handed to the loop
+//               as a plain function (no property lookup: the cost of a native call alone);
 //   construct - a script constructing and dropping bound objects (host object, binding,
 //               finalizer), against constructing and dropping plain script objects whose
 //               class carries a bare Duktape C finalizer;
 //   callback  - the host calling a script function through a callback made by DelegateBinder,
 //               against a bare protected call of the same function.
-// Each benchmark reports ns per call for both and the ratio; a summary table follows.
+// Ours and the baselines run alternately inside every iteration; each benchmark is repeated
+// with the repetitions interleaved, and the summary gives the median ns per call of the
+// repetitions with their range (bench/paired_report.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/paired_report.h"
 #include "duktape.h"
 #include "rix/rix.h"
 #include "script_host/bind_class.h"
@@ -53,6 +56,8 @@ using namespace game;
 
 const char* const CALL_LOOP =
     "(function (o) { var s = 0; for (var i = 0; i < 2000; i++) s = o.Add(s, 1); return s; })";
+const char* const DIRECT_LOOP =
+    "(function (add) { var s = 0; for (var i = 0; i < 2000; i++) s = add(s, 1); return s; })";
 const char* const NEW_LOOP_BOUND = "(function () { for (var i = 0; i < 2000; i++) new Bench.Point(i, 1); return 0; })";
 const char* const NEW_LOOP_PLAIN = "(function () { for (var i = 0; i < 2000; i++) new Plain(i, 1); return 0; })";
 const char* const CALLBACK_FN = "(function (n) { return n + 1; })";
@@ -144,6 +149,9 @@ struct Bare {
         duk_push_c_function(d, BareAdd, 2);
         duk_put_prop_string(d, -2, "Add");
         duk_put_global_string(d, "bareObj");
+        // The same function on its own, for a call without a property lookup.
+        duk_push_c_function(d, BareAdd, 2);
+        duk_put_global_string(d, "bareAdd");
         // A constructor whose instances inherit a bare finalizer.
         duk_push_c_function(d, BarePlain, 2);
         duk_push_object(d);
@@ -152,6 +160,7 @@ struct Bare {
         duk_put_prop_string(d, -2, "prototype");
         duk_put_global_string(d, "Plain");
         Compile(CALL_LOOP, "callLoop");
+        Compile(DIRECT_LOOP, "directLoop");
         Compile(NEW_LOOP_PLAIN, "newLoop");
         Compile(CALLBACK_FN, "callbackFn");
     }
@@ -178,38 +187,35 @@ struct Bare {
     }
 };
 
-struct Figures {
-    double ours = 0, base = 0;
-};
-std::map<std::string, Figures> summary;
-
 double Ns(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
 
-void Report(benchmark::State& state, const char* name, double oursNs, double baseNs, double calls)
+void Report(benchmark::State& state, double oursNs, double baseNs, double calls)
 {
-    double o = oursNs / calls, b = baseNs / calls;
-    state.counters["ours_ns"] = o;
-    state.counters["baseline_ns"] = b;
-    state.counters["ratio"] = o / b;
-    summary[name] = Figures{o, b};
+    state.counters["ours_ns"] = oursNs / calls;
+    state.counters["baseline_ns"] = baseNs / calls;
+    state.counters["ratio"] = oursNs / baseNs;
 }
 
 void BM_BoundMethodCall(benchmark::State& state)
 {
     Ours ours;
     Bare bare;
-    double oursNs = 0, baseNs = 0, calls = 0;
+    double oursNs = 0, baseNs = 0, directNs = 0, calls = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         ours.RunLoop(ours.callLoop, ours.counter);
         auto t1 = Clock::now();
         bare.RunLoop("callLoop", "bareObj");
         auto t2 = Clock::now();
+        bare.RunLoop("directLoop", "bareAdd");
+        auto t3 = Clock::now();
         oursNs += Ns(t1 - t0);
         baseNs += Ns(t2 - t1);
+        directNs += Ns(t3 - t2);
         calls += CALLS;
     }
-    Report(state, "bound method call (2 numbers)", oursNs, baseNs, calls);
+    Report(state, oursNs, baseNs, calls);
+    state.counters["direct_ns"] = directNs / calls;
 }
 
 void BM_ConstructAndDrop(benchmark::State& state)
@@ -229,7 +235,7 @@ void BM_ConstructAndDrop(benchmark::State& state)
     }
     if (BindObjectsMgr::Count() > 1)
         state.SkipWithError("bound objects were not released");
-    Report(state, "construct + drop bound object", oursNs, baseNs, calls);
+    Report(state, oursNs, baseNs, calls);
 }
 
 void BM_CallbackFromHost(benchmark::State& state)
@@ -265,27 +271,31 @@ void BM_CallbackFromHost(benchmark::State& state)
     }
     benchmark::DoNotOptimize(acc);
     callback = nullptr;
-    Report(state, "callback host -> script", oursNs, baseNs, calls);
+    Report(state, oursNs, baseNs, calls);
 }
 
-BENCHMARK(BM_BoundMethodCall)->MinTime(1.0);
-BENCHMARK(BM_ConstructAndDrop)->MinTime(1.0);
-BENCHMARK(BM_CallbackFromHost)->MinTime(1.0);
+BENCHMARK(BM_BoundMethodCall)->MinTime(0.5);
+BENCHMARK(BM_ConstructAndDrop)->MinTime(0.5);
+BENCHMARK(BM_CallbackFromHost)->MinTime(0.5);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::InterleavedArgs args(argc, argv, 7);
+    benchmark::Initialize(&args.argc, args.argv);
+    bench::RepetitionReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n%-34s %12s %12s %8s %8s\n", "path", "ours ns", "bare ns", "ratio", "goal");
-    const std::map<std::string, double> goals = {{"bound method call (2 numbers)", 1.5},
-                                                 {"construct + drop bound object", 3.0},
-                                                 {"callback host -> script", 1.5}};
-    for (const auto& [name, f] : summary) {
-        double goal = goals.count(name) ? goals.at(name) : 0;
-        std::printf("%-34s %12.1f %12.1f %8.2f %8.1f\n", name.c_str(), f.ours, f.base, f.ours / f.base, goal);
-    }
+    bench::RepetitionReporter::PrintHeader("ns per call");
+    using R = bench::RepetitionReporter;
+    const auto pair = [&](const char* what, const char* name, const char* baseline, const char* goal) {
+        R::PrintFigures(what, reporter.Counter(name, "ours_ns"), reporter.Counter(name, baseline));
+        std::printf("%-36s goal %s\n", "", goal);
+    };
+    pair("bound method call (2 numbers)", "BM_BoundMethodCall", "baseline_ns", "<= 1.5 (bare method, same lookup)");
+    pair("  vs bare C function, no lookup", "BM_BoundMethodCall", "direct_ns", "(the cost of a native call alone)");
+    pair("construct + drop bound object", "BM_ConstructAndDrop", "baseline_ns", "<= 3");
+    pair("callback host -> script", "BM_CallbackFromHost", "baseline_ns", "<= 1.5");
     return 0;
 }

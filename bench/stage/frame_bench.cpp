@@ -1,5 +1,6 @@
 // A frame of 10,000 scene objects with one update component each, against the baseline: a plain
-// loop of virtual calls over the same components. Goal: at most 2x the plain loop per object.
+// loop of virtual calls over the same components, as interleaved repetitions in one process.
+// Goal: at most 2x the plain loop per object.
 #include "stage/behaviour.h"
 #include "stage/engine_log.h"
 #include "stage/player.h"
@@ -8,9 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
+
+#include "bench/paired_report.h"
 
 namespace {
 
@@ -43,42 +45,24 @@ struct Scene {
     ~Scene() { stage::Player::Reset(); }
 };
 
-double g_frameNs = 0, g_plainNs = 0;
-
-template <typename Body>
-void Measure(benchmark::State& state, double& nsPerObject, Body body)
-{
-    auto begin = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    auto end = std::chrono::steady_clock::now();
-    double ns = std::chrono::duration<double, std::nano>(end - begin).count();
-    nsPerObject = ns / (static_cast<double>(state.iterations()) * OBJECTS);
-    state.counters["ns_per_object"] = nsPerObject;
-}
-
 void BM_PlainVirtualLoop(benchmark::State& state)
 {
     Scene scene;
     auto& comps = scene.components;
-    Measure(state, g_plainNs, [&] {
+    for (auto _ : state) {
         for (stage::GameBehaviour* c : comps)
             c->Update();
         benchmark::ClobberMemory();
-    });
+    }
 }
 BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayerFrame(benchmark::State& state)
 {
     Scene scene;
-    Measure(state, g_frameNs, [&] {
+    for (auto _ : state) {
         stage::Player::Frame(0.016f);
         benchmark::ClobberMemory();
-    });
-    if (g_plainNs > 0) {
-        state.counters["baseline_ns_per_object"] = g_plainNs;
-        state.counters["ratio"] = g_frameNs / g_plainNs;
     }
 }
 BENCHMARK(BM_PlayerFrame)->Unit(benchmark::kMicrosecond);
@@ -87,16 +71,15 @@ BENCHMARK(BM_PlayerFrame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::InterleavedArgs args(argc, argv, 9);
+    benchmark::Initialize(&args.argc, args.argv);
+    if (benchmark::ReportUnrecognizedArguments(args.argc, args.argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RepetitionReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_plainNs > 0 && g_frameNs > 0) {
-        std::printf("\n%-40s %14s %14s %8s\n", "10,000 objects, one Update each", "frame ns/obj",
-                    "plain ns/obj", "ratio");
-        std::printf("%-40s %14.2f %14.2f %8.2f\n", "", g_frameNs, g_plainNs, g_frameNs / g_plainNs);
-        std::printf("(ratio = whole frame per object / plain virtual call per object; goal <= 2)\n");
-    }
+    bench::RepetitionReporter::PrintHeader("ns per object");
+    reporter.PrintPair("10,000 objects, one Update each", "BM_PlayerFrame", "BM_PlainVirtualLoop", 1.0 / OBJECTS);
+    std::printf("(ours: a whole frame; baseline: a plain loop of virtual calls over the same components; goal <= 2)\n");
     return 0;
 }

@@ -11,8 +11,11 @@
 //     fetched one after another with blocking curl_easy_perform. Goal: at most 1.0 times.
 //   - PackerUnchanged: an incremental packer run over unchanged content (64 files) against a
 //     full run from an empty output folder. Goal: at most 0.5 times.
-// A summary table follows the benchmark output.
+// Ours and the baseline alternate inside every iteration; the benchmarks are repeated with the
+// repetitions interleaved, and a summary of the medians and ranges follows (bench/paired_report.h).
 #include <benchmark/benchmark.h>
+
+#include "bench/paired_report.h"
 #include <curl/curl.h>
 #include <png.h>
 #include <unistd.h>
@@ -324,16 +327,19 @@ BENCHMARK(BM_PackerUnchanged)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench::InterleavedArgs args(argc, argv, 5);
+    benchmark::Initialize(&args.argc, args.argv);
+    if (benchmark::ReportUnrecognizedArguments(args.argc, args.argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RepetitionReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n%-22s %14s %14s %8s %8s  %s\n", "benchmark", "ours (us)", "baseline (us)", "ratio", "goal", "");
+    bench::RepetitionReporter::PrintHeader("us per operation");
     for (const auto& [name, f] : Figures()) {
-        const double ratio = f.ours / f.baseline;
-        std::printf("%-22s %14.1f %14.1f %8.3f %8.2f  %s\n", name.c_str(), f.ours, f.baseline, ratio, f.goal,
-                    ratio <= f.goal ? "met" : "MISSED");
+        const std::string run = "BM_" + name;
+        const double ratio = bench::RepetitionReporter::PrintFigures(name.c_str(), reporter.Counter(run, "ours_us"),
+                                                                     reporter.Counter(run, "baseline_us"));
+        std::printf("%-36s goal %.2f: %s\n", "", f.goal, ratio <= f.goal ? "met" : "MISSED");
     }
     return 0;
 }

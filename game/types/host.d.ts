@@ -7,15 +7,15 @@ declare namespace Stage {
         GetInstanceID(): number;
         ToString(): string;
         readonly isDestroyed: boolean;
-        static Destroy(arg0: Stage.BaseObject | null): void;
-        static Destroy(arg0: Stage.BaseObject | null, arg1: number): void;
-        static DestroyImmediate(arg0: Stage.BaseObject | null): void;
-        static DontDestroyOnLoad(arg0: Stage.Scenode | null): void;
-        static Instantiate(arg0: Stage.Scenode | null): Stage.Scenode;
-        static Instantiate(arg0: Stage.Scenode | null, arg1: Stage.Transform | null): Stage.Scenode;
-        static op_Equality(arg0: Stage.BaseObject | null, arg1: Stage.BaseObject | null): boolean;
-        static op_Inequality(arg0: Stage.BaseObject | null, arg1: Stage.BaseObject | null): boolean;
-        static op_Implicit(arg0: Stage.BaseObject | null): boolean;
+        static Destroy(obj: Stage.BaseObject | null): void;
+        static Destroy(obj: Stage.BaseObject | null, delay: number): void;
+        static DestroyImmediate(obj: Stage.BaseObject | null): void;
+        static DontDestroyOnLoad(obj: Stage.Scenode | null): void;
+        static Instantiate(original: Stage.Scenode | null): Stage.Scenode;
+        static Instantiate(original: Stage.Scenode | null, parent: Stage.Transform | null): Stage.Scenode;
+        static op_Equality(a: Stage.BaseObject | null, b: Stage.BaseObject | null): boolean;
+        static op_Inequality(a: Stage.BaseObject | null, b: Stage.BaseObject | null): boolean;
+        static op_Implicit(a: Stage.BaseObject | null): boolean;
         static GetType(): Stage.Type;
     }
 }
@@ -25,24 +25,26 @@ declare namespace Stage {
         readonly Name: string;
         readonly FullName: string;
         readonly BaseType: Stage.Type;
-        IsAssignableFrom(arg0: Stage.Type | null): boolean;
-        IsSubclassOf(arg0: Stage.Type | null): boolean;
+        IsAssignableFrom(other: Stage.Type | null): boolean;
+        IsSubclassOf(other: Stage.Type | null): boolean;
         ToString(): string;
-        static GetType(arg0: string | null): Stage.Type;
+        static GetType(name: string | null): Stage.Type;
     }
 }
 declare namespace Stage {
     class Component extends BaseObject {
         constructor();
+        /** The scene object this component is attached to. */
         readonly scenode: Stage.Scenode;
+        /** The owner's transform. */
         readonly transform: Stage.Transform;
         readonly name: string;
-        GetComponent(arg0: Stage.Type | null): Stage.Component;
-        GetComponent(arg0: string | null): Stage.Component;
-        GetComponents(arg0: Stage.Type | null): Stage.Component[];
-        GetComponentInChildren(arg0: Stage.Type | null): Stage.Component;
-        GetComponentInChildren(arg0: Stage.Type | null, arg1: boolean): Stage.Component;
-        CompareTag(arg0: string | null): boolean;
+        GetComponent(type: Stage.Type | null): Stage.Component;
+        GetComponent(typeName: string | null): Stage.Component;
+        GetComponents(type: Stage.Type | null): Stage.Component[];
+        GetComponentInChildren(type: Stage.Type | null): Stage.Component;
+        GetComponentInChildren(type: Stage.Type | null, includeInactive: boolean): Stage.Component;
+        CompareTag(tag: string | null): boolean;
         static GetType(): Stage.Type;
     }
 }
@@ -50,6 +52,7 @@ declare namespace Stage {
     class Behaviour extends Component {
         protected constructor();
         enabled: boolean;
+        /** Enabled and on an object active in the hierarchy. */
         readonly isActiveAndEnabled: boolean;
         static GetType(): Stage.Type;
     }
@@ -57,12 +60,12 @@ declare namespace Stage {
 declare namespace Stage {
     class GameBehaviour extends Behaviour {
         protected constructor();
-        Invoke(arg0: string | null, arg1: number): boolean;
-        InvokeRepeating(arg0: string | null, arg1: number, arg2: number): boolean;
+        Invoke(name: string | null, delay: number): boolean;
+        InvokeRepeating(name: string | null, delay: number, rate: number): boolean;
         CancelInvoke(): void;
-        CancelInvoke(arg0: string | null): void;
+        CancelInvoke(name: string | null): void;
         IsInvoking(): boolean;
-        IsInvoking(arg0: string | null): boolean;
+        IsInvoking(name: string | null): boolean;
         StopAllCoroutines(): void;
         static GetType(): Stage.Type;
     }
@@ -166,30 +169,36 @@ declare namespace Stage {
 declare namespace Stage {
     class Scenode extends BaseObject {
         constructor();
-        constructor(arg0: string | null);
+        constructor(name: string | null);
+        /** The object's name. */
         name: string;
+        /** The object's own flag. */
         readonly activeSelf: boolean;
         readonly activeInHierarchy: boolean;
         layer: number;
+        /** The tag, "Untagged" unless set. */
         tag: string;
+        /** Always set (a `UIRect` for UI objects). */
         readonly transform: Stage.Transform;
-        readonly parent: Stage.Scenode;
+        /** The parent object, or none for a root. */
+        readonly parent: Stage.Scenode | null;
         readonly componentCount: number;
-        SetActive(arg0: boolean): void;
-        CompareTag(arg0: string | null): boolean;
-        FindChild(arg0: string | null): Stage.Scenode;
-        AddComponent(arg0: Stage.Type | null): Stage.Component;
-        GetComponent(arg0: Stage.Type | null): Stage.Component;
-        GetComponent(arg0: string | null): Stage.Component;
-        GetComponents(arg0: Stage.Type | null): Stage.Component[];
-        GetComponentInChildren(arg0: Stage.Type | null): Stage.Component;
-        GetComponentInChildren(arg0: Stage.Type | null, arg1: boolean): Stage.Component;
-        GetComponentsInChildren(arg0: Stage.Type | null): Stage.Component[];
-        GetComponentsInChildren(arg0: Stage.Type | null, arg1: boolean): Stage.Component[];
-        SendMessage(arg0: string | null): boolean;
-        SendMessage(arg0: string | null, arg1: string | null): boolean;
-        static Find(arg0: string | null): Stage.Scenode;
-        static FindWithTag(arg0: string | null): Stage.Scenode;
+        SetActive(active: boolean): void;
+        CompareTag(tag: string | null): boolean;
+        FindChild(path: string | null): Stage.Scenode;
+        AddComponent(type: Stage.Type | null): Stage.Component;
+        GetComponent(type: Stage.Type | null): Stage.Component;
+        GetComponent(typeName: string | null): Stage.Component;
+        GetComponents(type: Stage.Type | null): Stage.Component[];
+        GetComponentInChildren(type: Stage.Type | null): Stage.Component;
+        GetComponentInChildren(type: Stage.Type | null, includeInactive: boolean): Stage.Component;
+        GetComponentsInChildren(type: Stage.Type | null): Stage.Component[];
+        GetComponentsInChildren(type: Stage.Type | null, includeInactive: boolean): Stage.Component[];
+        SendMessage(name: string | null): boolean;
+        SendMessage(name: string | null, argument: string | null): boolean;
+        static Find(nameOrPath: string | null): Stage.Scenode;
+        static FindWithTag(tag: string | null): Stage.Scenode;
+        /** The current roots, in scene order (surviving objects included). */
         static RootObjects(): Stage.Scenode[];
         static GetType(): Stage.Type;
     }
@@ -197,41 +206,53 @@ declare namespace Stage {
 declare namespace Stage {
     class Transform extends Component {
         protected constructor();
+        /** Position relative to the parent. */
         localPosition: Stage.Vector3;
         localRotation: Stage.Quaternion;
         localScale: Stage.Vector3;
         localEulerAngles: Stage.Vector3;
+        /** Position in world space. */
         position: Stage.Vector3;
         rotation: Stage.Quaternion;
         eulerAngles: Stage.Vector3;
+        /** The world scale, as the product of the local scales (exact without rotated skew). */
         readonly lossyScale: Stage.Vector3;
+        /** World directions of the local axes. */
         readonly right: Stage.Vector3;
         readonly up: Stage.Vector3;
         readonly forward: Stage.Vector3;
-        parent: Stage.Transform;
+        /** The parent transform, or none for a root (setting keeps the local placement). */
+        parent: Stage.Transform | null;
+        /** The topmost ancestor (this one for a root). */
         readonly root: Stage.Transform;
         readonly childCount: number;
-        TransformPoint(arg0: Stage.Vector3): Stage.Vector3;
-        InverseTransformPoint(arg0: Stage.Vector3): Stage.Vector3;
-        TransformDirection(arg0: Stage.Vector3): Stage.Vector3;
-        InverseTransformDirection(arg0: Stage.Vector3): Stage.Vector3;
-        TransformVector(arg0: Stage.Vector3): Stage.Vector3;
-        InverseTransformVector(arg0: Stage.Vector3): Stage.Vector3;
-        Translate(arg0: Stage.Vector3): void;
-        Translate(arg0: Stage.Vector3, arg1: boolean): void;
-        Rotate(arg0: Stage.Vector3): void;
-        Rotate(arg0: Stage.Vector3, arg1: boolean): void;
-        LookAt(arg0: Stage.Vector3): void;
-        LookAt(arg0: Stage.Vector3, arg1: Stage.Vector3): void;
-        SetParent(arg0: Stage.Transform | null): boolean;
-        SetParent(arg0: Stage.Transform | null, arg1: boolean): boolean;
-        GetChild(arg0: number): Stage.Transform;
+        /** Local point to world point, and back. */
+        TransformPoint(point: Stage.Vector3): Stage.Vector3;
+        InverseTransformPoint(point: Stage.Vector3): Stage.Vector3;
+        /** Directions: rotation only. */
+        TransformDirection(direction: Stage.Vector3): Stage.Vector3;
+        InverseTransformDirection(direction: Stage.Vector3): Stage.Vector3;
+        TransformVector(vector: Stage.Vector3): Stage.Vector3;
+        InverseTransformVector(vector: Stage.Vector3): Stage.Vector3;
+        /** Moves by `offset`, in world axes (`worldSpace`) or in this object's own axes. */
+        Translate(offset: Stage.Vector3): void;
+        Translate(offset: Stage.Vector3, worldSpace: boolean): void;
+        /** Rotates by Euler degrees, about the object's own axes or the world axes. */
+        Rotate(euler: Stage.Vector3): void;
+        Rotate(eulerDegrees: Stage.Vector3, worldSpace: boolean): void;
+        /** Turns so that forward points at `target` (world point). */
+        LookAt(target: Stage.Vector3): void;
+        LookAt(target: Stage.Vector3, worldUp: Stage.Vector3): void;
+        /** Moves this object under `parent` (nullptr: a scene root), appended as the last child. */
+        SetParent(p: Stage.Transform | null): boolean;
+        SetParent(parent: Stage.Transform | null, worldPositionStays: boolean): boolean;
+        GetChild(i: number): Stage.Transform;
         GetSiblingIndex(): number;
-        SetSiblingIndex(arg0: number): void;
+        SetSiblingIndex(i: number): void;
         SetAsFirstSibling(): void;
         SetAsLastSibling(): void;
-        Find(arg0: string | null): Stage.Transform;
-        IsChildOf(arg0: Stage.Transform | null): boolean;
+        Find(path: string | null): Stage.Transform;
+        IsChildOf(ancestor: Stage.Transform | null): boolean;
         DetachChildren(): void;
         static GetType(): Stage.Type;
     }
@@ -275,8 +296,9 @@ declare namespace Stage {
         anchoredPosition3D: Stage.Vector3;
         offsetMin: Stage.Vector2;
         offsetMax: Stage.Vector2;
+        /** This rectangle in its own local space (the pivot at the origin). */
         readonly rect: Stage.Rect;
-        SetSizeWithCurrentAnchors(arg0: number, arg1: number): void;
+        SetSizeWithCurrentAnchors(axis: number, size: number): void;
         GetWorldCorners(): Stage.Vector3[];
         GetLocalCorners(): Stage.Vector3[];
         static GetType(): Stage.Type;
@@ -316,26 +338,36 @@ declare namespace Stage {
 declare namespace Stage {
     class Application {
         constructor();
+        /** The platform the host runs on (LinuxDesktop here; tests may set another). */
         static readonly platform: Stage.RuntimePlatform;
+        /** True for Android and iOS. */
         static readonly isMobilePlatform: boolean;
+        /** The application's version text ("1.0.0" unless set). */
         static readonly version: string;
+        /** The writable data folder. */
         static readonly persistentDataPath: string;
+        /** The folder of files shipped inside the package. */
         static readonly streamingAssetsPath: string;
+        /** True while the player runs (false after Player::Shutdown). */
         static readonly isPlaying: boolean;
+        /** Frames per second the player aims at. */
         static targetFrameRate: number;
         static runInBackground: boolean;
+        /** Asks the host to quit. */
         static Quit(): void;
-        static OpenURL(arg0: string | null): void;
+        static OpenURL(url: string | null): void;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Stage {
     class Screen {
         constructor();
+        /** Pixels (1280 x 720 unless set). */
         static readonly width: number;
         static readonly height: number;
+        /** Dots per inch (96 unless set; 0 when unknown). */
         static readonly dpi: number;
-        static SetResolution(arg0: number, arg1: number): void;
+        static SetResolution(width: number, height: number): void;
         static GetType(): Stage.Type;
     }
 }
@@ -349,9 +381,12 @@ declare namespace Stage {
         static readonly fixedTime: number;
         static fixedDeltaTime: number;
         static maximumDeltaTime: number;
+        /** 1 is normal speed, 0 stops game time (and fixed steps). */
         static timeScale: number;
         static readonly frameCount: number;
+        /** True while the player runs FixedUpdate. */
         static readonly inFixedTimeStep: boolean;
+        /** Real seconds since the player started (or was reset), from its clock. */
         static readonly realtimeSinceStartup: number;
         static GetType(): Stage.Type;
     }
@@ -369,8 +404,8 @@ declare namespace Stage {
 declare namespace Stage {
     class SceneManager {
         constructor();
-        static LoadScene(arg0: string | null): boolean;
-        static HasScene(arg0: string | null): boolean;
+        static LoadScene(name: string | null): boolean;
+        static HasScene(name: string | null): boolean;
         static GetActiveSceneName(): string;
         static GetType(): Stage.Type;
     }
@@ -378,8 +413,8 @@ declare namespace Stage {
 declare namespace Stage {
     class Color {
         constructor();
-        constructor(arg0: number, arg1: number, arg2: number);
-        constructor(arg0: number, arg1: number, arg2: number, arg3: number);
+        constructor(r: number, g: number, b: number);
+        constructor(r: number, g: number, b: number, a: number);
         r: number;
         g: number;
         b: number;
@@ -396,39 +431,40 @@ declare namespace Stage {
         static readonly clear: Stage.Color;
         readonly grayscale: number;
         readonly maxColorComponent: number;
-        static Lerp(arg0: Stage.Color, arg1: Stage.Color, arg2: number): Stage.Color;
-        static op_Addition(arg0: Stage.Color, arg1: Stage.Color): Stage.Color;
-        static op_Subtraction(arg0: Stage.Color, arg1: Stage.Color): Stage.Color;
-        static op_Multiply(arg0: Stage.Color, arg1: Stage.Color): Stage.Color;
-        static op_Multiply(arg0: Stage.Color, arg1: number): Stage.Color;
-        static op_Division(arg0: Stage.Color, arg1: number): Stage.Color;
-        static op_Equality(arg0: Stage.Color, arg1: Stage.Color): boolean;
-        static op_Inequality(arg0: Stage.Color, arg1: Stage.Color): boolean;
-        static op_Implicit(arg0: Stage.Color32): Stage.Color;
+        static Lerp(x: Stage.Color, y: Stage.Color, t: number): Stage.Color;
+        static op_Addition(x: Stage.Color, y: Stage.Color): Stage.Color;
+        static op_Subtraction(x: Stage.Color, y: Stage.Color): Stage.Color;
+        static op_Multiply(x: Stage.Color, y: Stage.Color): Stage.Color;
+        static op_Multiply(x: Stage.Color, s: number): Stage.Color;
+        static op_Division(x: Stage.Color, s: number): Stage.Color;
+        static op_Equality(x: Stage.Color, y: Stage.Color): boolean;
+        static op_Inequality(x: Stage.Color, y: Stage.Color): boolean;
+        static op_Implicit(c: Stage.Color32): Stage.Color;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Stage {
     class Color32 {
         constructor();
-        constructor(arg0: number, arg1: number, arg2: number, arg3: number);
+        constructor(r: number, g: number, b: number, a: number);
         r: number;
         g: number;
         b: number;
         a: number;
-        static Lerp(arg0: Stage.Color32, arg1: Stage.Color32, arg2: number): Stage.Color32;
-        static op_Implicit(arg0: Stage.Color): Stage.Color32;
+        static Lerp(x: Stage.Color32, y: Stage.Color32, t: number): Stage.Color32;
+        static op_Implicit(c: Stage.Color): Stage.Color32;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Stage {
     class Vector2 {
         constructor();
-        constructor(arg0: number, arg1: number);
+        constructor(x: number, y: number);
         x: number;
         y: number;
         readonly magnitude: number;
         readonly sqrMagnitude: number;
+        /** This vector with length 1, or zero when it is too short to normalise. */
         readonly normalized: Stage.Vector2;
         static readonly zero: Stage.Vector2;
         static readonly one: Stage.Vector2;
@@ -437,40 +473,42 @@ declare namespace Stage {
         static readonly left: Stage.Vector2;
         static readonly right: Stage.Vector2;
         Normalize(): void;
-        Set(arg0: number, arg1: number): void;
-        get_Item(arg0: number): number;
-        set_Item(arg0: number, arg1: number): void;
+        Set(x: number, y: number): void;
+        get_Item(i: number): number;
+        set_Item(i: number, value: number): void;
         ToString(): string;
-        Equals(arg0: any): boolean;
-        static Dot(arg0: Stage.Vector2, arg1: Stage.Vector2): number;
-        static Scale(arg0: Stage.Vector2, arg1: Stage.Vector2): Stage.Vector2;
-        static Distance(arg0: Stage.Vector2, arg1: Stage.Vector2): number;
-        static Lerp(arg0: Stage.Vector2, arg1: Stage.Vector2, arg2: number): Stage.Vector2;
-        static LerpUnclamped(arg0: Stage.Vector2, arg1: Stage.Vector2, arg2: number): Stage.Vector2;
-        static Min(arg0: Stage.Vector2, arg1: Stage.Vector2): Stage.Vector2;
-        static Max(arg0: Stage.Vector2, arg1: Stage.Vector2): Stage.Vector2;
-        static MoveTowards(arg0: Stage.Vector2, arg1: Stage.Vector2, arg2: number): Stage.Vector2;
-        static ClampMagnitude(arg0: Stage.Vector2, arg1: number): Stage.Vector2;
-        static Angle(arg0: Stage.Vector2, arg1: Stage.Vector2): number;
-        static SignedAngle(arg0: Stage.Vector2, arg1: Stage.Vector2): number;
-        static op_Addition(arg0: Stage.Vector2, arg1: Stage.Vector2): Stage.Vector2;
-        static op_Subtraction(arg0: Stage.Vector2, arg1: Stage.Vector2): Stage.Vector2;
-        static op_UnaryNegation(arg0: Stage.Vector2): Stage.Vector2;
-        static op_Multiply(arg0: Stage.Vector2, arg1: number): Stage.Vector2;
-        static op_Multiply(arg0: number, arg1: Stage.Vector2): Stage.Vector2;
-        static op_Division(arg0: Stage.Vector2, arg1: number): Stage.Vector2;
-        static op_Equality(arg0: Stage.Vector2, arg1: Stage.Vector2): boolean;
-        static op_Inequality(arg0: Stage.Vector2, arg1: Stage.Vector2): boolean;
-        static op_Implicit(arg0: Stage.Vector3): Stage.Vector2;
-        static op_Implicit(arg0: Stage.Vector2): Stage.Vector3;
+        Equals(other: any): boolean;
+        static Dot(a: Stage.Vector2, b: Stage.Vector2): number;
+        static Scale(a: Stage.Vector2, b: Stage.Vector2): Stage.Vector2;
+        static Distance(a: Stage.Vector2, b: Stage.Vector2): number;
+        static Lerp(a: Stage.Vector2, b: Stage.Vector2, t: number): Stage.Vector2;
+        static LerpUnclamped(a: Stage.Vector2, b: Stage.Vector2, t: number): Stage.Vector2;
+        static Min(a: Stage.Vector2, b: Stage.Vector2): Stage.Vector2;
+        static Max(a: Stage.Vector2, b: Stage.Vector2): Stage.Vector2;
+        static MoveTowards(current: Stage.Vector2, target: Stage.Vector2, maxDistance: number): Stage.Vector2;
+        static ClampMagnitude(v: Stage.Vector2, maxLength: number): Stage.Vector2;
+        /** Unsigned angle in degrees between two directions. */
+        static Angle(from: Stage.Vector2, to: Stage.Vector2): number;
+        /** Signed angle in degrees, positive counter-clockwise. */
+        static SignedAngle(from: Stage.Vector2, to: Stage.Vector2): number;
+        static op_Addition(a: Stage.Vector2, b: Stage.Vector2): Stage.Vector2;
+        static op_Subtraction(a: Stage.Vector2, b: Stage.Vector2): Stage.Vector2;
+        static op_UnaryNegation(a: Stage.Vector2): Stage.Vector2;
+        static op_Multiply(a: Stage.Vector2, s: number): Stage.Vector2;
+        static op_Multiply(s: number, a: Stage.Vector2): Stage.Vector2;
+        static op_Division(a: Stage.Vector2, s: number): Stage.Vector2;
+        static op_Equality(a: Stage.Vector2, b: Stage.Vector2): boolean;
+        static op_Inequality(a: Stage.Vector2, b: Stage.Vector2): boolean;
+        static op_Implicit(v: Stage.Vector3): Stage.Vector2;
+        static op_Implicit(v: Stage.Vector2): Stage.Vector3;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Stage {
     class Vector3 {
         constructor();
-        constructor(arg0: number, arg1: number);
-        constructor(arg0: number, arg1: number, arg2: number);
+        constructor(x: number, y: number);
+        constructor(x: number, y: number, z: number);
         x: number;
         y: number;
         z: number;
@@ -486,40 +524,41 @@ declare namespace Stage {
         static readonly forward: Stage.Vector3;
         static readonly back: Stage.Vector3;
         Normalize(): void;
-        Set(arg0: number, arg1: number, arg2: number): void;
+        Set(x: number, y: number, z: number): void;
         ToString(): string;
-        static Dot(arg0: Stage.Vector3, arg1: Stage.Vector3): number;
-        static Cross(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Vector3;
-        static Scale(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Vector3;
-        static Distance(arg0: Stage.Vector3, arg1: Stage.Vector3): number;
-        static Lerp(arg0: Stage.Vector3, arg1: Stage.Vector3, arg2: number): Stage.Vector3;
-        static LerpUnclamped(arg0: Stage.Vector3, arg1: Stage.Vector3, arg2: number): Stage.Vector3;
-        static Min(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Vector3;
-        static Max(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Vector3;
-        static MoveTowards(arg0: Stage.Vector3, arg1: Stage.Vector3, arg2: number): Stage.Vector3;
-        static ClampMagnitude(arg0: Stage.Vector3, arg1: number): Stage.Vector3;
-        static Project(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Vector3;
-        static ProjectOnPlane(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Vector3;
-        static Reflect(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Vector3;
-        static Angle(arg0: Stage.Vector3, arg1: Stage.Vector3): number;
-        static SignedAngle(arg0: Stage.Vector3, arg1: Stage.Vector3, arg2: Stage.Vector3): number;
-        static op_Addition(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Vector3;
-        static op_Subtraction(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Vector3;
-        static op_UnaryNegation(arg0: Stage.Vector3): Stage.Vector3;
-        static op_Multiply(arg0: Stage.Vector3, arg1: number): Stage.Vector3;
-        static op_Multiply(arg0: number, arg1: Stage.Vector3): Stage.Vector3;
-        static op_Division(arg0: Stage.Vector3, arg1: number): Stage.Vector3;
-        static op_Equality(arg0: Stage.Vector3, arg1: Stage.Vector3): boolean;
-        static op_Inequality(arg0: Stage.Vector3, arg1: Stage.Vector3): boolean;
-        static op_Implicit(arg0: Stage.Vector2): Stage.Vector3;
-        static op_Implicit(arg0: Stage.Vector3): Stage.Vector2;
+        static Dot(a: Stage.Vector3, b: Stage.Vector3): number;
+        static Cross(a: Stage.Vector3, b: Stage.Vector3): Stage.Vector3;
+        static Scale(a: Stage.Vector3, b: Stage.Vector3): Stage.Vector3;
+        static Distance(a: Stage.Vector3, b: Stage.Vector3): number;
+        static Lerp(a: Stage.Vector3, b: Stage.Vector3, t: number): Stage.Vector3;
+        static LerpUnclamped(a: Stage.Vector3, b: Stage.Vector3, t: number): Stage.Vector3;
+        static Min(a: Stage.Vector3, b: Stage.Vector3): Stage.Vector3;
+        static Max(a: Stage.Vector3, b: Stage.Vector3): Stage.Vector3;
+        static MoveTowards(current: Stage.Vector3, target: Stage.Vector3, maxDistance: number): Stage.Vector3;
+        static ClampMagnitude(v: Stage.Vector3, maxLength: number): Stage.Vector3;
+        static Project(v: Stage.Vector3, onNormal: Stage.Vector3): Stage.Vector3;
+        static ProjectOnPlane(v: Stage.Vector3, planeNormal: Stage.Vector3): Stage.Vector3;
+        static Reflect(direction: Stage.Vector3, normal: Stage.Vector3): Stage.Vector3;
+        static Angle(from: Stage.Vector3, to: Stage.Vector3): number;
+        /** Angle in degrees from `from` to `to`, signed by the rotation's sense about `axis`. */
+        static SignedAngle(from: Stage.Vector3, to: Stage.Vector3, axis: Stage.Vector3): number;
+        static op_Addition(a: Stage.Vector3, b: Stage.Vector3): Stage.Vector3;
+        static op_Subtraction(a: Stage.Vector3, b: Stage.Vector3): Stage.Vector3;
+        static op_UnaryNegation(a: Stage.Vector3): Stage.Vector3;
+        static op_Multiply(a: Stage.Vector3, s: number): Stage.Vector3;
+        static op_Multiply(s: number, a: Stage.Vector3): Stage.Vector3;
+        static op_Division(a: Stage.Vector3, s: number): Stage.Vector3;
+        static op_Equality(a: Stage.Vector3, b: Stage.Vector3): boolean;
+        static op_Inequality(a: Stage.Vector3, b: Stage.Vector3): boolean;
+        static op_Implicit(v: Stage.Vector2): Stage.Vector3;
+        static op_Implicit(v: Stage.Vector3): Stage.Vector2;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Stage {
     class Vector4 {
         constructor();
-        constructor(arg0: number, arg1: number, arg2: number, arg3: number);
+        constructor(x: number, y: number, z: number, w: number);
         x: number;
         y: number;
         z: number;
@@ -530,83 +569,91 @@ declare namespace Stage {
         static readonly zero: Stage.Vector4;
         static readonly one: Stage.Vector4;
         Normalize(): void;
-        Set(arg0: number, arg1: number, arg2: number, arg3: number): void;
-        static Dot(arg0: Stage.Vector4, arg1: Stage.Vector4): number;
-        static Distance(arg0: Stage.Vector4, arg1: Stage.Vector4): number;
-        static Lerp(arg0: Stage.Vector4, arg1: Stage.Vector4, arg2: number): Stage.Vector4;
-        static Scale(arg0: Stage.Vector4, arg1: Stage.Vector4): Stage.Vector4;
-        static op_Addition(arg0: Stage.Vector4, arg1: Stage.Vector4): Stage.Vector4;
-        static op_Subtraction(arg0: Stage.Vector4, arg1: Stage.Vector4): Stage.Vector4;
-        static op_UnaryNegation(arg0: Stage.Vector4): Stage.Vector4;
-        static op_Multiply(arg0: Stage.Vector4, arg1: number): Stage.Vector4;
-        static op_Multiply(arg0: number, arg1: Stage.Vector4): Stage.Vector4;
-        static op_Division(arg0: Stage.Vector4, arg1: number): Stage.Vector4;
-        static op_Equality(arg0: Stage.Vector4, arg1: Stage.Vector4): boolean;
-        static op_Inequality(arg0: Stage.Vector4, arg1: Stage.Vector4): boolean;
-        static op_Implicit(arg0: Stage.Vector3): Stage.Vector4;
-        static op_Implicit(arg0: Stage.Vector4): Stage.Vector3;
+        Set(x: number, y: number, z: number, w: number): void;
+        static Dot(a: Stage.Vector4, b: Stage.Vector4): number;
+        static Distance(a: Stage.Vector4, b: Stage.Vector4): number;
+        static Lerp(a: Stage.Vector4, b: Stage.Vector4, t: number): Stage.Vector4;
+        static Scale(a: Stage.Vector4, b: Stage.Vector4): Stage.Vector4;
+        static op_Addition(a: Stage.Vector4, b: Stage.Vector4): Stage.Vector4;
+        static op_Subtraction(a: Stage.Vector4, b: Stage.Vector4): Stage.Vector4;
+        static op_UnaryNegation(a: Stage.Vector4): Stage.Vector4;
+        static op_Multiply(a: Stage.Vector4, s: number): Stage.Vector4;
+        static op_Multiply(s: number, a: Stage.Vector4): Stage.Vector4;
+        static op_Division(a: Stage.Vector4, s: number): Stage.Vector4;
+        static op_Equality(a: Stage.Vector4, b: Stage.Vector4): boolean;
+        static op_Inequality(a: Stage.Vector4, b: Stage.Vector4): boolean;
+        static op_Implicit(v: Stage.Vector3): Stage.Vector4;
+        static op_Implicit(v: Stage.Vector4): Stage.Vector3;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Stage {
     class Bounds {
         constructor();
-        constructor(arg0: Stage.Vector3, arg1: Stage.Vector3);
+        constructor(center: Stage.Vector3, size: Stage.Vector3);
         center: Stage.Vector3;
         extents: Stage.Vector3;
         readonly size: Stage.Vector3;
         readonly min: Stage.Vector3;
         readonly max: Stage.Vector3;
-        SetMinMax(arg0: Stage.Vector3, arg1: Stage.Vector3): void;
-        Encapsulate(arg0: Stage.Vector3): void;
-        Encapsulate(arg0: Stage.Bounds): void;
-        Expand(arg0: number): void;
-        Contains(arg0: Stage.Vector3): boolean;
-        Intersects(arg0: Stage.Bounds): boolean;
-        ClosestPoint(arg0: Stage.Vector3): Stage.Vector3;
-        SqrDistance(arg0: Stage.Vector3): number;
-        static op_Equality(arg0: Stage.Bounds, arg1: Stage.Bounds): boolean;
-        static op_Inequality(arg0: Stage.Bounds, arg1: Stage.Bounds): boolean;
+        SetMinMax(mn: Stage.Vector3, mx: Stage.Vector3): void;
+        Encapsulate(p: Stage.Vector3): void;
+        Encapsulate(p: Stage.Bounds): void;
+        Expand(amount: number): void;
+        /** Faces inclusive. */
+        Contains(p: Stage.Vector3): boolean;
+        Intersects(b: Stage.Bounds): boolean;
+        ClosestPoint(p: Stage.Vector3): Stage.Vector3;
+        SqrDistance(p: Stage.Vector3): number;
+        static op_Equality(a: Stage.Bounds, b: Stage.Bounds): boolean;
+        static op_Inequality(a: Stage.Bounds, b: Stage.Bounds): boolean;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Stage {
     class Quaternion {
         constructor();
-        constructor(arg0: number, arg1: number, arg2: number, arg3: number);
+        constructor(x: number, y: number, z: number, w: number);
         x: number;
         y: number;
         z: number;
         w: number;
         static readonly identity: Stage.Quaternion;
         readonly normalized: Stage.Quaternion;
+        /** Euler angles in degrees, each in [0, 360), such that Euler(eulerAngles()) is this rotation. */
         readonly eulerAngles: Stage.Vector3;
         Normalize(): void;
-        Set(arg0: number, arg1: number, arg2: number, arg3: number): void;
-        static Dot(arg0: Stage.Quaternion, arg1: Stage.Quaternion): number;
-        static Inverse(arg0: Stage.Quaternion): Stage.Quaternion;
-        static AngleAxis(arg0: number, arg1: Stage.Vector3): Stage.Quaternion;
-        static Euler(arg0: number, arg1: number, arg2: number): Stage.Quaternion;
-        static Euler(arg0: Stage.Vector3): Stage.Quaternion;
-        static LookRotation(arg0: Stage.Vector3): Stage.Quaternion;
-        static LookRotation(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Quaternion;
-        static FromToRotation(arg0: Stage.Vector3, arg1: Stage.Vector3): Stage.Quaternion;
-        static Angle(arg0: Stage.Quaternion, arg1: Stage.Quaternion): number;
-        static Slerp(arg0: Stage.Quaternion, arg1: Stage.Quaternion, arg2: number): Stage.Quaternion;
-        static SlerpUnclamped(arg0: Stage.Quaternion, arg1: Stage.Quaternion, arg2: number): Stage.Quaternion;
-        static Lerp(arg0: Stage.Quaternion, arg1: Stage.Quaternion, arg2: number): Stage.Quaternion;
-        static RotateTowards(arg0: Stage.Quaternion, arg1: Stage.Quaternion, arg2: number): Stage.Quaternion;
-        static op_Multiply(arg0: Stage.Quaternion, arg1: Stage.Quaternion): Stage.Quaternion;
-        static op_Multiply(arg0: Stage.Quaternion, arg1: Stage.Vector3): Stage.Vector3;
-        static op_Equality(arg0: Stage.Quaternion, arg1: Stage.Quaternion): boolean;
-        static op_Inequality(arg0: Stage.Quaternion, arg1: Stage.Quaternion): boolean;
+        Set(x: number, y: number, z: number, w: number): void;
+        static Dot(a: Stage.Quaternion, b: Stage.Quaternion): number;
+        /** The inverse rotation (the conjugate, for unit quaternions). */
+        static Inverse(q: Stage.Quaternion): Stage.Quaternion;
+        /** Rotation of `degrees` about `axis`. */
+        static AngleAxis(degrees: number, axis: Stage.Vector3): Stage.Quaternion;
+        /** Rotation by Euler angles in degrees. */
+        static Euler(xDeg: number, yDeg: number, zDeg: number): Stage.Quaternion;
+        static Euler(degrees: Stage.Vector3): Stage.Quaternion;
+        /** Rotation that turns +Z to `forward` with +Y as close to `up` as possible. */
+        static LookRotation(forward: Stage.Vector3): Stage.Quaternion;
+        static LookRotation(forward: Stage.Vector3, up: Stage.Vector3): Stage.Quaternion;
+        /** Rotation from one direction to another along the shortest arc. */
+        static FromToRotation(from: Stage.Vector3, to: Stage.Vector3): Stage.Quaternion;
+        /** Unsigned angle in degrees between two rotations. */
+        static Angle(a: Stage.Quaternion, b: Stage.Quaternion): number;
+        static Slerp(a: Stage.Quaternion, b: Stage.Quaternion, t: number): Stage.Quaternion;
+        static SlerpUnclamped(a: Stage.Quaternion, b: Stage.Quaternion, t: number): Stage.Quaternion;
+        static Lerp(a: Stage.Quaternion, b: Stage.Quaternion, t: number): Stage.Quaternion;
+        static RotateTowards(from: Stage.Quaternion, to: Stage.Quaternion, maxDegrees: number): Stage.Quaternion;
+        static op_Multiply(a: Stage.Quaternion, b: Stage.Quaternion): Stage.Quaternion;
+        static op_Multiply(q: Stage.Quaternion, v: Stage.Vector3): Stage.Vector3;
+        static op_Equality(a: Stage.Quaternion, b: Stage.Quaternion): boolean;
+        static op_Inequality(a: Stage.Quaternion, b: Stage.Quaternion): boolean;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Stage {
     class Rect {
         constructor();
-        constructor(arg0: number, arg1: number, arg2: number, arg3: number);
+        constructor(x: number, y: number, width: number, height: number);
         x: number;
         y: number;
         width: number;
@@ -620,26 +667,28 @@ declare namespace Stage {
         readonly min: Stage.Vector2;
         readonly max: Stage.Vector2;
         readonly center: Stage.Vector2;
-        Contains(arg0: Stage.Vector2): boolean;
-        Overlaps(arg0: Stage.Rect): boolean;
-        static MinMaxRect(arg0: number, arg1: number, arg2: number, arg3: number): Stage.Rect;
-        static op_Equality(arg0: Stage.Rect, arg1: Stage.Rect): boolean;
-        static op_Inequality(arg0: Stage.Rect, arg1: Stage.Rect): boolean;
+        /** Minimum edges inclusive, maximum edges exclusive. */
+        Contains(point: Stage.Vector2): boolean;
+        Overlaps(other: Stage.Rect): boolean;
+        static MinMaxRect(xmin: number, ymin: number, xmax: number, ymax: number): Stage.Rect;
+        static op_Equality(a: Stage.Rect, b: Stage.Rect): boolean;
+        static op_Inequality(a: Stage.Rect, b: Stage.Rect): boolean;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Stage {
     class RectOffset {
         constructor();
-        constructor(arg0: number, arg1: number, arg2: number, arg3: number);
+        constructor(left: number, right: number, top: number, bottom: number);
         left: number;
         right: number;
         top: number;
         bottom: number;
         readonly horizontal: number;
         readonly vertical: number;
-        Add(arg0: Stage.Rect): Stage.Rect;
-        Remove(arg0: Stage.Rect): Stage.Rect;
+        /** The rectangle grown by the offsets (y grows downwards: top is at yMin). */
+        Add(r: Stage.Rect): Stage.Rect;
+        Remove(r: Stage.Rect): Stage.Rect;
         static GetType(): Stage.Type;
     }
 }
@@ -748,11 +797,12 @@ declare namespace Game {
 declare namespace Game {
     class UnitStateListener extends Stage.GameBehaviour {
         protected constructor();
-        SetTileMap(arg0: Game.TileMap | null): void;
-        BindVisibleChangeAction(arg0: ((arg0: boolean) => void) | null): void;
-        BindSaftyChangeAction(arg0: ((arg0: boolean) => void) | null): void;
-        BindTerrainTypeChangeAction(arg0: ((arg0: number) => void) | null): void;
-        BindCheckTeleportAction(arg0: ((arg0: number) => void) | null): void;
+        SetTileMap(map: Game.TileMap | null): void;
+        /** Each binding stores the callback and, with a grid set, reports the current tile. */
+        BindVisibleChangeAction(callback: ((visible: boolean) => void) | null): void;
+        BindSaftyChangeAction(callback: ((safe: boolean) => void) | null): void;
+        BindTerrainTypeChangeAction(callback: ((terrainType: number) => void) | null): void;
+        BindCheckTeleportAction(callback: ((teleportId: number) => void) | null): void;
         Reset(): void;
         static GetType(): Stage.Type;
     }
@@ -760,47 +810,82 @@ declare namespace Game {
 declare namespace Game {
     class ArrayHelper {
         protected constructor();
-        static GetArrayLength(arg0: any): number;
-        static GetArrayValue(arg0: any, arg1: number): any;
-        static SetArrayValue(arg0: any, arg1: number, arg2: any): void;
+        /** The length of an array; 0 for none. */
+        static GetArrayLength(array: any): number;
+        static GetArrayValue(array: any, index: number): any;
+        static SetArrayValue(array: any, index: number, value: any): void;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Game {
+    /** A binary buffer: a read area read from the front and a write area appended to. */
     class ByteArray {
-        constructor(arg0: number[] | null, arg1: number[] | null);
+        constructor(readBytes: number[] | null, writeBytes: number[] | null);
+        /** Whether this machine is little-endian. */
         readonly IsLittleEndian: boolean;
+        /** Integers are little-endian when true (default false: big-endian); floats always are. */
         useLittleEndian: boolean;
+        /** Bytes in the read area. */
         ReadLength(): number;
+        /** The read position in bytes. */
         ReadPosition(): number;
-        SetReadPosition(arg0: number): void;
+        /** Moves the read position. */
+        SetReadPosition(position: number): void;
+        /** Reads one byte as a boolean (non-zero is true). */
         ReadBoolean(): boolean;
+        /** Reads an unsigned byte. */
         ReadByte(): number;
+        /** Reads a signed 16-bit integer. */
         ReadInt16(): number;
+        /** Reads a signed 32-bit integer. */
         ReadInt32(): number;
+        /** Reads a signed 64-bit integer (as a number). */
         ReadInt64(): number;
+        /** Reads a 32-bit float. */
         ReadSingle(): number;
+        /** Reads a 64-bit float. */
         ReadDouble(): number;
-        ReadBytes(arg0: number): number[];
-        ReadString(): string;
+        /** Up to `count` bytes; fewer when fewer are left. */
+        ReadBytes(count: number): number[];
+        /** Reads a text with a 16-bit length prefix; none for a prefix of 0 or less. */
+        ReadString(): string | null;
+        /** Reads two floats as a vector. */
         ReadVector2(): Stage.Vector2;
+        /** Reads three floats as a vector. */
         ReadVector3(): Stage.Vector3;
+        /** Reads four floats as a vector. */
         ReadVector4(): Stage.Vector4;
+        /** Reads four floats as a colour (r, g, b, a). */
         ReadColor(): Stage.Color;
-        WriteBoolean(arg0: boolean): void;
-        WriteByte(arg0: number): void;
-        WriteInt16(arg0: number): void;
-        WriteInt32(arg0: number): void;
-        WriteInt64(arg0: number): void;
-        WriteSingle(arg0: number): void;
-        WriteDouble(arg0: number): void;
-        WriteBytes(arg0: number[] | null): void;
-        WriteString(arg0: string | null): void;
-        WriteVector2(arg0: Stage.Vector2): void;
-        WriteVector3(arg0: Stage.Vector3): void;
-        WriteVector4(arg0: Stage.Vector4): void;
-        WriteColor(arg0: Stage.Color): void;
+        /** Writes one byte, 1 for true. */
+        WriteBoolean(value: boolean): void;
+        /** Writes the low 8 bits. */
+        WriteByte(value: number): void;
+        /** Writes a 16-bit integer. */
+        WriteInt16(value: number): void;
+        /** Writes a 32-bit integer. */
+        WriteInt32(value: number): void;
+        /** Writes a 64-bit integer. */
+        WriteInt64(value: number): void;
+        /** Writes a 32-bit float. */
+        WriteSingle(value: number): void;
+        /** Writes a 64-bit float. */
+        WriteDouble(value: number): void;
+        /** Writes the bytes as they are. */
+        WriteBytes(bytes: number[] | null): void;
+        /** None and the empty text both write the length 0. */
+        WriteString(text: string | null): void;
+        /** Writes two floats. */
+        WriteVector2(v: Stage.Vector2): void;
+        /** Writes three floats. */
+        WriteVector3(v: Stage.Vector3): void;
+        /** Writes four floats. */
+        WriteVector4(v: Stage.Vector4): void;
+        /** Writes four floats (r, g, b, a). */
+        WriteColor(c: Stage.Color): void;
+        /** The written bytes: replaces the write area by a copy of its first Position() bytes. */
         GetWriteBytes(): number[];
+        /** Releases the buffer's source and destination. */
         Dispose(): void;
         static GetType(): Stage.Type;
     }
@@ -808,32 +893,57 @@ declare namespace Game {
 declare namespace Game {
     class ResLoader extends Stage.GameBehaviour {
         constructor();
+        /** A cleaning pass is running. */
         static readonly isCleaning: boolean;
-        static Exist(arg0: string | null): boolean;
-        static IsDownloaded(arg0: string | null): boolean;
-        static GetAllAssetBundleNameList(): string[];
-        static GetAssetBundleNameList(arg0: (string | null)[] | null): string[];
-        static ValidStringList(arg0: (string | null)[] | null): string[];
+        /** The table was checked against the server in this run; downloads are refused while it is false. */
+        static isRemote: boolean;
+        /** The next initialisation of the manager clears the table and all assets. */
+        static clearAllAssetsOnLoad: boolean;
+        /** Loads the version table (the local pass; unless onlyLocal, then the server's); the callback gets the error text, empty on success. */
+        static LoadConfig(onlyLocal: boolean, callback: ((error: string) => void) | null, updateCallback: ((progress: number) => void) | null): void;
+        /** The current table has a row for the path. */
+        static Exist(path: string | null): boolean;
+        /** The row exists and needs no download. */
+        static IsDownloaded(path: string | null): boolean;
+        /** Every key of the current table; none before a table is loaded. */
+        static GetAllAssetBundleNameList(): string[] | null;
+        /** Keys grouped by the first prefix each starts with; none without prefixes or table. */
+        static GetAssetBundleNameList(prefixes: (string | null)[] | null): string[] | null;
+        /** The paths that exist in the current table, in their order. */
+        static ValidStringList(paths: (string | null)[] | null): string[];
+        /** Logs one line per kept asset: its key and state. */
         static PrintAllAssets(): void;
-        static LoadAsset(arg0: string | null): Game.Asset;
-        static CreateAssetsRequest(arg0: Game.AssetPriority, arg1: (string | null)[] | null): Game.AssetRequest;
-        static CreateAssetRequest(arg0: Game.AssetPriority, arg1: string | null): Game.AssetRequest;
-        static CreateDownloadRequest(arg0: Game.AssetPriority, arg1: (string | null)[] | null, arg2: boolean): Game.DownloadRequest;
-        static BeginAssetRequest(arg0: Game.AssetRequest | null, arg1: ((arg0: Game.AssetRequest) => void) | null): boolean;
-        static BeginDownloadRequest(arg0: Game.DownloadRequest | null, arg1: ((arg0: Game.DownloadRequest) => void) | null): boolean;
-        static CreateUrlAssetRequest(arg0: Game.UrlAssetType, arg1: string | null, arg2: boolean): Game.UrlAssetRequest;
-        static BeginUrlAssetRequest(arg0: Game.UrlAssetRequest | null, arg1: ((arg0: Game.UrlAssetRequest) => void) | null): boolean;
-        static LoadTextFromFullUrl(arg0: string | null, arg1: ((arg0: string, arg1: string) => void) | null): void;
-        static LoadTextFromFullUrlByPost(arg0: string | null, arg1: string | null, arg2: ((arg0: string, arg1: string) => void) | null): void;
+        /** The kept asset of the path (loaded or not), its idle clock restarted; none otherwise. */
+        static LoadAsset(path: string | null): Game.Asset | null;
+        /** A filled, not yet begun request loading all the paths together. */
+        static CreateAssetsRequest(priority: Game.AssetPriority, paths: (string | null)[] | null): Game.AssetRequest;
+        /** A filled, not yet begun request loading one path. */
+        static CreateAssetRequest(priority: Game.AssetPriority, path: string | null): Game.AssetRequest;
+        /** A filled, not yet begun download request for the paths. */
+        static CreateDownloadRequest(priority: Game.AssetPriority, paths: (string | null)[] | null, containDownloaded: boolean): Game.DownloadRequest;
+        /** Begins a filled request; the callback runs once when it ends. */
+        static BeginAssetRequest(request: Game.AssetRequest | null, callback: ((request: Game.AssetRequest) => void) | null): boolean;
+        /** Begins a filled download request; the callback runs once when it ends. */
+        static BeginDownloadRequest(request: Game.DownloadRequest | null, callback: ((request: Game.DownloadRequest) => void) | null): boolean;
+        /** A request fetching a URL as a texture, text or bytes; with cache, kept by URL. */
+        static CreateUrlAssetRequest(type: Game.UrlAssetType, url: string | null, cache: boolean): Game.UrlAssetRequest;
+        /** Begins a URL fetch; the callback runs once when it ends. */
+        static BeginUrlAssetRequest(request: Game.UrlAssetRequest | null, callback: ((request: Game.UrlAssetRequest) => void) | null): boolean;
+        /** Fetches a URL as text; the callback gets (empty, text) on success, (error, empty) on failure. */
+        static LoadTextFromFullUrl(url: string | null, callback: ((error: string, text: string) => void) | null): void;
+        /** The same as LoadTextFromFullUrl with a form-encoded POST body. */
+        static LoadTextFromFullUrlByPost(url: string | null, post: string | null, callback: ((error: string, text: string) => void) | null): void;
         static ClearConfigStatus(): void;
-        static ClearAll(arg0: boolean, arg1: boolean): void;
-        static ReleaseAsset(arg0: string | null): boolean;
-        static ReleaseAsset(arg0: Game.Asset | null): boolean;
-        static ClearMemory(arg0: number, arg1: boolean): void;
-        static ClearMemoryInternal(arg0: boolean): void;
-        static LoadNewAssetCheck(arg0: Game.AssetPriority): void;
+        static ClearAll(clearConfig: boolean, clearAssets: boolean): void;
+        /** Releases a kept asset (by path or itself); false when it is not kept. */
+        static ReleaseAsset(path: string | null): boolean;
+        static ReleaseAsset(asset: Game.Asset | null): boolean;
+        static ClearMemory(timeDelta: number, triggerGC: boolean): void;
+        static ClearMemoryInternal(unloadRes: boolean): void;
+        static LoadNewAssetCheck(priority: Game.AssetPriority): void;
         static DownloadNewAssetCheck(): void;
-        static DownloadNewCheck(arg0: Game.AssetPriority): void;
+        static DownloadNewCheck(priority: Game.AssetPriority): void;
+        /** Requests waiting or running, for tests and statistics. */
         static PendingRequestCount(): number;
         static GetType(): Stage.Type;
     }
@@ -841,26 +951,37 @@ declare namespace Game {
 declare namespace Game {
     class Asset {
         protected constructor();
+        /** The bundle's main object once loaded. */
         source: Stage.BaseObject;
+        /** The bundle has finished loading. */
         loaded: boolean;
+        /** The content of a raw file. */
         bytes: number[];
+        /** Scene objects made from or tied to this asset. */
         refList: Stage.Scenode[];
+        /** Real time at which the asset was first seen idle. */
         collectTime: number;
+        /** The timed collection may release this asset. */
         autoCollect: boolean;
         readonly CollectTime: number;
+        /** The row's key. */
         readonly path: string;
+        /** `source` when it is of that kind, else none. */
         readonly material: Stage.Material;
         readonly shader: Stage.Shader;
         readonly audioClip: Stage.BaseObject;
         readonly textAsset: any;
         readonly sceneObject: any;
-        Load(arg0: string | null): Stage.BaseObject;
-        LoadSubAsset(arg0: string | null, arg1: Stage.Type | null): Stage.BaseObject;
-        AddLinkObject(arg0: Stage.Scenode | null): void;
-        RemoveLinkObject(arg0: Stage.Scenode | null): void;
-        GetLinkedObject(arg0: string | null): Stage.Scenode;
+        /** The bundle's object under "assets/assetsources/" + key (lower case). */
+        Load(key: string | null): Stage.BaseObject;
+        LoadSubAsset(key: string | null, type: Stage.Type | null): Stage.BaseObject;
+        AddLinkObject(object: Stage.Scenode | null): void;
+        RemoveLinkObject(object: Stage.Scenode | null): void;
+        /** The first linked object with that name. */
+        GetLinkedObject(name: string | null): Stage.Scenode;
         DestroyLinkedObjects(): void;
-        ReleaseImmediate(arg0: boolean): void;
+        /** Optionally destroys the linked objects, then has the manager release this asset. */
+        ReleaseImmediate(destroyLinkedObjects: boolean): void;
         ToString(): string;
         static GetType(): Stage.Type;
     }
@@ -868,28 +989,39 @@ declare namespace Game {
 declare namespace Game {
     class RequestBase {
         constructor();
-        constructor(arg0: Game.AssetPriority);
+        constructor(priority: Game.AssetPriority);
         priority: Game.AssetPriority;
+        /** Entries finished without error. */
         readonly loadCount: number;
+        /** `noAssetError` when set, else the load error. */
         readonly error: string;
+        /** Entries to work on. */
         readonly maxCount: number;
+        /** Bytes done. */
         readonly loadSize: number;
         readonly maxSize: number;
         readonly isLoading: boolean;
         readonly isDone: boolean;
+        /** 0 … 1: by bytes when sizes are known, else by entries. */
         readonly progress: number;
+        /** Stops the caller from being called. */
         Abort(): void;
-        RecordError(arg0: string | null): void;
+        /** Records `failure` as the load error unless one is recorded already. */
+        RecordError(failure: string | null): void;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Game {
     class AssetRequest extends RequestBase {
         protected constructor();
-        callback: ((arg0: Game.AssetRequest) => void) | null;
+        callback: ((request: Game.AssetRequest) => void) | null;
+        /** The asset of the last path given. */
         mainAsset: Game.Asset;
+        /** Some entry is not cached locally, so the request must download first. */
         hasDownloadAsset: boolean;
+        /** Entries load concurrently (true) or one after another (false). */
         multiLoad: boolean;
+        /** One line per entry: the row's url in double quotes and a comma. */
         ToString(): string;
         static GetType(): Stage.Type;
     }
@@ -897,8 +1029,9 @@ declare namespace Game {
 declare namespace Game {
     class DownloadRequest extends RequestBase {
         protected constructor();
-        callback: ((arg0: Game.DownloadRequest) => void) | null;
+        callback: ((request: Game.DownloadRequest) => void) | null;
         containDownloaded: boolean;
+        /** Every row's url followed by one blank. */
         ToString(): string;
         static GetType(): Stage.Type;
     }
@@ -910,7 +1043,7 @@ declare namespace Game {
         text: string;
         texture: Stage.Texture2D;
         refList: Stage.Scenode[];
-        AddLinkObject(arg0: Stage.Scenode | null): void;
+        AddLinkObject(object: Stage.Scenode | null): void;
         static GetType(): Stage.Type;
     }
 }
@@ -920,10 +1053,12 @@ declare namespace Game {
         urlAssetType: Game.UrlAssetType;
         mainAsset: Game.UrlAsset;
         url: string;
+        /** The fetch's error text. */
         error: string;
         isDone: boolean;
+        /** Keep the result in the manager's URL cache, keyed by URL. */
         cache: boolean;
-        callback: ((arg0: Game.UrlAssetRequest) => void) | null;
+        callback: ((request: Game.UrlAssetRequest) => void) | null;
         Abort(): void;
         static GetType(): Stage.Type;
     }
@@ -931,11 +1066,15 @@ declare namespace Game {
 declare namespace Game {
     class RangeLoader extends Stage.GameBehaviour {
         protected constructor();
+        /** The check runs every `frame`-th frame. */
         frame: number;
         listener: Stage.Scenode;
-        Add(arg0: ((arg0: boolean) => void) | null, arg1: Stage.Vector3, arg2: number, arg3: number, arg4: string | null): number;
-        Remove(arg0: number): void;
+        /** Appends an entry, out of range. */
+        Add(onChange: ((inRange: boolean) => void) | null, pos: Stage.Vector3, checkRangeX: number, checkRangeY: number, url: string | null): number;
+        /** Removes the first entry with this key. */
+        Remove(dicKey: number): void;
         Clear(): void;
+        /** Marks every entry in range as in range (without calling it) and returns the non-empty urls of those entries, in entry order. */
         GetInRangeList(): string[];
         static GetType(): Stage.Type;
     }
@@ -943,27 +1082,47 @@ declare namespace Game {
 declare namespace Game {
     class TileMap extends Stage.GameBehaviour {
         protected constructor();
+        /** Number of tile rows. */
         Rows: number;
+        /** Number of tile columns. */
         Columns: number;
+        /** World units per tile along the map object's right axis. */
         TileWidth: number;
+        /** World units per tile along its forward axis. */
         TileHeight: number;
+        /** The grid's width in world units (TileWidth x Columns). */
         readonly Width: number;
+        /** The grid's depth in world units (TileHeight x Rows). */
         readonly Height: number;
-        InitByPixel(arg0: number, arg1: number, arg2: number, arg3: number, arg4: number): void;
-        Init(arg0: number, arg1: number): void;
-        CheckPointInMap(arg0: number, arg1: number): boolean;
-        SetTileCollision(arg0: number, arg1: number, arg2: number): void;
-        SetTileInfo(arg0: number[] | null, arg1: number[] | null, arg2: boolean[] | null, arg3: number[] | null, arg4: boolean[] | null): boolean;
-        IsWalkablePositionPixel(arg0: number, arg1: number): boolean;
-        SetTileData(arg0: number, arg1: number, arg2: number, arg3: Game.ByteArray | null): void;
-        MergeTiles(arg0: number): void;
-        SetTeleportInfos(arg0: number, arg1: Stage.Vector2[] | null, arg2: number[] | null): void;
-        SearchValidNabor(arg0: Stage.Vector2, arg1: Stage.Vector2): Stage.Vector2;
-        SearchValidGrid(arg0: number, arg1: number, arg2: number, arg3: number, arg4: boolean, arg5: boolean): Stage.Vector2;
-        SearchValidGridForJoystick(arg0: number, arg1: number, arg2: number, arg3: number): Stage.Vector2;
-        IsConnectedPixel(arg0: number, arg1: number, arg2: number, arg3: number): boolean;
-        TestWalkStraight(arg0: number, arg1: number, arg2: number, arg3: number): boolean;
-        GetPathInPixel(arg0: number, arg1: number, arg2: number, arg3: number): Stage.Vector2[];
+        /** Sizes the grid from the map size in pixels and the tile size. */
+        InitByPixel(mapWidth: number, mapHeight: number, cellWidth: number, cellHeight: number, meterSize: number): void;
+        /** Replaces the grid by one of rows x columns tiles. */
+        Init(rows: number, columns: number): void;
+        /** The tile (column, row) lies inside the grid. */
+        CheckPointInMap(x: number, y: number): boolean;
+        /** Tile setters (x = column, y = row). */
+        SetTileCollision(x: number, y: number, walkable: number): void;
+        SetTileInfo(walkable: number[] | null, islands: number[] | null, transparent: boolean[] | null, terrain: number[] | null, safety: boolean[] | null): boolean;
+        /** The tile under the point (map pixels) is walkable. */
+        IsWalkablePositionPixel(pixelX: number, pixelY: number): boolean;
+        /** Reads the tile data: cell width and height, then one 2-byte record per tile (short data raises an error and keeps the grid). */
+        SetTileData(mapWidth: number, mapHeight: number, meterSize: number, byteArray: Game.ByteArray | null): void;
+        /** Marks aligned all-walkable square blocks (`firstTile`), doubling the block size while more than three blocks of a size merge. */
+        MergeTiles(usMaxBlockIdx: number): void;
+        /** Sets the teleport points; the id list needs at least as many entries as the position list. */
+        SetTeleportInfos(validDistance: number, teleportPosList: Stage.Vector2[] | null, teleportIdList: number[] | null): void;
+        /** A point just off an invalid tile in the direction of travel. */
+        SearchValidNabor(curPosPixel: Stage.Vector2, toPosPixel: Stage.Vector2): Stage.Vector2;
+        /** The end if usable, else the nearest usable point towards it. */
+        SearchValidGrid(startX: number, startY: number, endX: number, endY: number, checkBlock: boolean, checkConnected: boolean): Stage.Vector2;
+        /** Where joystick steering can take the unit from the start towards the end. */
+        SearchValidGridForJoystick(startX: number, startY: number, endX: number, endY: number): Stage.Vector2;
+        /** The two points (map pixels) can reach each other. */
+        IsConnectedPixel(startX: number, startY: number, endX: number, endY: number): boolean;
+        /** A straight walk between the two points (map pixels) is free. */
+        TestWalkStraight(startX: number, startY: number, endX: number, endY: number): boolean;
+        /** The walking path from start to end (map pixels) without the start; none when there is none. */
+        GetPathInPixel(startX: number, startY: number, endX: number, endY: number): Stage.Vector2[] | null;
         static GetType(): Stage.Type;
     }
 }
@@ -981,34 +1140,48 @@ declare namespace Game {
         Panels: Stage.Scenode[];
         Elements: Game.ObjectPair[];
         readonly panelCount: number;
-        GetPanel(arg0: number): Stage.Scenode;
-        GetElement(arg0: string | null): Stage.Scenode;
-        GetElement(arg0: Stage.Type | null, arg1: string | null): Stage.Component;
+        /** Past the end gives none. */
+        GetPanel(index: number): Stage.Scenode;
+        GetElement(name: string | null): Stage.Scenode;
+        GetElement(type: Stage.Type | null, name: string | null): Stage.Component;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Game {
     class MapViewportChecker extends Stage.GameBehaviour {
         protected constructor();
-        SetCheckDis(arg0: number): void;
-        SetListener(arg0: ((arg0: number, arg1: number, arg2: number) => void) | null): void;
+        SetCheckDis(dis: number): void;
+        /** Stores the listener and, unless the last position is the origin, reports it at once. */
+        SetListener(listener: ((x: number, y: number, z: number) => void) | null): void;
         Reset(): void;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Game {
+    /** A millisecond countdown on real time, with an optional repeat count and interval call; it runs from construction. */
     class Timer {
-        constructor(arg0: string | null, arg1: number, arg2: number, arg3: ((arg0: Game.Timer) => void) | null);
+        constructor(name: string | null, time: number, loop: number, callback: ((timer: Game.Timer) => void) | null);
+        /** Label of the profiler section around the callback. */
         readonly Name: string;
+        /** The timer has finished or was stopped. */
         readonly Dead: boolean;
+        /** The period in milliseconds. */
         readonly MaxTime: number;
+        /** Milliseconds until the next firing. */
         readonly LeftTime: number;
+        /** Periods elapsed since the (re)start. */
         readonly CallCount: number;
+        /** Periods elapsed in the last firing (at least 1). */
         readonly CallCountDelta: number;
+        /** Periods after which the timer dies; 0 means never. */
         readonly Loop: number;
+        /** The interval period in milliseconds. */
         readonly TargetInterval: number;
-        SetIntervalCall(arg0: number, arg1: ((arg0: Game.Timer) => void) | null): void;
-        ResetTimer(arg0: number, arg1: number, arg2: ((arg0: Game.Timer) => void) | null): void;
+        /** Adds a call every `interval` milliseconds between firings (0 or less removes it). */
+        SetIntervalCall(interval: number, intervalCallback: ((timer: Game.Timer) => void) | null): void;
+        /** Restarts the countdown with a new period, repeat count and callback. */
+        ResetTimer(time: number, loop: number, callback: ((timer: Game.Timer) => void) | null): void;
+        /** Marks the timer dead and drops its callbacks. */
         Stop(): void;
         static GetType(): Stage.Type;
     }
@@ -1017,7 +1190,7 @@ declare namespace Game {
     class Profiler {
         protected constructor();
         static readonly Ins: Game.Profiler;
-        Push(arg0: string | null): void;
+        Push(name: string | null): void;
         Pop(): void;
         readonly MaxLevel: number;
         Sampling: boolean;
@@ -1027,10 +1200,14 @@ declare namespace Game {
 declare namespace Game {
     class Invoker extends Stage.GameBehaviour {
         constructor();
-        static BeginInvoke(arg0: Stage.Scenode | null, arg1: string | null, arg2: number, arg3: (() => void) | null): void;
-        static EndInvoke(arg0: Stage.Scenode | null, arg1: string | null): void;
-        static IsInvoking(arg0: Stage.Scenode | null, arg1: string | null): boolean;
-        static AddDestroyInvoke(arg0: Stage.Scenode | null, arg1: (() => void) | null): void;
+        /** Gets or adds the object's Invoker. */
+        static BeginInvoke(object: Stage.Scenode | null, key: string | null, time: number, callback: (() => void) | null): void;
+        /** With key none, cancels every pending call. */
+        static EndInvoke(object: Stage.Scenode | null, key: string | null): void;
+        /** With key none: whether any call is pending. */
+        static IsInvoking(object: Stage.Scenode | null, key: string | null): boolean;
+        /** Gets or adds the object's Invoker and appends a callback run when the object is destroyed. */
+        static AddDestroyInvoke(object: Stage.Scenode | null, callback: (() => void) | null): void;
         static GetType(): Stage.Type;
     }
 }
@@ -1050,6 +1227,7 @@ declare namespace Game {
 declare namespace Game {
     class BuildDefines {
         constructor();
+        /** The build's conditional-compilation symbols joined by ".", set by the build. */
         static defines: string;
         static GetType(): Stage.Type;
     }
@@ -1086,6 +1264,7 @@ declare namespace Game {
 declare namespace Game {
     class Config {
         constructor();
+        /** Base URL of the resource server, ending in "/". */
         static remoteResUrl: string;
         static plat: number;
         static gameid: number;
@@ -1113,42 +1292,42 @@ declare namespace Game {
         onAwake: (() => void) | null;
         onStart: (() => void) | null;
         onReset: (() => void) | null;
-        onApplicationFocus: ((arg0: boolean) => void) | null;
-        onApplicationPause: ((arg0: boolean) => void) | null;
+        onApplicationFocus: ((hasFocus: boolean) => void) | null;
+        onApplicationPause: ((paused: boolean) => void) | null;
         onApplicationQuit: (() => void) | null;
-        onCollisionEnter: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionStay: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionExit: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionEnter2D: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionStay2D: ((arg0: Stage.BaseObject) => void) | null;
-        onCollisionExit2D: ((arg0: Stage.BaseObject) => void) | null;
-        onControllerColliderHit: ((arg0: Stage.BaseObject) => void) | null;
+        onCollisionEnter: ((other: Stage.BaseObject) => void) | null;
+        onCollisionStay: ((other: Stage.BaseObject) => void) | null;
+        onCollisionExit: ((other: Stage.BaseObject) => void) | null;
+        onCollisionEnter2D: ((other: Stage.BaseObject) => void) | null;
+        onCollisionStay2D: ((other: Stage.BaseObject) => void) | null;
+        onCollisionExit2D: ((other: Stage.BaseObject) => void) | null;
+        onControllerColliderHit: ((hit: Stage.BaseObject) => void) | null;
         onDestroy: (() => void) | null;
         onDisable: (() => void) | null;
         onEnable: (() => void) | null;
-        onParticleCollision: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerEnter: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerStay: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerExit: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerEnter2D: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerStay2D: ((arg0: Stage.BaseObject) => void) | null;
-        onTriggerExit2D: ((arg0: Stage.BaseObject) => void) | null;
-        GetNumber(arg0: number): number;
-        GetNumber(arg0: string | null): number;
-        GetBool(arg0: number): boolean;
-        GetBool(arg0: string | null): boolean;
-        GetString(arg0: number): string;
-        GetString(arg0: string | null): string;
-        GetScenode(arg0: number): Stage.Scenode;
-        GetScenode(arg0: string | null): Stage.Scenode;
-        GetVector2(arg0: number): Stage.Vector2;
-        GetVector2(arg0: string | null): Stage.Vector2;
-        GetVector3(arg0: number): Stage.Vector3;
-        GetVector3(arg0: string | null): Stage.Vector3;
-        GetQuaternion(arg0: number): Stage.Quaternion;
-        GetQuaternion(arg0: string | null): Stage.Quaternion;
-        GetRectOffset(arg0: number): Stage.RectOffset;
-        GetRectOffset(arg0: string | null): Stage.RectOffset;
+        onParticleCollision: ((other: Stage.BaseObject) => void) | null;
+        onTriggerEnter: ((other: Stage.BaseObject) => void) | null;
+        onTriggerStay: ((other: Stage.BaseObject) => void) | null;
+        onTriggerExit: ((other: Stage.BaseObject) => void) | null;
+        onTriggerEnter2D: ((other: Stage.BaseObject) => void) | null;
+        onTriggerStay2D: ((other: Stage.BaseObject) => void) | null;
+        onTriggerExit2D: ((other: Stage.BaseObject) => void) | null;
+        GetNumber(index: number): number;
+        GetNumber(name: string | null): number;
+        GetBool(index: number): boolean;
+        GetBool(name: string | null): boolean;
+        GetString(index: number): string;
+        GetString(name: string | null): string;
+        GetScenode(index: number): Stage.Scenode;
+        GetScenode(name: string | null): Stage.Scenode;
+        GetVector2(index: number): Stage.Vector2;
+        GetVector2(name: string | null): Stage.Vector2;
+        GetVector3(index: number): Stage.Vector3;
+        GetVector3(name: string | null): Stage.Vector3;
+        GetQuaternion(index: number): Stage.Quaternion;
+        GetQuaternion(name: string | null): Stage.Quaternion;
+        GetRectOffset(index: number): Stage.RectOffset;
+        GetRectOffset(name: string | null): Stage.RectOffset;
         static GetType(): Stage.Type;
     }
 }
@@ -1185,22 +1364,25 @@ declare namespace Game {
 declare namespace Game {
     class DynCaller {
         constructor();
-        static Invoke(arg0: any, arg1: any, arg2: string | null, arg3: any, arg4: any[] | null): any;
-        static JavaInvoke(arg0: any, arg1: any, arg2: string | null, arg3: any, arg4: string | null, arg5: any[] | null): any;
-        static IsGeneric(arg0: any[] | null): boolean;
+        /** Host form: `objType` none means the run-time type of `obj`. */
+        static Invoke(objType: any, obj: any, methodName: string | null, genericTypes: any, args: any[] | null): any;
+        /** A proxy object's generic method `methodName` called for the platform method `javaMethod` with the arguments as one array. */
+        static JavaInvoke(objType: any, obj: any, methodName: string | null, retGenericType: any, javaMethod: string | null, args: any[] | null): any;
+        static IsGeneric(genericTypes: any[] | null): boolean;
         static GetType(): Stage.Type;
     }
 }
 declare namespace Game {
     class MemValueRegister {
         constructor();
-        static RegString(arg0: string | null, arg1: string | null): void;
-        static RegInt(arg0: string | null, arg1: number): void;
-        static RegBool(arg0: string | null, arg1: boolean): void;
-        static GetString(arg0: string | null): string;
-        static GetInt(arg0: string | null): number;
-        static GetBool(arg0: string | null): boolean;
-        static Has(arg0: string | null): boolean;
+        static RegString(key: string | null, val: string | null): void;
+        static RegInt(key: string | null, val: number): void;
+        static RegBool(key: string | null, val: boolean): void;
+        /** Each getter expects the kind its own setter stores. */
+        static GetString(key: string | null): string | null;
+        static GetInt(key: string | null): number;
+        static GetBool(key: string | null): boolean;
+        static Has(key: string | null): boolean;
         static Clear(): void;
         static GetType(): Stage.Type;
     }
@@ -1208,6 +1390,7 @@ declare namespace Game {
 declare namespace Game {
     class PCStreamingSetting {
         constructor();
+        /** Loads "cconfig.txt" from the package folder on the first read. */
         static readonly channelID: string;
         static GetType(): Stage.Type;
     }

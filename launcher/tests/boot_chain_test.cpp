@@ -312,7 +312,7 @@ TEST_F(BootChainTest, ABoxAnswersOnceAndSeveralBoxesAnswerEachOnTheirOwn)
     EXPECT_TRUE(stage::IsNone(second.Get()));
 }
 
-TEST_F(BootChainTest, AScriptBundleThatFailsToLoadRetriesWithAPauseThenAsks)
+TEST_F(BootChainTest, AScriptBundleThatFailsToLoadWaitsAndIsFetchedAgain)
 {
     Serve();
     StartHost(server.baseUrl());
@@ -330,12 +330,37 @@ TEST_F(BootChainTest, AScriptBundleThatFailsToLoadRetriesWithAPauseThenAsks)
     ClearLogs();
     StartHost(server.baseUrl());
     const double t0 = stage::Time::realtimeSinceStartup();
-    ASSERT_TRUE(RunUntil([&] { return !Boxes().empty(); }));
-    // Each retry waited 0.1 s of game time instead of spinning.
-    EXPECT_GE(stage::Time::realtimeSinceStartup() - t0, 0.1 * (root::MAX_SCRIPT_LOAD_FAILURES - 1));
-    EXPECT_EQ(LogCount("加载tsbytes出错："), root::MAX_SCRIPT_LOAD_FAILURES);
+    double failedAt = -1;
+    ASSERT_TRUE(RunUntil([&] {
+        if (failedAt < 0 && Logged("加载tsbytes出错："))
+            failedAt = stage::Time::realtimeSinceStartup();
+        return RootScriptRan();
+    }));
+    // One failed load, a pause, the bundle fetched again, and the script runs.
+    EXPECT_EQ(LogCount("加载tsbytes出错："), 1);
+    ASSERT_GE(failedAt, t0);
+    EXPECT_GE(stage::Time::realtimeSinceStartup() - failedAt, 0.1 - 1e-6);
+}
+
+TEST_F(BootChainTest, ScriptBundlesThatKeepFailingToLoadAskAfterThreeTries)
+{
+    Serve();
+    StartHost(server.baseUrl());
+    ASSERT_TRUE(RunUntil([&] { return RootScriptRan(); }));
+    root* boot = Boot();
+    ASSERT_NE(boot, nullptr);
+    for (int i = 1; i <= root::MAX_SCRIPT_LOAD_FAILURES; ++i) {
+        auto failed = stage::MakeRef<AssetRequest>(AssetPriority::High1, false);
+        failed->noAssetError = "tsbytes/root.ab: not a bundle";
+        boot->onLoadScript(*failed);
+        EXPECT_EQ(LogCount("加载tsbytes出错："), i);
+        EXPECT_EQ(boot->IsInvoking("CheckScriptUpdate"), i < root::MAX_SCRIPT_LOAD_FAILURES) << i;
+        boot->CancelInvoke("CheckScriptUpdate");
+    }
+    ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(BoxText(Boxes()[0]), "加载启动文件失败，是否重试");
-    EXPECT_FALSE(RootScriptRan());
+    Click(Boxes()[0], "btnConfirm");
+    EXPECT_TRUE(boot->IsInvoking("CheckScriptUpdate"));
 }
 
 TEST_F(BootChainTest, SkipCheckDownloadLeavesOutThePackageCheckOnEveryPlatform)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "launcher/root.h"
@@ -187,6 +189,84 @@ TEST_F(TimerTest, ClearStopsEveryTimer)
     EXPECT_TRUE(a->Dead());
     EXPECT_FALSE(b->HasCallback());
     EXPECT_EQ(a->Container(), nullptr);
+}
+
+// Periods and countdowns at the ends of the 32-bit range: the arithmetic must not overflow (the
+// sanitizer build aborts on signed overflow), and the results follow the countdown rules.
+TEST_F(TimerTest, ExtremePeriodsAndCountdownsKeepTheRulesWithoutOverflow)
+{
+    constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        std::int32_t period;
+        std::int32_t leftTime; // written before the pass
+        int calls;             // firings in one 16 ms pass
+        std::int32_t delta, callCount, leftAfter;
+    } const cases[] = {
+        // A non-positive period fires at every update and keeps its period as LeftTime.
+        {"period -2^31", MIN, MIN, 1, 1, 1, MIN},
+        {"period -2^31 + 1", MIN + 1, MIN + 1, 1, 1, 1, MIN + 1},
+        // An overrun of more than 2^31 periods counts as many as a 32-bit count holds.
+        {"period 1, countdown near -2^31", 1, MIN + 5, 1, MAX, MAX, 1},
+        {"period 2^31 - 1, overrun by 16", MAX, 0, 1, 1, 1, MAX - 16},
+        {"period 2^31 - 1, not due", MAX, MAX, 0, 0, 0, MAX - 16},
+    };
+    for (const Case& c : cases) {
+        int calls = 0;
+        auto t = MakeRef<Timer>(c.what, c.period, 0, [&](Timer*) { ++calls; });
+        t->SetLeftTime(c.leftTime);
+        Step(16);
+        EXPECT_EQ(calls, c.calls) << c.what;
+        EXPECT_EQ(t->CallCountDelta(), c.delta) << c.what;
+        EXPECT_EQ(t->CallCount(), c.callCount) << c.what;
+        EXPECT_EQ(t->LeftTime(), c.leftAfter) << c.what;
+        if (c.calls == 1 && c.callCount == MAX) {
+            Step(16); // a count already at its limit stays there
+            EXPECT_EQ(t->CallCount(), MAX) << c.what;
+        }
+        t->Stop();
+        Step(1);
+    }
+}
+
+TEST_F(TimerTest, IntervalAtTheEndsOfTheRangeDoesNotOverflow)
+{
+    constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
+    int intervals = 0;
+    auto t = MakeRef<Timer>("interval", 1000000, 0, [](Timer*) {});
+    t->SetIntervalCall(5, [&](Timer*) { ++intervals; });
+    t->SetTargetInterval(MIN); // host code may write any interval
+    Step(16);                  // 5 - 16 = -11; -2^31 + (-11 rem -2^31) is clamped
+    EXPECT_EQ(intervals, 1);
+    t->SetTargetInterval(-1);
+    Step(16); // a remainder by -1, which overflows in 32 bits
+    EXPECT_EQ(intervals, 2);
+    t->Stop();
+    Step(1);
+}
+
+TEST_F(TimerTest, ClockPastTwoToThe31MillisecondsWrapsAndElapsedTimeStaysRight)
+{
+    // 3,000,000 s = 3e9 ms, exact in single precision; it wraps to 3e9 - 2^32.
+    clock->Advance(3000000.0);
+    EXPECT_EQ(Timer::NowInMs(), static_cast<std::int32_t>(3000000000LL - 4294967296LL));
+
+    stage::Player::Reset();
+    clock = &stage::Player::UseVirtualClock();
+    clock->Advance(2147000.0); // 2,147,000,000 ms, just below 2^31
+    int calls = 0;
+    auto t = MakeRef<Timer>("wrap", 1000, 0, [&](Timer*) { ++calls; });
+    const std::int32_t before = Timer::NowInMs();
+    Step(1000000.0); // the reading passes 2^31 and wraps negative
+    const std::int64_t elapsed =
+        static_cast<std::int64_t>(static_cast<std::uint32_t>(Timer::NowInMs()) - static_cast<std::uint32_t>(before));
+    EXPECT_LT(Timer::NowInMs(), 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(t->CallCountDelta(), (elapsed - 1000) / 1000 + 1);
+    EXPECT_GT(t->CallCountDelta(), 990);
+    t->Stop();
+    Step(1);
 }
 
 } // namespace

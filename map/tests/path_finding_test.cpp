@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <random>
 #include <string>
@@ -80,6 +83,83 @@ TEST(TestWalkStraight, MergedBlockAndIslandShortCuts)
 }
 
 // --- A* ---
+
+// The straight-walk test as the rule reads, one sample at a time, on a plain walkability array
+// (no blocks, no islands): the line through the two tile centres in single precision.
+bool LiteralWalk(const std::vector<std::uint8_t>& walk, int cols, int rows, int startX, int startY, int endX, int endY)
+{
+    const int sc = startX / 20, sr = startY / 20, ec = endX / 20, er = endY / 20;
+    const auto in = [&](int c, int r) { return c >= 0 && c < cols && r >= 0 && r < rows; };
+    if (!in(sc, sr) || !in(ec, er))
+        return false;
+    const auto walkable = [&](int c, int r) { return walk[static_cast<std::size_t>(r * cols + c)] != 0; };
+    if (!walkable(ec, er))
+        return false;
+    const float sx = static_cast<float>(sc * 20 + 10), sy = static_cast<float>(sr * 20 + 10);
+    const float ex = static_cast<float>(ec * 20 + 10), ey = static_cast<float>(er * 20 + 10);
+    const int dx = std::abs(ec - sc), dy = std::abs(er - sr);
+    const int stepX = ec > sc ? 1 : -1, stepY = er > sr ? 1 : -1;
+    if (dx < dy) {
+        const float m = (ex - sx) / (ey - sy), b = (sx * ey - sy * ex) / (ey - sy);
+        for (int k = 1; k <= dy; ++k) {
+            const int r = sr + k * stepY;
+            const float line = b + m * static_cast<float>(r * 20 + 10);
+            if (!walkable(static_cast<int>(static_cast<double>(line) + 0.5) / 20, r))
+                return false;
+        }
+        return true;
+    }
+    if (dx == 0)
+        return true;
+    const float m = (ey - sy) / (ex - sx), b = (sy * ex - sx * ey) / (ex - sx);
+    for (int k = 1; k <= dx; ++k) {
+        const int c = sc + k * stepX;
+        const float line = b + m * static_cast<float>(c * 20 + 10);
+        if (!walkable(c, static_cast<int>(static_cast<double>(line) + 0.5) / 20))
+            return false;
+    }
+    return true;
+}
+
+// Long lines in every direction on sparse and dense random grids: the grouped sampling on the
+// walkability copies answers as the one-by-one rule on the cells, before and after a cell was
+// handed out for writing (which sends the test back to the cells).
+TEST(TestWalkStraight, LongLinesMatchTheOneByOneRuleOnRandomGrids)
+{
+    std::mt19937 rng(21);
+    for (const double blocked : {0.002, 0.02, 0.2}) {
+        const int cols = 150 + static_cast<int>(rng() % 150), rows = 150 + static_cast<int>(rng() % 150);
+        auto map = stage::MakeRef<TileMap>();
+        map->Init(rows, cols);
+        std::vector<std::uint8_t> walk(static_cast<std::size_t>(rows * cols), 1);
+        std::uniform_real_distribution<double> u(0, 1);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x)
+                if (u(rng) < blocked) {
+                    walk[static_cast<std::size_t>(y * cols + x)] = 0;
+                    map->SetTileCollision(x, y, 0);
+                }
+        std::vector<std::array<int, 4>> lines;
+        for (int i = 0; i < 3000; ++i) {
+            // Mostly inside, some a little outside (negative pixels and past the edges).
+            const auto px = [&](int tiles) { return static_cast<int>(rng() % static_cast<unsigned>((tiles + 4) * 20)) - 40; };
+            lines.push_back({px(cols), px(rows), px(cols), px(rows)});
+        }
+        int free = 0;
+        for (const auto& l : lines) {
+            const bool expected = LiteralWalk(walk, cols, rows, l[0], l[1], l[2], l[3]);
+            free += expected;
+            ASSERT_EQ(map->TestWalkStraight(l[0], l[1], l[2], l[3]), expected)
+                << blocked << ": " << l[0] << "," << l[1] << " -> " << l[2] << "," << l[3];
+        }
+        if (blocked < 0.1) {
+            EXPECT_GT(free, 100) << blocked; // long free lines were among them
+        }
+        map->GetCell(0, 0);              // the copies are no longer trusted
+        for (const auto& l : lines)
+            ASSERT_EQ(map->TestWalkStraight(l[0], l[1], l[2], l[3]), LiteralWalk(walk, cols, rows, l[0], l[1], l[2], l[3]));
+    }
+}
 
 TEST(GetPathInPixel, StraightWalkGivesTheEndAlone)
 {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <utility>
 
 #include "map/tests/map_test_util.h"
 #include "map/tile_map.h"
@@ -322,6 +324,73 @@ TEST(TileMapQueries, WrittenBoundsNarrowChecksAndWiderBoundsRaise)
     EXPECT_TRUE(map->CheckPointInMap(3, 0));
     EXPECT_THROW(map->IsValidGrid(3, 0), HostError);
     EXPECT_THROW(map->GetPathInPixel(10, 10, 50, 10), HostError); // the search resets 4 columns
+}
+
+// Bounds a script wrote past the stored grid, one axis huge and the other empty or negative: the
+// ring search and the merge must answer at once (an error naming the bounds) instead of walking
+// billions of empty rings or taking tables as large as the bounds.
+TEST(TileMapQueries, BoundsWrittenPastTheStoredGridRaiseInRingSearchAndMerge)
+{
+    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        std::int32_t rows, columns;
+    } bounds[] = {{MAX, 0}, {0, MAX}, {MAX, MIN}, {MIN, MAX}, {4, MAX}, {MAX, 4}};
+    for (const auto& b : bounds) {
+        auto map = GridFromText({"####", "####", "####"});
+        map->Rows = b.rows;
+        map->Columns = b.columns;
+        const std::string what = std::to_string(b.rows) + " x " + std::to_string(b.columns);
+        for (const int end : {10, 2000000000, -2000000000})
+            for (const bool connected : {false, true}) {
+                try {
+                    map->SearchValidGrid(10, 10, end, end, false, connected);
+                    ADD_FAILURE() << what << ": no error";
+                } catch (const HostError& e) {
+                    EXPECT_NE(std::string(e.what()).find("exceed the stored grid"), std::string::npos) << e.what();
+                }
+            }
+        try {
+            map->MergeTiles(0);
+            ADD_FAILURE() << what << ": no error";
+        } catch (const HostError& e) {
+            EXPECT_NE(std::string(e.what()).find("MergeTiles"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Bounds inside the stored grid but without tiles (zero or negative): nothing qualifies and
+// nothing merges, at once.
+TEST(TileMapQueries, EmptyOrNegativeBoundsFindNothingAndMergeNothing)
+{
+    constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
+    for (const auto& [rows, columns] : {std::pair{0, 4}, std::pair{3, 0}, std::pair{MIN, 4}, std::pair{3, MIN}, std::pair{MIN, MIN}}) {
+        auto map = GridFromText({"#...", "....", "...."});
+        map->Rows = rows;
+        map->Columns = columns;
+        EXPECT_EQ(map->SearchValidGrid(10, 10, 10, 10, false, false), TileMap::INVALID_VEC2) << rows << " x " << columns;
+        map->MergeTiles(0);
+        EXPECT_EQ(map->GetCell(1, 1).firstTile, -1) << rows << " x " << columns;
+    }
+}
+
+// A grid that cannot fit in memory is refused with an error before anything is taken, and the
+// previous grid stays.
+TEST(TileMapBuild, GridLargerThanMemoryIsAClearErrorAndKeepsTheOldGrid)
+{
+    auto map = GridFromText({"..", ".#"});
+    for (const auto& [rows, columns] : {std::pair{1, std::numeric_limits<std::int32_t>::max()},
+                                        std::pair{std::numeric_limits<std::int32_t>::max(), 2}, std::pair{100000, 100000}}) {
+        try {
+            map->Init(rows, columns);
+            ADD_FAILURE() << rows << " x " << columns << ": no error";
+        } catch (const HostError& e) {
+            EXPECT_NE(std::string(e.what()).find("MiB of memory"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(map->Rows, 2);
+        EXPECT_EQ(map->Columns, 2);
+        EXPECT_FALSE(map->IsValidGrid(1, 1));
+    }
 }
 
 TEST(TileMapWorld, WorldQueriesUseWorldTileRowsFromTheBottom)

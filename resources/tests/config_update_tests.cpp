@@ -170,6 +170,46 @@ TEST_F(ConfigUpdate, BadDiffOrTableFailsAndRestoresTheCachedTable)
              t.server.Remove(t.TablePath(4));
          },
          "404"},
+        {"table with bytes after its last row",
+         [](ConfigUpdate& t) {
+             t.server.Remove(t.DiffPath());
+             auto bytes = WriteTableBytes(*t.editions.at(4));
+             bytes.push_back(0);
+             t.server.Put(t.TablePath(4), CompressLZMA(bytes, 1));
+         },
+         "网络下载的二进制数据无法被解析"},
+        {"table with a refused row",
+         [](ConfigUpdate& t) {
+             t.server.Remove(t.DiffPath());
+             VersionTable table;
+             for (const auto& row : *t.editions.at(4))
+                 table.Set(*row);
+             table.Set(ResInfo("../outside.ab", "h", 10, {}, 0, 0));
+             t.server.Put(t.TablePath(4), CompressLZMA(WriteTableBytes(table), 1));
+         },
+         "网络下载的二进制数据无法被解析"},
+        {"diff with bytes after its end",
+         [](ConfigUpdate& t) {
+             auto bytes = TableDiff::Make(*t.editions.at(3), *t.editions.at(4)).Write();
+             bytes.insert(bytes.end(), {1, 2, 3});
+             t.server.Put(t.DiffPath(), CompressLZMA(bytes, 1));
+         },
+         "写入配置数据失败:"},
+        {"diff with a refused row",
+         [](ConfigUpdate& t) {
+             TableDiff diff = TableDiff::Make(*t.editions.at(3), *t.editions.at(4));
+             diff.added.push_back(ResInfo("ui/../../x.ab", "h", 10, {}, 0, 0));
+             t.server.Put(t.DiffPath(), CompressLZMA(diff.Write(), 1));
+         },
+         "写入配置数据失败:"},
+        {"small diff announcing 2^31 - 1 bytes",
+         [](ConfigUpdate& t) {
+             auto bytes = CompressLZMA(TableDiff::Make(*t.editions.at(3), *t.editions.at(4)).Write(), 1);
+             const std::uint8_t huge[8] = {0, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF};
+             std::copy(std::begin(huge), std::end(huge), bytes.begin() + 5);
+             t.server.Put(t.DiffPath(), bytes);
+         },
+         "diff error"},
     };
     SeedCache(3, v3(), {"common/c.ab"});
     const auto cachedBytes = ReadFile(Data("assetbundleconfiglist.ab"));
@@ -190,6 +230,47 @@ TEST_F(ConfigUpdate, BadDiffOrTableFailsAndRestoresTheCachedTable)
         EXPECT_EQ(ResLoader::assetbundleVersion, 3);
         EXPECT_EQ(AssetCaching::GetVersion(), 3);
         EXPECT_EQ(ReadFile(Data("assetbundleconfiglist.ab")), cachedBytes);
+    }
+    EXPECT_TRUE(Errored("exceeds the limit of")) << "the huge diff is refused by its header";
+}
+
+TEST_F(ConfigUpdate, DownloadedFlagsFromTheServerAreIgnored)
+{
+    // The server's edition 4 claims every row downloaded; only the client's own unchanged row
+    // (common/c) may be.
+    for (bool viaDiff : {true, false}) {
+        SCOPED_TRACE(viaDiff ? "diff" : "whole table");
+        SeedCache(3, v3(), {"common/c.ab"});
+        editions.clear();
+        Publish(3, v3());
+        Publish(4, v4());
+        VersionTable claimed;
+        for (const auto& row : *editions.at(4)) {
+            ResInfo copy = *row;
+            copy.downloaded = true;
+            claimed.Set(copy);
+        }
+        TableDiff diff = TableDiff::Make(*editions.at(3), claimed);
+        for (auto* rows : {&diff.added, &diff.changed})
+            for (auto& row : *rows)
+                row.downloaded = true;
+        server.Put(DiffPath(), CompressLZMA(diff.Write(), 1));
+        server.Put(TablePath(4), CompressLZMA(WriteTableBytes(claimed), 1));
+        if (!viaDiff)
+            server.Remove(DiffPath());
+
+        RestartManager();
+        ASSERT_EQ(LoadConfig(true), "");
+        ASSERT_EQ(LoadConfig(false), "");
+        ASSERT_EQ(ResLoader::assetbundleVersion, 4);
+        const auto cached = CachedTable();
+        for (const VersionTable* table : {ResLoader::assetbundlePathDictionary.get(), cached.get()}) {
+            ASSERT_TRUE(table);
+            EXPECT_TRUE(table->Find("common/c.ab")->downloaded) << "carried over";
+            EXPECT_FALSE(table->Find("ui/a.ab")->downloaded) << "changed: the claim is ignored";
+            EXPECT_FALSE(table->Find("ui/d.ab")->downloaded) << "added: the claim is ignored";
+            EXPECT_FALSE(table->Find("raw/r.ab")->downloaded) << "never downloaded here";
+        }
     }
 }
 

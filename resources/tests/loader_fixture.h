@@ -157,6 +157,19 @@ public:
         ASSERT_TRUE(Pump([] { return !ResLoader::isCleaning(); }));
     }
 
+    // Drops the manager and everything it held, as a process restart would, and starts a new one
+    // over the same folders and server (for table-driven tests that need a fresh start per case).
+    void RestartManager()
+    {
+        ResLoader::ResetState();
+        stage::Player::Reset();
+        clock = &stage::Player::UseVirtualClock();
+        AssetWriterThread::Destroy();
+        AssetCaching::OnDestroy();
+        node = nullptr;
+        StartManager();
+    }
+
     // Runs frames until `done` holds; false when it never did. Work runs on real threads (web
     // transfers, file reads, cache writes), so each frame yields a little real time.
     bool Pump(const std::function<bool()>& done, int maxFrames = 100000)

@@ -2,12 +2,16 @@
 // A real HTTP server on 127.0.0.1 in the test process: serves bytes by path (query strings are
 // ignored), counts hits, echoes POSTs (content type and body), and has a gate that holds
 // responses back so a test can act while a transfer is open. Connections are not kept alive, so
-// stopping never waits for an idle client.
+// stopping never waits for an idle client. Two hostile modes per path: trickling (one byte a
+// second, for ever) and endless (bytes as fast as the client takes them, for ever); both stop
+// when the client hangs up or the server stops.
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +29,14 @@ public:
             gateCv.wait(lock, [&] {
                 return !gateClosed || stopping || req.path.find(gatedPart) == std::string::npos;
             });
+            if (trickled.count(req.path) || endless.count(req.path)) {
+                const bool slow = trickled.count(req.path) != 0;
+                res.set_chunked_content_provider("application/octet-stream",
+                                                 [this, slow](std::size_t, httplib::DataSink& sink) {
+                                                     return Feed(slow, sink);
+                                                 });
+                return;
+            }
             auto it = files.find(req.path);
             if (it == files.end()) {
                 res.status = 404;
@@ -54,16 +66,36 @@ public:
             thread.join();
     }
 
-    // `path` starts with "/".
+    // `path` starts with "/". Serves the bytes plainly again after a hostile mode.
     void Put(const std::string& path, std::vector<std::uint8_t> bytes)
     {
         std::lock_guard lock(m);
         files[path] = std::move(bytes);
+        trickled.erase(path);
+        endless.erase(path);
     }
     void Remove(const std::string& path)
     {
         std::lock_guard lock(m);
         files.erase(path);
+    }
+    // Serves `path` one byte a second, never ending.
+    void Trickle(const std::string& path)
+    {
+        std::lock_guard lock(m);
+        trickled.insert(path);
+    }
+    // Serves `path` as an endless stream of bytes.
+    void Endless(const std::string& path)
+    {
+        std::lock_guard lock(m);
+        endless.insert(path);
+    }
+    // Bytes the hostile modes have handed out so far.
+    std::size_t FedBytes()
+    {
+        std::lock_guard lock(m);
+        return fed;
     }
     int Hits(const std::string& path)
     {
@@ -90,6 +122,21 @@ public:
     int Port() const { return port; }
 
 private:
+    // One step of a hostile response; false ends it.
+    bool Feed(bool slow, httplib::DataSink& sink)
+    {
+        static const std::string chunk(64 << 10, 'z');
+        {
+            std::unique_lock lock(m);
+            if (slow)
+                gateCv.wait_for(lock, std::chrono::seconds(1), [&] { return stopping; });
+            if (stopping)
+                return false;
+            fed += slow ? 1 : chunk.size();
+        }
+        return sink.write(chunk.data(), slow ? 1 : chunk.size());
+    }
+
     httplib::Server server;
     std::thread thread;
     int port = 0;
@@ -100,6 +147,9 @@ private:
     bool gateClosed = false;                                 // guarded by m
     std::string gatedPart;                                   // guarded by m
     bool stopping = false;                                   // guarded by m
+    std::set<std::string> trickled;                          // guarded by m
+    std::set<std::string> endless;                           // guarded by m
+    std::size_t fed = 0;                                     // guarded by m
 };
 
 } // namespace game::testing

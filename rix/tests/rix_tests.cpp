@@ -638,3 +638,83 @@ TEST(RixPacing, UpdatePauseAndResumeKeepContextsWorking)
 TEST(RixHeap, DestroyOfNullIsIgnored) { destroy(nullptr); }
 
 } // namespace
+
+TEST(RixSandbox, ScriptsGetNoHandleOnTheEngineIntrospection)
+{
+    Ctx c;
+    rix_state* s = c.s;
+    EXPECT_EQ(RunJs(s, "[typeof Duktape.fin, typeof Duktape.act, typeof Duktape.dec, typeof Duktape.enc,"
+                       " typeof Duktape.info, typeof Duktape.gc, typeof Duktape.Thread].join()"),
+              "ok:undefined,undefined,undefined,undefined,undefined,undefined,function");
+    EXPECT_EQ(RunJs(s, "'use strict'; try { Duktape.fin = function () {}; 'no' } catch (e) { e.name }"), "ok:TypeError");
+    EXPECT_EQ(RunJs(s, "delete Duktape; typeof Duktape.fin"), "ok:undefined");
+    // Proxies are told apart (the binding refuses them).
+    pushglobalobj(s);
+    RunJs(s, "var px = new Proxy({}, {}); var plain = {};");
+    getfieldstr(s, -1, "px");
+    getfieldstr(s, -2, "plain");
+    EXPECT_EQ(isproxy(s, -2), 1);
+    EXPECT_EQ(isproxy(s, -1), 0);
+    EXPECT_EQ(isproxy(s, 10), 0);
+    popn(s, 3);
+}
+
+TEST(RixText, StringsCrossAsStandardUtf8BothWays)
+{
+    Ctx c;
+    rix_state* s = c.s;
+    struct Row {
+        const char* in;
+        size_t len;
+        const char* jsLength; // as scripts see it
+        const char* back;     // read back by the host
+    } rows[] = {
+        {"a", 1, "1", "a"},
+        {"\xC3\xA9", 2, "1", "\xC3\xA9"},
+        {"\xE4\xB8\xAD", 3, "1", "\xE4\xB8\xAD"},
+        {"\xF0\x9F\x98\x80", 4, "2", "\xF0\x9F\x98\x80"},       // a surrogate pair in scripts
+        {"\xFF" "abc", 4, "4", "\xEF\xBF\xBD" "abc"},            // no internal key
+        {"\x82x", 2, "2", "\xEF\xBF\xBDx"},
+        {"\xED\xA0\x80", 3, "1", "\xEF\xBF\xBD"},                // an encoded surrogate is invalid
+        {"\xF0\x9F", 2, "1", "\xEF\xBF\xBD"},                    // cut short
+    };
+    for (const Row& r : rows) {
+        pushglobalobj(s);
+        pushlstr(s, r.in, r.len);
+        putfieldstr(s, -2, "t");
+        pop(s);
+        EXPECT_EQ(RunJs(s, "String(t.length)"), std::string("ok:") + r.jsLength) << r.in;
+        EXPECT_EQ(RunJs(s, "t"), std::string("ok:") + r.back) << r.in;
+        pushglobalobj(s);
+        getfieldstr(s, -1, "t");
+        size_t n = 0;
+        const char* got = reqlstr(s, -1, &n);
+        EXPECT_EQ(std::string(got, n), r.back);
+        popn(s, 2);
+    }
+    // A key from the host can never name an internal property.
+    pushobj(s);
+    pushint(s, 1);
+    putfieldstr(s, -2, "\xFFhidden");
+    pushglobalobj(s);
+    rix_clone(s, -2);
+    putfieldstr(s, -2, "o");
+    popn(s, 2);
+    EXPECT_EQ(RunJs(s, "Object.keys(o).length + ':' + o['\\ufffdhidden']"), "ok:1:1");
+}
+
+TEST(RixWatchdog, ACallPastItsBudgetIsInterruptedAndTheContextGoesOn)
+{
+    Ctx c;
+    rix_state* s = c.s;
+    rix_setbudget(s, 0.1);
+    EXPECT_DOUBLE_EQ(rix_getbudget(s), 0.1);
+    std::string r = RunJs(s, "for (;;) { try { while (true) {} } catch (e) {} finally { } }");
+    EXPECT_NE(r.find("RangeError: script call ran longer than its time budget of 100 ms"), std::string::npos) << r;
+    EXPECT_EQ(RunJs(s, "1 + 1"), "ok:2");
+    // A backtracking pattern runs in the matcher, outside the bytecode executor: stopped as well.
+    r = RunJs(s, "var t = ''; for (var i = 0; i < 60; i++) t += 'a'; /^(a|aa)+$/.test(t + 'b')");
+    EXPECT_NE(r.find("time budget of 100 ms"), std::string::npos) << r;
+    rix_setbudget(s, 0);
+    EXPECT_EQ(rix_getbudget(s), 0);
+}

@@ -9,8 +9,12 @@ const ClassDef& ArrayHelperWrap::Def()
 {
     static const ClassDef def = ClassBinding<ArrayHelper>("Game", "ArrayHelper")
                                     .Static<&ArrayHelper::GetArrayLength>("GetArrayLength")
+                                        .Args("array")
+                                        .Doc("The length of an array; 0 for none.")
                                     .Static<&ArrayHelper::GetArrayValue>("GetArrayValue")
+                                        .Args("array", "index")
                                     .Static<&ArrayHelper::SetArrayValue>("SetArrayValue")
+                                        .Args("array", "index", "value")
                                     .Build();
     return def;
 }

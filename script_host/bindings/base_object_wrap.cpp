@@ -18,8 +18,12 @@ const ClassDef& BaseObjectWrap::Def()
             .Getter<[](const Object& o) { return o.IsDestroyed(); }>("isDestroyed")
             .Static<[](stage::Object* o) { stage::Destroy(o); }, [](stage::Object* o, float delay) { stage::Destroy(o, delay); }>(
                 "Destroy")
+                        .Args("obj")
+                        .Args("obj", "delay")
             .Static<[](stage::Object* o) { stage::DestroyImmediate(o); }>("DestroyImmediate")
+                .Args("obj")
             .Static<[](stage::Scenode* o) { stage::DontDestroyOnLoad(o); }>("DontDestroyOnLoad")
+                .Args("obj")
             .Static<[](stage::Scenode* original) {
                 if (original == nullptr)
                     throw HostError("ArgumentException: the object to instantiate is none");
@@ -30,11 +34,16 @@ const ClassDef& BaseObjectWrap::Def()
                             throw HostError("ArgumentException: the object to instantiate is none");
                         return stage::Instantiate(*original, parent);
                     }>("Instantiate")
+                            .Args("original")
+                            .Args("original", "parent")
             .Static<[](stage::Object* a, stage::Object* b) { return stage::IsNone(a) ? stage::IsNone(b) : a == b; }>(
                 "op_Equality")
+                        .Args("a", "b")
             .Static<[](stage::Object* a, stage::Object* b) { return !(stage::IsNone(a) ? stage::IsNone(b) : a == b); }>(
                 "op_Inequality")
+                        .Args("a", "b")
             .Static<[](stage::Object* a) { return !stage::IsNone(a); }>("op_Implicit")
+                .Args("a")
             .Build();
     return def;
 }

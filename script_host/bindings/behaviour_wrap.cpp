@@ -14,6 +14,7 @@ const ClassDef& BehaviourWrap::Def()
                                     .Base("Component")
                                     .Property<&Behaviour::enabled, &Behaviour::SetEnabled>("enabled")
                                     .Getter<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled")
+                                        .Doc("Enabled and on an object active in the hierarchy.")
                                     .Build();
     return def;
 }

@@ -13,7 +13,8 @@ namespace game {
 const ClassDef& BuildDefinesWrap::Def()
 {
     static const ClassDef def =
-        ClassBinding<BuildDefines>("Game", "BuildDefines").Ctor<CtorArgs<>>().Field<&BuildDefines::defines>("defines").Build();
+        ClassBinding<BuildDefines>("Game", "BuildDefines").Ctor<CtorArgs<>>().Field<&BuildDefines::defines>("defines")
+                .Doc("The build's conditional-compilation symbols joined by \".\", set by the build.").Build();
     return def;
 }
 

@@ -15,7 +15,9 @@ const ClassDef& ComponentWrap::Def()
             .Base("BaseObject")
             .Ctor<CtorArgs<>>()
             .Getter<&Component::scenode>("scenode")
+                .Doc("The scene object this component is attached to.")
             .Getter<&Component::transform>("transform")
+                .Doc("The owner's transform.")
             .Getter<[](const Component& c) { return c.name(); }>("name")
             .Method<[](const Component& c, TypeArg type) {
                 return c.scenode() ? c.scenode()->GetComponent(RequireType(type)) : stage::Ref<Component>();
@@ -23,9 +25,12 @@ const ClassDef& ComponentWrap::Def()
                     [](const Component& c, std::string_view typeName) {
                         return c.scenode() ? c.scenode()->GetComponent(typeName) : stage::Ref<Component>();
                     }>("GetComponent")
+                            .Args("type")
+                            .Args("typeName")
             .Method<[](const Component& c, TypeArg type) {
                 return c.scenode() ? c.scenode()->GetComponents(RequireType(type)) : std::vector<stage::Ref<Component>>();
             }>("GetComponents")
+                    .Args("type")
             .Method<[](const Component& c, TypeArg type) {
                 return c.scenode() ? c.scenode()->GetComponentInChildren(RequireType(type)) : stage::Ref<Component>();
             },
@@ -33,7 +38,10 @@ const ClassDef& ComponentWrap::Def()
                         return c.scenode() ? c.scenode()->GetComponentInChildren(RequireType(type), includeInactive)
                                            : stage::Ref<Component>();
                     }>("GetComponentInChildren")
+                            .Args("type")
+                            .Args("type", "includeInactive")
             .Method<[](const Component& c, std::string_view tag) { return c.CompareTag(tag); }>("CompareTag")
+                .Args("tag")
             .Build();
     return def;
 }

@@ -11,8 +11,10 @@ const ClassDef& DownloadRequestWrap::Def()
     static const ClassDef def = ClassBinding<DownloadRequest>("Game", "DownloadRequest")
                                     .Base("RequestBase")
                                     .Field<&DownloadRequest::callback>("callback")
+                                        .Args("callback(request)")
                                     .Field<&DownloadRequest::containDownloaded>("containDownloaded")
                                     .Method<&DownloadRequest::ToString>("ToString")
+                                        .Doc("Every row's url followed by one blank.")
                                     .Build();
     return def;
 }

@@ -21,7 +21,17 @@ public:
             names[e->def.type] = e->module + "." + e->def.name;
     }
 
-    std::string Type(const ParamType* p, bool param) const
+    // A result or field type; `nullable` adds "| null" for values the table says may be none.
+    std::string Result(const ParamType* p, bool nullable, const std::vector<std::string>& callbackNames = {}) const
+    {
+        std::string t = Type(p, false, callbackNames);
+        if ((nullable || (p != nullptr && p->nullable)) && t != "void" && t != "any" && t.find("| null") == std::string::npos)
+            t += " | null";
+        return t;
+    }
+
+    // `callbackNames` names a delegate's own parameters (arg0, ... where missing).
+    std::string Type(const ParamType* p, bool param, const std::vector<std::string>& callbackNames = {}) const
     {
         if (p == nullptr)
             return "void";
@@ -35,7 +45,7 @@ public:
         case K::Enum:
             return Named(p, "number");
         case K::String:
-            return param ? "string | null" : "string";
+            return param || p->nullable ? "string | null" : "string";
         case K::Struct:
             return Named(p, "any");
         case K::Class:
@@ -45,12 +55,15 @@ public:
             std::string e = Type(p->element, param);
             bool simple = e.find_first_of(" |(") == std::string::npos;
             std::string arr = simple ? e + "[]" : "(" + e + ")[]";
-            return param ? arr + " | null" : arr;
+            return param || p->nullable ? arr + " | null" : arr;
         }
         case K::Delegate: {
             std::string s = "(";
-            for (int i = 0; i < p->signatureCount; ++i)
-                s += (i ? ", " : "") + std::string("arg") + std::to_string(i) + ": " + Type(p->signature[i], false);
+            for (int i = 0; i < p->signatureCount; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                std::string n = k < callbackNames.size() ? callbackNames[k] : "arg" + std::to_string(i);
+                s += (i ? ", " : "") + n + ": " + Type(p->signature[i], false);
+            }
             s += ") => " + (p->result && p->result->kind != K::Void ? Type(p->result, true) : std::string("void"));
             return "(" + s + ") | null";
         }
@@ -76,13 +89,28 @@ std::string Params(const Emitter& em, const BindSignature& sig)
 {
     std::string s;
     for (std::size_t i = 0; i < sig.params.size(); ++i)
-        s += (i ? ", " : "") + std::string("arg") + std::to_string(i) + ": " + em.Type(sig.params[i], true);
+        s += (i ? ", " : "") + sig.ParamName(i) + ": " + em.Type(sig.params[i], true, sig.CallbackNames(i));
     return s;
+}
+
+// The member's description as a TSDoc comment (nothing without one).
+void EmitDoc(std::ostringstream& out, const std::string& in, const std::string& doc)
+{
+    if (doc.empty())
+        return;
+    std::string text;
+    for (char ch : doc)
+        text += ch == '\n' ? ' ' : ch;
+    // "*/" would end the comment early.
+    for (std::size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at))
+        text.replace(at, 2, "* /");
+    out << in << "/** " << text << " */\n";
 }
 
 // One class body; `indent` is the class's own indentation.
 void EmitClass(std::ostringstream& out, const Emitter& em, const ClassDef& c, const std::string& indent)
 {
+    EmitDoc(out, indent, c.doc);
     out << indent << "class " << c.name;
     if (!c.base.empty())
         out << " extends " << c.base;
@@ -94,17 +122,20 @@ void EmitClass(std::ostringstream& out, const Emitter& em, const ClassDef& c, co
         out << in << "constructor(" << Params(em, sig) << ");\n";
     for (const BindMember& m : c.members) {
         std::string st = m.isStatic ? "static " : "";
+        EmitDoc(out, in, m.doc);
         if (m.kind == BindMember::Kind::Field) {
             if (m.canRead && !m.canWrite)
-                out << in << st << "readonly " << m.name << ": " << em.Type(m.fieldType, false) << ";\n";
+                out << in << st << "readonly " << m.name << ": " << em.Result(m.fieldType, m.nullable, m.callbackNames)
+                    << ";\n";
             else if (m.canRead)
-                out << in << st << m.name << ": " << em.Type(m.fieldType, false) << ";\n";
+                out << in << st << m.name << ": " << em.Result(m.fieldType, m.nullable, m.callbackNames) << ";\n";
             else
-                out << in << st << "set " << m.name << "(value: " << em.Type(m.fieldType, true) << ");\n";
+                out << in << st << "set " << m.name << "(value: " << em.Type(m.fieldType, true, m.callbackNames)
+                    << ");\n";
             continue;
         }
         for (const BindSignature& sig : m.overloads)
-            out << in << st << m.name << "(" << Params(em, sig) << "): " << em.Type(sig.result, false) << ";\n";
+            out << in << st << m.name << "(" << Params(em, sig) << "): " << em.Result(sig.result, m.nullable) << ";\n";
     }
     out << indent << "}\n";
 }

@@ -17,11 +17,15 @@ const ClassDef& ElementsMapperWrap::Def()
             .Field<&ElementsMapper::Elements>("Elements")
             .Getter<&ElementsMapper::panelCount>("panelCount")
             .Method<&ElementsMapper::GetPanel>("GetPanel")
+                .Args("index")
+                .Doc("Past the end gives none.")
             .Method<static_cast<stage::Ref<stage::Scenode> (ElementsMapper::*)(const std::string&)>(
                         &ElementsMapper::GetElement),
                     [](ElementsMapper& m, TypeArg type, const std::string& name) {
                         return m.GetElement(RequireType(type), name);
                     }>("GetElement")
+                            .Args("name")
+                            .Args("type", "name")
             .Build();
     return def;
 }

@@ -11,7 +11,10 @@ const ClassDef& MapViewportCheckerWrap::Def()
     static const ClassDef def = ClassBinding<MapViewportChecker>("Game", "MapViewportChecker")
                                     .Base("Stage.GameBehaviour")
                                     .Method<&MapViewportChecker::SetCheckDis>("SetCheckDis")
+                                        .Args("dis")
                                     .Method<&MapViewportChecker::SetListener>("SetListener")
+                                        .Args("listener(x, y, z)")
+                                        .Doc("Stores the listener and, unless the last position is the origin, reports it at once.")
                                     .Method<&MapViewportChecker::Reset>("Reset")
                                     .Build();
     return def;

@@ -15,6 +15,7 @@ const ClassDef& PCStreamingSettingWrap::Def()
     static const ClassDef def = ClassBinding<PCStreamingSetting>("Game", "PCStreamingSetting")
                                     .Ctor<CtorArgs<>>()
                                     .Getter<&PCStreamingSetting::channelID>("channelID")
+                                        .Doc("Loads \"cconfig.txt\" from the package folder on the first read.")
                                     .Build();
     return def;
 }

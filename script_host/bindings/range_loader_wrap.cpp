@@ -27,11 +27,17 @@ const ClassDef& RangeLoaderWrap::Def()
     static const ClassDef def = ClassBinding<RangeLoader>("Game", "RangeLoader")
                                     .Base("Stage.GameBehaviour")
                                     .Field<&RangeLoader::frame>("frame")
+                                        .Doc("The check runs every `frame`-th frame.")
                                     .Field<&RangeLoader::listener>("listener")
                                     .Method<&RangeLoader::Add>("Add")
+                                        .Args("onChange(inRange)", "pos", "checkRangeX", "checkRangeY", "url")
+                                        .Doc("Appends an entry, out of range.")
                                     .Method<&RangeLoader::Remove>("Remove")
+                                        .Args("dicKey")
+                                        .Doc("Removes the first entry with this key.")
                                     .Method<&RangeLoader::Clear>("Clear")
                                     .Method<&RangeLoader::GetInRangeList>("GetInRangeList")
+                                        .Doc("Marks every entry in range as in range (without calling it) and returns the non-empty urls of those entries, in entry order.")
                                     .Build();
     return def;
 }

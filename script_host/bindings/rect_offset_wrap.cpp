@@ -15,6 +15,8 @@ const ClassDef& RectOffsetWrap::Def()
     static const ClassDef def =
         ClassBinding<RectOffset>("Stage", "RectOffset")
             .Ctor<CtorArgs<>, CtorArgs<std::int32_t, std::int32_t, std::int32_t, std::int32_t>>()
+                .Args()
+                .Args("left", "right", "top", "bottom")
             .Field<&RectOffset::left>("left")
             .Field<&RectOffset::right>("right")
             .Field<&RectOffset::top>("top")
@@ -22,7 +24,10 @@ const ClassDef& RectOffsetWrap::Def()
             .Getter<&RectOffset::horizontal>("horizontal")
             .Getter<&RectOffset::vertical>("vertical")
             .Method<&RectOffset::Add>("Add")
+                .Args("r")
+                .Doc("The rectangle grown by the offsets (y grows downwards: top is at yMin).")
             .Method<&RectOffset::Remove>("Remove")
+                .Args("r")
             .Build();
     return def;
 }

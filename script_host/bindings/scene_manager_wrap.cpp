@@ -18,7 +18,9 @@ const ClassDef& SceneManagerWrap::Def()
         ClassBinding<SceneManager>("Stage", "SceneManager")
             .Ctor<CtorArgs<>>()
             .Static<[](std::string_view name) { return SceneManager::LoadScene(name); }>("LoadScene")
+                .Args("name")
             .Static<[](std::string_view name) { return SceneManager::HasScene(name); }>("HasScene")
+                .Args("name")
             .Static<[]() { return SceneManager::activeSceneName(); }>("GetActiveSceneName")
             .Build();
     return def;

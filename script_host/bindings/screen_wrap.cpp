@@ -17,9 +17,12 @@ const ClassDef& ScreenWrap::Def()
     static const ClassDef def = ClassBinding<Screen>("Stage", "Screen")
                                     .Ctor<CtorArgs<>>()
                                     .Getter<&Screen::width>("width")
+                                        .Doc("Pixels (1280 x 720 unless set).")
                                     .Getter<&Screen::height>("height")
                                     .Getter<&Screen::dpi>("dpi")
+                                        .Doc("Dots per inch (96 unless set; 0 when unknown).")
                                     .Static<&Screen::SetResolution>("SetResolution")
+                                        .Args("width", "height")
                                     .Build();
     return def;
 }

@@ -24,9 +24,12 @@ const ClassDef& TimeWrap::Def()
                                     .Property<&Time::fixedDeltaTime, &Time::SetFixedDeltaTime>("fixedDeltaTime")
                                     .Property<&Time::maximumDeltaTime, &Time::SetMaximumDeltaTime>("maximumDeltaTime")
                                     .Property<&Time::timeScale, &Time::SetTimeScale>("timeScale")
+                                        .Doc("1 is normal speed, 0 stops game time (and fixed steps).")
                                     .Getter<&Time::frameCount>("frameCount")
                                     .Getter<&Time::inFixedTimeStep>("inFixedTimeStep")
+                                        .Doc("True while the player runs FixedUpdate.")
                                     .Getter<&Time::realtimeSinceStartup>("realtimeSinceStartup")
+                                        .Doc("Real seconds since the player started (or was reset), from its clock.")
                                     .Build();
     return def;
 }

@@ -19,14 +19,17 @@ const ClassDef& TypeWrap::Def()
             }>("FullName")
             .Getter<[](const stage::TypeInfo& t) { return TypeArgOf(t.Base()); }>("BaseType")
             .Method<[](const stage::TypeInfo& t, TypeArg other) { return other && other->IsA(t); }>("IsAssignableFrom")
+                .Args("other")
             .Method<[](const stage::TypeInfo& t, TypeArg other) { return other && t.IsA(*other) && other.get() != &t; }>(
                 "IsSubclassOf")
+                        .Args("other")
             .Method<[](const stage::TypeInfo& t) { return std::string(t.Name()); }>("ToString")
             .Static<[](const std::string& name) {
                 if (const stage::TypeInfo* t = RixScriptManager::GetCsType(name))
                     return TypeArgOf(t);
                 return TypeArgOf(stage::TypeInfo::Find(name));
             }>("GetType")
+                    .Args("name")
             .Build();
     return def;
 }

@@ -27,11 +27,13 @@ const ClassDef& UIRectWrap::Def()
             .Property<&UIRect::offsetMin, &UIRect::SetOffsetMin>("offsetMin")
             .Property<&UIRect::offsetMax, &UIRect::SetOffsetMax>("offsetMax")
             .Getter<&UIRect::rect>("rect")
+                .Doc("This rectangle in its own local space (the pivot at the origin).")
             .Method<[](UIRect& r, std::int32_t axis, float size) {
                 if (axis != 0 && axis != 1)
                     throw HostError("ArgumentOutOfRangeException: axis " + std::to_string(axis));
                 r.SetSizeWithCurrentAnchors(axis, size);
             }>("SetSizeWithCurrentAnchors")
+                    .Args("axis", "size")
             .Method<[](const UIRect& r) {
                 Vector3 c[4];
                 r.GetWorldCorners(c);

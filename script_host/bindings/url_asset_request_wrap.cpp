@@ -15,9 +15,12 @@ const ClassDef& UrlAssetRequestWrap::Def()
                                     .Field<&UrlAssetRequest::mainAsset>("mainAsset")
                                     .Field<&UrlAssetRequest::url>("url")
                                     .Field<&UrlAssetRequest::error>("error")
+                                        .Doc("The fetch's error text.")
                                     .Field<&UrlAssetRequest::isDone>("isDone")
                                     .Field<&UrlAssetRequest::cache>("cache")
+                                        .Doc("Keep the result in the manager's URL cache, keyed by URL.")
                                     .Field<&UrlAssetRequest::callback>("callback")
+                                        .Args("callback(request)")
                                     .Method<&UrlAssetRequest::Abort>("Abort")
                                     .Build();
     return def;

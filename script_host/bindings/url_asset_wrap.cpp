@@ -17,6 +17,7 @@ const ClassDef& UrlAssetWrap::Def()
                                     .Field<&UrlAsset::texture>("texture")
                                     .Field<&UrlAsset::refList>("refList")
                                     .Method<&UrlAsset::AddLinkObject>("AddLinkObject")
+                                        .Args("object")
                                     .Build();
     return def;
 }

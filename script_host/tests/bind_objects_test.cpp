@@ -109,7 +109,10 @@ TEST_F(ScriptTest, DestroyedEngineObjectIsPushedAsNull)
 {
     auto animal = stage::MakeRef<Animal>("gone");
     SetGlobal(ctx, "alive", HostObject::From(animal));
-    EXPECT_EQ(Run("alive.Destroy(); alive.Self()"), "null");
+    // Its members are refused like those of none; pushed again, it is null.
+    EXPECT_NE(Run("alive.Destroy(); alive.Self()").find("the receiver is none"), std::string::npos);
+    SetGlobal(ctx, "again", HostObject::From(animal));
+    EXPECT_EQ(Run("again === null"), "true");
     auto other = stage::MakeRef<Animal>("never pushed");
     other->Destroy();
     SetGlobal(ctx, "dead", HostObject::From(other));

@@ -11,6 +11,8 @@ const ClassDef& AnimalDef()
     static const ClassDef def =
         ClassBinding<Animal>("Test", "Animal")
             .Ctor<CtorArgs<>, CtorArgs<std::string>>()
+            .Args()
+            .Args("name")
             .Field<&Animal::name>("name")
             .Field<&Animal::legs>("legs")
             .Getter<&Animal::Name>("Name")
@@ -18,10 +20,14 @@ const ClassDef& AnimalDef()
             .Field<&Animal::where>("where")
             .Method<&Animal::Speak>("Speak")
             .Method<&Animal::Add>("Add")
+            .Args("a", "b")
+            .Doc("The sum of two numbers.")
             .Method<static_cast<std::string (Animal::*)(Mood)>(&Animal::Feed),
                     static_cast<std::string (Animal::*)(float)>(&Animal::Feed),
                     static_cast<std::string (Animal::*)(const std::string&)>(&Animal::Feed),
                     static_cast<std::string (Animal::*)(const std::string&, std::int32_t)>(&Animal::Feed)>("Feed")
+            .Args("mood")
+            .Args("amount")
             .Method<static_cast<std::string (Animal::*)(std::function<void()>)>(&Animal::Pet),
                     static_cast<std::string (Animal::*)(stage::Ref<Animal>)>(&Animal::Pet)>("Pet")
             .Method<&Animal::Throws>("Throws")
@@ -31,6 +37,7 @@ const ClassDef& AnimalDef()
             .Method<&Animal::Destroy>("Destroy")
             .Static<&Animal::Make>("Make")
             .Static<&Animal::Join>("Join")
+            .Args("numbers")
             .Static<&Animal::Echo>("Echo")
             .Generic<&Animal::KindOf>("KindOf")
             .Build();

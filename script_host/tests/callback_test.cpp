@@ -249,7 +249,7 @@ TEST_F(ScriptTest, DynCallerFromScripts)
     EXPECT_EQ(Run("Test.DynCaller.Invoke(Test.Animal.GetType(), null, 'Make', null, ['bee']).Speak()"), "bee speaks");
     EXPECT_EQ(Run("Test.DynCaller.Invoke(null, new Test.Animal(), 'Pet', null, [null])"), "pet none");
     EXPECT_EQ(ErrorOf("Test.DynCaller.Invoke(null, new Test.Dog(), 'Fly', null, [])"),
-              "throwgame::HostError: MissingMethodException: Dog.Fly");
+              "throw HostError: MissingMethodException: Dog.Fly (at Test.DynCaller.Invoke)");
 }
 
 } // namespace
@@ -281,6 +281,29 @@ TEST_F(ScriptTest, CallbackOutlivingItsEngineInstanceDoesNothing)
     survivor = nullptr;
     EXPECT_TRUE(reports.empty());
     Engine::engine = &engine;
+}
+
+TEST_F(CallbackTest, ACallbackReturningACyclicOrVeryDeepArrayIsReportedNotFollowed)
+{
+    const char* makers[] = {
+        "var g = function () { var a = []; a.push(a); return a; }; 0",
+        "var g = function () { var a = []; for (var i = 0; i < 200000; i++) a = [a]; return a; }; 0",
+        "var g = function () { var a = []; a.length = 1 << 26; return a; }; 0",
+    };
+    for (const char* maker : makers) {
+        reports.clear();
+        game::BugReport::happened = false;
+        pushglobalobj(ctx);
+        Run(maker);
+        getfieldstr(ctx, -1, "g");
+        FunctionAgent agent(ctx, getptr(ctx, -1));
+        popn(ctx, 2);
+        EXPECT_TRUE(agent.Call().IsNone()) << maker;
+        ASSERT_EQ(reports.size(), 1u) << maker;
+        EXPECT_NE(reports[0].find("RangeError: array argument"), std::string::npos) << reports[0];
+        EXPECT_EQ(gettop(ctx), 0) << maker;
+        agent.Release();
+    }
 }
 
 } // namespace

@@ -272,14 +272,14 @@ TEST_F(EngineTest, BoundObjectBuiltins)
     EXPECT_EQ(Eval("var t = __bytes2lstr(boundBytes); out = t.length + ':' + t.charCodeAt(1) + ':' + t.charAt(3);"),
               "4:0:z");
     EXPECT_EQ(Eval("out = typeof __bytes2lstr(plainObject) + typeof __bytes2lstr();"), "undefinedundefined");
-    // Bytes the engine would keep as a symbol are refused with a catchable error.
+    // Bytes the engine would keep as a symbol are read as UTF-8 like any text: the invalid
+    // prefix byte becomes U+FFFD, never an internal key.
     pushglobalobj(s);
     pushobj(s);
     BindObjectsMgr::Bind(getptr(s, -1), HostObject::From(std::make_shared<HostArray<std::uint8_t>>(Bytes{255, 'a'})));
     putfieldstr(s, -2, "symbolBytes");
     pop(s);
-    EXPECT_NE(Eval("try { __bytes2lstr(symbolBytes); out = 'no'; } catch (e) { out = e.message; }").find("cannot form"),
-              std::string::npos);
+    EXPECT_EQ(Eval("var t = __bytes2lstr(symbolBytes); out = t.charCodeAt(0) + ':' + t.charAt(1);"), "65533:a");
 }
 
 TEST_F(EngineTest, ParseBJsonRunsCompiledData)
@@ -288,24 +288,26 @@ TEST_F(EngineTest, ParseBJsonRunsCompiledData)
     rix_state* s = eng.ctx;
     auto data = ByteCode::CompileData("{\"name\": \"\xE5\x90\x8D\", \"list\": [1, 2.5, true, null]}");
     ASSERT_TRUE(data);
+    // From a bound host byte array the host marked verified.
+    auto verified = std::make_shared<HostArray<std::uint8_t>>(*data);
+    verified->verified = true;
+    pushglobalobj(s);
+    pushobj(s);
+    BindObjectsMgr::Bind(getptr(s, -1), HostObject::From(verified));
+    putfieldstr(s, -2, "bjson");
+    pop(s);
+    EXPECT_EQ(Eval("var v = __parse_bjson(bjson); out = v.name + JSON.stringify(v.list);"),
+              "\xE5\x90\x8D[1,2.5,true,null]");
+    EXPECT_TRUE(logged.empty());
+
+    // The same bytes as a script array are script-assembled: reported, not loaded.
     std::string arr = "[";
     for (size_t i = 0; i < data->size(); ++i)
         arr += (i ? "," : "") + std::to_string((*data)[i]);
     arr += "]";
-    EXPECT_EQ(Eval("var v = __parse_bjson(" + arr + "); out = v.name + JSON.stringify(v.list);"),
-              "\xE5\x90\x8D[1,2.5,true,null]");
-    // From a bound host byte array as well.
-    pushglobalobj(s);
-    pushobj(s);
-    BindObjectsMgr::Bind(getptr(s, -1), HostObject::From(std::make_shared<HostArray<std::uint8_t>>(*data)));
-    putfieldstr(s, -2, "bjson");
-    pop(s);
-    EXPECT_EQ(Eval("out = __parse_bjson(bjson).list.length;"), "4");
-    EXPECT_TRUE(logged.empty());
-
-    EXPECT_EQ(Eval("out = typeof __parse_bjson([1, 2, 3]);"), "undefined");
+    EXPECT_EQ(Eval("out = typeof __parse_bjson(" + arr + ");"), "undefined");
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("Error: "), std::string::npos);
+    EXPECT_NE(logged[0].find("verified"), std::string::npos) << logged[0];
     BugReport::happened = false;
     EXPECT_EQ(Eval("out = typeof __parse_bjson(bjson, 2);"), "undefined");
     ASSERT_EQ(logged.size(), 2u);

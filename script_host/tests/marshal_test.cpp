@@ -201,8 +201,8 @@ TEST_F(ScriptTest, GetArrayConvertsScriptArraysAndPassesHostArrays)
     EXPECT_EQ(Run("Test.Animal.Join([1, 2.7, '3', true, -1e12])"), "1,2,3,1,-2147483648,");
     EXPECT_EQ(Run("Test.Animal.Join([])"), "");
     EXPECT_EQ(Run("Test.Animal.Join(null)"), "");
-    EXPECT_EQ(ErrorOf("Test.Animal.Join([1, null])"), "throwgame::HostError: array element 1 is none");
-    EXPECT_EQ(ErrorOf("Test.Animal.Join(['x'])"), "throwgame::HostError: FormatException: \"x\" is not a number");
+    EXPECT_EQ(ErrorOf("Test.Animal.Join([1, null])"), "throw HostError: array element 1 is none (at Test.Animal.Join, argument 1 'numbers')");
+    EXPECT_EQ(ErrorOf("Test.Animal.Join(['x'])"), "throw HostError: FormatException: \"x\" is not a number (at Test.Animal.Join, argument 1 'numbers')");
 
     // A bound host array passes through, and scripts reach its elements through ArrayHelper.
     auto host = std::make_shared<HostArray<std::int32_t>>(std::vector<std::int32_t>{4, 5});
@@ -211,7 +211,7 @@ TEST_F(ScriptTest, GetArrayConvertsScriptArraysAndPassesHostArrays)
     putfieldstr(ctx, -2, "harr");
     pop(ctx);
     EXPECT_EQ(Run("Test.Animal.Join(harr)"), "4,5,");
-    EXPECT_EQ(ErrorOf("Test.Animal.Join(new Test.Plain())"), "throwgame::HostError: InvalidCastException: Plain is not a int[]");
+    EXPECT_EQ(ErrorOf("Test.Animal.Join(new Test.Plain())"), "throw HostError: InvalidCastException: Plain is not a int[] (at Test.Animal.Join, argument 1 'numbers')");
 
     HostObject h = HostObject::From(host);
     EXPECT_EQ(ArrayHelper::GetArrayLength(h), 2);

@@ -11,7 +11,7 @@ TEST_F(ScriptTest, ConstructorsAreChosenByArgumentCount)
 {
     EXPECT_EQ(Run("new Test.Animal().name"), "animal");
     EXPECT_EQ(Run("new Test.Animal('owl').Speak()"), "owl speaks");
-    EXPECT_EQ(ErrorOf("new Test.Animal('a', 'b')"), "Parameter number mismatch");
+    EXPECT_EQ(ErrorOf("new Test.Animal('a', 'b')"), "Parameter number mismatch: new Test.Animal takes 0 or 1 arguments, 2 given");
 }
 
 TEST_F(ScriptTest, OverloadsAreChosenByCountThenByFitInTableOrder)
@@ -29,24 +29,53 @@ TEST_F(ScriptTest, OverloadsAreChosenByCountThenByFitInTableOrder)
     // A bound object fits only the object overload.
     EXPECT_EQ(Run("a.Pet(new Test.Dog())"), "pet dog");
     // Nothing fits.
-    EXPECT_EQ(ErrorOf("a.Feed(true)"), "Parameter number mismatch");
-    EXPECT_EQ(ErrorOf("a.Feed()"), "Parameter number mismatch");
-    EXPECT_EQ(ErrorOf("a.Pet(1, 2, 3)"), "Parameter number mismatch");
-    EXPECT_EQ(ErrorOf("a.Add(1)"), "Parameter number mismatch");
+    EXPECT_NE(ErrorOf("a.Feed(true)"), "no error");
+}
+
+// The error texts start with the fixed words scripts test for, then say what was called, what it
+// takes and which argument failed.
+TEST_F(ScriptTest, ErrorTextsNameTheMemberTheCountsAndTheArgument)
+{
+    Run("var a = new Test.Animal(); 0");
+    const struct {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        // Kinds that fit no entry of that count: the entries (named where the table names them).
+        {"a.Feed(true)", "Parameter number mismatch: Test.Animal.Feed takes (mood: Mood) or (amount: number) or "
+                         "(string), given (boolean)"},
+        {"a.Feed()", "Parameter number mismatch: Test.Animal.Feed takes 1 or 2 arguments, 0 given"},
+        {"a.Pet(1, 2, 3)", "Parameter number mismatch: Test.Animal.Pet takes 1 argument, 3 given"},
+        {"a.Add(1)", "Parameter number mismatch: Test.Animal.Add takes 2 arguments, 1 given"},
+        {"a.Pet(new Test.Dog(), 2)", "Parameter number mismatch: Test.Animal.Pet takes 1 argument, 2 given"},
+        // A member's own failure.
+        {"a.Throws()", "throw HostError: the animal refuses (at Test.Animal.Throws)"},
+        // The receiver.
+        {"Test.Dog.prototype.Bark.call(new Test.Animal())",
+         "throw HostError: InvalidCastException: Animal is not a Dog (at Test.Dog.Bark, receiver)"},
+        {"Test.Animal.prototype.Speak.call({})",
+         "throw HostError: NullReferenceException: the receiver is none (at Test.Animal.Speak, receiver)"},
+        // An argument of the wrong kind, named when the table names it, numbered from 1.
+        {"a.Add(1, 'x')", "number required, found string (stack index 1) (at Test.Animal.Add, argument 2 'b')"},
+        {"a.Feed('x', true)", "number required, found boolean (stack index 1) (at Test.Animal.Feed, argument 2)"},
+        {"Test.Animal.Join(new Test.Plain())",
+         "throw HostError: InvalidCastException: Plain is not a int[] (at Test.Animal.Join, argument 1 'numbers')"},
+        // A setter's value.
+        {"a.legs = 'many'", "number required, found string (stack index 0) (at Test.Animal.legs, argument 1 'value')"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.code), c.text) << c.code;
 }
 
 TEST_F(ScriptTest, HostFailuresBecomeThrowErrorsScriptsCanCatch)
 {
-    EXPECT_EQ(ErrorOf("new Test.Animal().Throws()"), "throwgame::HostError: the animal refuses");
-    // A receiver of another class.
-    EXPECT_EQ(ErrorOf("Test.Dog.prototype.Bark.call(new Test.Animal())"),
-              "throwgame::HostError: InvalidCastException: Animal is not a Dog");
-    // No receiver at all.
-    EXPECT_EQ(ErrorOf("Test.Animal.prototype.Speak.call({})"),
-              "throwgame::HostError: NullReferenceException: the receiver is none");
+    // No C++ type names beyond the failure's own class name.
+    std::string text = ErrorOf("new Test.Animal().Throws()");
+    EXPECT_EQ(text.rfind("throw HostError: the animal refuses", 0), 0u) << text;
+    EXPECT_EQ(text.find("::"), std::string::npos) << text;
     // A wrong argument class is a failed cast.
     EXPECT_EQ(ErrorOf("Test.Dog.prototype.Bark.call(new Test.Plain())"),
-              "throwgame::HostError: InvalidCastException: Plain is not a Dog");
+              "throw HostError: InvalidCastException: Plain is not a Dog (at Test.Dog.Bark, receiver)");
     // The script goes on after catching.
     EXPECT_EQ(Run("var r; try { new Test.Animal().Throws(); } catch (e) { r = 'caught'; } r"), "caught");
 }

@@ -50,8 +50,8 @@ TEST(SampleScripts, RunAsSourceAndAsCompiledDumps)
 
     // The same modules as dumps, as a --rixc build stores them.
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (!entry.is_regular_file())
-            continue;
+        if (!entry.is_regular_file() || entry.path().filename().string()[0] == '.')
+            continue; // the tool's own list of what it made
         std::ifstream in(entry.path(), std::ios::binary);
         std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         in.close();
@@ -64,6 +64,38 @@ TEST(SampleScripts, RunAsSourceAndAsCompiledDumps)
     }
     std::ostringstream err2;
     EXPECT_EQ(RunSample(dir, err2), 0) << err2.str();
+    fs::remove_all(dir);
+}
+
+// The output folder may hold files of others: the tool removes and replaces only what it made.
+TEST(SampleScripts, CompileScriptsNeverDeletesWhatItDidNotMake)
+{
+    if (!fs::exists(REPO / "game" / "node_modules" / ".bin" / "tsc"))
+        GTEST_SKIP() << "TypeScript not installed (run npm ci in game/)";
+    fs::path dir = fs::temp_directory_path() / ("rix_out_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sample");
+    std::ofstream(dir / "notes.txt") << "mine";
+    std::ofstream(dir / "sample" / "draft.ts") << "let x = 1;";
+    const std::string cmd = "'" + (REPO / "tools" / "compile_scripts.sh").string() + "' --out '" + dir.string() + "'";
+    ASSERT_EQ(std::system((cmd + " >/dev/null").c_str()), 0);
+    ASSERT_TRUE(fs::exists(dir / "sample" / "main.bytes"));
+    // A module that went away since the last run is removed; nothing else is.
+    std::ofstream(dir / ".compile_scripts", std::ios::app) << "old/gone.bytes\n";
+    fs::create_directories(dir / "old");
+    std::ofstream(dir / "old" / "gone.bytes") << "x";
+    ASSERT_EQ(std::system((cmd + " >/dev/null").c_str()), 0);
+    EXPECT_FALSE(fs::exists(dir / "old"));
+    EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+    EXPECT_TRUE(fs::exists(dir / "sample" / "draft.ts"));
+    EXPECT_TRUE(fs::exists(dir / "sample" / "main.bytes"));
+    // A file of the same name that the tool did not make stops the run untouched.
+    fs::remove(dir / ".compile_scripts");
+    std::ofstream(dir / "sample" / "main.bytes", std::ios::trunc) << "hand written";
+    EXPECT_NE(std::system((cmd + " >/dev/null 2>&1").c_str()), 0);
+    std::ifstream in(dir / "sample" / "main.bytes");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "hand written");
     fs::remove_all(dir);
 }
 

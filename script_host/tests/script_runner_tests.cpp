@@ -11,6 +11,9 @@
 #include "script_host/byte_code.h"
 #include "stage/application.h"
 #include "stage/engine_log.h"
+#include "util/host_error.h"
+#include "stage/scenode.h"
+#include "stage/behaviour.h"
 #include "stage/player.h"
 #include "stage/time.h"
 
@@ -46,12 +49,15 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << text;
     }
 
-    int Run(const std::string& name, std::function<void(rix_state*)> reg = nullptr, double limit = 5)
+    int Run(const std::string& name, std::function<void(rix_state*)> reg = nullptr, double limit = 5,
+            double callLimit = 0, double wallLimit = 300)
     {
         ScriptRunOptions o;
         o.file = (dir / name).string();
         o.registerClasses = std::move(reg);
         o.timeLimitSeconds = limit;
+        o.callLimitSeconds = callLimit;
+        o.wallLimitSeconds = wallLimit;
         o.out = &out;
         o.err = &err;
         return RunScriptFile(o);
@@ -126,6 +132,50 @@ TEST_F(ScriptRunnerTest, MissingFileOrBootstrapIsAnError)
     Write("lonely.bytes", "1;");
     EXPECT_EQ(Run("lonely.bytes"), 1);
     EXPECT_NE(err.str().find("rix/inner.bytes"), std::string::npos) << err.str();
+}
+
+// A component whose destroy hook fails inside a host call: the engine catches and logs it.
+class ThrowOnDestroy : public stage::GameBehaviour {
+    STAGE_OBJECT(ThrowOnDestroy, stage::GameBehaviour)
+public:
+    void OnDestroy() override { throw HostError("destroy hook failed"); }
+};
+
+int HostDestroyThrowing(rix_state*)
+{
+    stage::Ref<stage::Scenode> node = stage::Scenode::Create("throwing");
+    node->AddComponent<ThrowOnDestroy>();
+    stage::DestroyImmediate(node.Get());
+    return 0;
+}
+
+void RegisterDestroyThrowing(rix_state* s)
+{
+    reg_start(s);
+    reg_function(s, "__destroyThrowing", HostDestroyThrowing, 0);
+    reg_end(s);
+}
+
+TEST_F(ScriptRunnerTest, AnEngineErrorInADestroyCallbackFailsTheRun)
+{
+    Write("destroy.js", "__destroyThrowing(); __quit(0);");
+    EXPECT_EQ(Run("destroy.js", RegisterDestroyThrowing), 1);
+    EXPECT_NE(err.str().find("destroy hook failed"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, WatchdogInterruptsAnEndlessRootModuleWithTheBudgetNamed)
+{
+    Write("loop.js", "try { while (true) {} } catch (e) { while (true) {} }");
+    EXPECT_EQ(Run("loop.js", nullptr, 5, 0.2), 1);
+    EXPECT_NE(err.str().find("time budget of 200 ms"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, WallClockLimitEndsARunWhateverItsFrameClock)
+{
+    // A million seconds of virtual time would take far longer than the wall-clock limit.
+    Write("idle.js", "var idle = true;");
+    EXPECT_EQ(Run("idle.js", nullptr, 1e6, 0, 0.3), SCRIPT_RUN_TIMEOUT);
+    EXPECT_NE(err.str().find("wall-clock limit"), std::string::npos) << err.str();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <httplib.h>
@@ -417,6 +418,59 @@ TEST(WebRequest, ReadsFileUrlsAndReportsMissingFiles)
     ASSERT_TRUE(WaitDone(tooLarge));
     EXPECT_NE(tooLarge->error().find("larger than 4"), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+TEST(WebRequest, FileUrlsReadOnlyRegularFilesWithinTheCap)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("web_cap_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto big = dir / "big.bin";
+    std::ofstream(big, std::ios::binary) << std::string(5000, 'b');
+
+    WebRequestOptions capped;
+    capped.fileMaxBytes = 4096;  // no maxBytes: the file cap applies
+    struct Case {
+        std::string url;
+        WebRequestOptions options;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"file:///dev/zero", {}, "not a regular file"},   // endless device
+        {"file://" + fifo.string(), {}, "not a regular file"},  // would block for ever
+        {"file://" + dir.string(), {}, "is a folder"},
+        {"file://" + big.string(), capped, "larger than 4096"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        Ref<WebRequest> r = WebRequest::Get(c.url, c.options);
+        ASSERT_TRUE(WaitDone(r));
+        EXPECT_NE(r->error().find(c.error), std::string::npos) << r->error();
+        EXPECT_TRUE(r->bytes().empty());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(WebRequest, LoopbackRequestsIgnoreAProxyFromTheEnvironment)
+{
+    LoopbackServer server;
+    SilentListener deadProxy;  // a proxy that would swallow every request
+    const std::string proxy = deadProxy.Url().substr(0, deadProxy.Url().rfind('/'));
+    const char* names[] = {"http_proxy", "HTTPS_PROXY", "ALL_PROXY"};
+    for (const char* n : names)
+        ::setenv(n, proxy.c_str(), 1);
+    ::unsetenv("no_proxy");
+    ::unsetenv("NO_PROXY");
+    WebRequestOptions quick;
+    quick.timeout = 20;
+    Ref<WebRequest> r = WebRequest::Get(server.Url("/hello"), quick);
+    const bool done = WaitDone(r);
+    for (const char* n : names)
+        ::unsetenv(n);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(r->error(), "");
+    EXPECT_EQ(r->text(), "hello, 世界");
 }
 
 TEST(WebRequest, UnsupportedSchemeIsAnError)

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   duktape-dev zlib1g-dev libwebp-dev liblzma-dev libcurl4-openssl-dev libfreetype-dev
   nlohmann-json3-dev libssl-dev libcpp-httplib-dev libsdl2-dev libzxing-dev
-  libstb-dev libpng-dev libjpeg-dev fonts-wqy-microhei fonts-dejavu-core xvfb
+  libstb-dev libpng-dev libjpeg-dev fonts-wqy-microhei fonts-dejavu-core xvfb libcli11-dev
   nginx-light
   clang libclang-rt-14-dev
 )

@@ -91,7 +91,7 @@ TEST(ByteArrayTest, ShortReadsAndOverflowsAreErrors)
     ByteArray r(Bytes{1, 2, 3}, std::nullopt);
     EXPECT_THROW(r.ReadInt32(), EndOfDataError);
     ByteArray partial(Bytes{0, 5, 'a', 'b'}, std::nullopt);
-    EXPECT_EQ(partial.ReadString(), std::string("ab")); // a short body is returned as is
+    EXPECT_THROW(partial.ReadString(), EndOfDataError); // a prefix promising more than is left
     ByteArray bytes(Bytes{1, 2}, std::nullopt);
     EXPECT_EQ(bytes.ReadBytes(100), (Bytes{1, 2}));
     EXPECT_THROW(bytes.ReadBytes(-1), HostError);

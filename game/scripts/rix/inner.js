@@ -51,7 +51,11 @@
             try {
                 var src = __msearch(resolved, childRequire, module.exports, module);
                 if (typeof src === "string") {
-                    var fn = new Function("require", "exports", "module", "__filename", "__dirname", src);
+                    // The host compiles the module under its own file name (traces name it);
+                    // without that built-in, the language's Function constructor does.
+                    var fn = typeof __compile_module === "function"
+                        ? __compile_module(resolved, src)
+                        : new Function("require", "exports", "module", "__filename", "__dirname", src);
                     fn.call(module.exports, childRequire, module.exports, module, resolved, dirOf(resolved));
                 }
             } catch (e) {

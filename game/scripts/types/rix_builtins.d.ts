@@ -18,6 +18,15 @@ declare function __reg_global(name: string, value: unknown): void;
 declare function __parse_bjson(data: unknown): unknown;
 /** The module search hook behind `require`. */
 declare function __msearch(id: string, require: unknown, exports: unknown, module: unknown): string | undefined;
+/** Compiles a source module under its own file name ("<id>.bytes"), for `require`. */
+declare function __compile_module(id: string, source: string): Function;
+/** Log lines at the engine log's levels; values are shown readably (vectors as their numbers). */
+declare const console: {
+    log(...values: unknown[]): void;
+    info(...values: unknown[]): void;
+    warn(...values: unknown[]): void;
+    error(...values: unknown[]): void;
+};
 /** The library's own built-ins. */
 declare function print(...values: unknown[]): void;
 declare const rix: { gc(): void; readonly version: string };

@@ -116,12 +116,12 @@ TEST_F(SdkScriptTest, JavaFailuresAndWrongCallsBecomeScriptErrors)
     const std::string call = "Game.SystemSDK.JavaCaller('com.zelo.apkdownloader.DownLoader', null, 'getInstance', ";
     auto starts = [](const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; };
     EXPECT_PRED2(starts, Run(call + "'Call', 'fail', null, [])"),
-                 "error: Error: throwgame::JavaError: java.lang.RuntimeException: boom");
+                 "error: Error: throw JavaError: java.lang.RuntimeException: boom");
     EXPECT_PRED2(starts, Run(call + "'Call', 'echo', Stage.Type.GetType('Boolean'), [3])"),
-                 "error: Error: throwgame::HostError: InvalidCastException: the Java result 3 is not a Boolean");
+                 "error: Error: throw HostError: InvalidCastException: the Java result 3 is not a Boolean");
     EXPECT_PRED2(starts, Run(call + "'Call', 'echo')"), "error: Error: Parameter number mismatch");
     EXPECT_PRED2(starts, Run("Game.SystemSDK.GetJavaObject('com.missing.Class', null, 'get')"),
-                 "error: Error: throwgame::JavaError: java.lang.ClassNotFoundException: com.missing.Class");
+                 "error: Error: throw JavaError: java.lang.ClassNotFoundException: com.missing.Class");
     stage::Application::SetPlatform(stage::RuntimePlatform::IOS);
     EXPECT_EQ(Run(call + "'Call', 'fail', null, [])"), "null") << "off Android nothing reaches Java";
     EXPECT_TRUE(reports.empty());
