@@ -1225,6 +1225,14 @@ declare namespace Game {
     }
 }
 declare namespace Game {
+    class FixedMessageBox {
+        constructor();
+        /** Opens a yes/no box; the callback gets true for confirm, false for cancel, once. */
+        static Show(arg0: string | null, arg1: ((arg0: boolean) => void) | null): Stage.Scenode;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class BuildDefines {
         constructor();
         /** The build's conditional-compilation symbols joined by ".", set by the build. */

@@ -91,6 +91,7 @@ const DefFn CLASS_LIST[] = {
     &ProfilerWrap::Def,
     &InvokerWrap::Def,
     &SystemSDKWrap::Def,
+    &FixedMessageBoxWrap::Def,
     &BuildDefinesWrap::Def,
     &IosSdkWrap::Def,
     &DonotDestroyManagerWrap::Def,

@@ -555,6 +555,13 @@ Game.UIClickListener.target = clickNode;
 check(Game.UIClickListener.target === clickNode, "click listener target");
 check(Game.UIClickListener.GetType().Name === "UIClickListener", "click listener type");
 
+var boxMaker = new Game.FixedMessageBox();
+var box = Game.FixedMessageBox.Show("walk", function (confirm: boolean) { boxAnswer = confirm; });
+var boxAnswer: boolean | null = null;
+check(boxMaker !== null && box !== null && box.name === "FixedMessageBox" && boxAnswer === null, "message box");
+Stage.BaseObject.Destroy(box);
+check(Game.FixedMessageBox.GetType().Name === "FixedMessageBox", "message box type");
+
 var mapperNode = new Stage.Scenode("mapper");
 var mapper = mapperNode.AddComponent(Game.ElementsMapper.GetType()) as Game.ElementsMapper;
 var pair = new Game.ObjectPair();
