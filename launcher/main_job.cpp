@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <vector>
 #include <thread>
 
 #include "launcher/config.h"
@@ -96,6 +97,16 @@ void RegisterBootScenes()
 
 int RunMainJob(const MainJobOptions& options)
 {
+    // The fresh folders this run made, removed when it ends (the player's own are kept).
+    struct Scratch {
+        std::vector<fs::path> made;
+        ~Scratch()
+        {
+            std::error_code ec;
+            for (const fs::path& p : made)
+                fs::remove_all(p, ec);
+        }
+    } scratch;
     DevServer server;
     std::string url = options.remoteResUrl;
     fs::path data = options.dataDir, package = options.packageDir;
@@ -112,6 +123,7 @@ int RunMainJob(const MainJobOptions& options)
         url = server.baseUrl();
         if (package.empty()) {
             package = FreshFolder("package");
+            scratch.made.push_back(package);
             fs::copy(sample / "package", package, fs::copy_options::recursive, ec);
             if (ec) {
                 Say("cannot copy the sample package: " + ec.message());
@@ -121,9 +133,9 @@ int RunMainJob(const MainJobOptions& options)
         Say("serving " + sample.string() + " at " + url);
     }
     if (data.empty())
-        data = FreshFolder("data");
+        scratch.made.push_back(data = FreshFolder("data"));
     if (package.empty())
-        package = FreshFolder("package");
+        scratch.made.push_back(package = FreshFolder("package"));
     for (const fs::path& dir : {data, package})
         if (!fs::is_directory(dir, ec)) {
             Say("not a folder: " + dir.string());
