@@ -69,7 +69,7 @@ public:
         if (ec) {
             std::error_code ignored;
             fs::remove(temp, ignored);
-            throw HostError("cannot replace " + path + ": " + ec.message());
+            throw HostError("cannot create " + path + ": " + ec.message());
         }
     }
 
