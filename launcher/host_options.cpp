@@ -27,18 +27,31 @@ std::string CheckSeconds(const std::string& text)
 
 void AddHostOptions(CLI::App& app, HostOptions& o)
 {
-    app.description("The game host: starts the engine headless and runs frames; with --script it runs one "
-                    "script file as the root module of a fresh engine instance instead of the boot chain.");
+    app.description("The game host. Without --script it boots the game through the logo scene and the boot chain: "
+                    "by default the packed sample game, served from the embedded development server on loopback, "
+                    "with fresh data and package folders, in a window where a display exists. Exit status 0, 2 for "
+                    "a bad command line or set-up, 3 when the player declined a retry question. With --script it "
+                    "runs one script file as the root module of a fresh engine instance instead of the boot chain.");
     app.set_version_flag("--version", std::string("quvane ") + util::QUVANE_VERSION_TEXT, "Print the version and exit");
 
     app.add_option("--seconds", o.seconds,
-                   "How long to run, in seconds of (virtual or real) time (default 3; 30 with --script)")
+                   "How long to run, in seconds of (virtual or real) time (default 10 unless --frames; 30 with --script)")
         ->check(CLI::Validator(CheckSeconds, "SECONDS"));
     app.add_option("--fps", o.fps, "Frames per second (default 60)")->check(CLI::Range(1, 1000));
     app.add_option("--remote-res-url", o.remoteResUrl,
-                   "Base URL of the resource server (default: $QUVANE_REMOTE_RES_URL, else http://127.0.0.1:8650/)");
-    app.add_option("--data", o.dataDir, "The writable data folder (bundle cache, version table)");
-    app.add_option("--package", o.packageDir, "The package folder (the built-in content shipped with the host)");
+                   "Base URL of the resource server, http:// or https:// (default: $QUVANE_REMOTE_RES_URL; without "
+                   "either the boot serves the packed sample itself)")
+        ->check(CLI::Validator(
+            [](const std::string& url) {
+                return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0
+                           ? std::string()
+                           : "\"" + url + "\" is not an http:// or https:// URL";
+            },
+            "URL"));
+    app.add_option("--data", o.dataDir, "The writable data folder (bundle cache, version table; default for the "
+                                        "boot: a fresh temporary folder)");
+    app.add_option("--package", o.packageDir, "The package folder (the built-in content shipped with the host; "
+                                              "default for the boot: a fresh copy of the sample's)");
 
     CLI::Option* script = app.add_option("--script", o.script,
                                          "Run this script file (source text or compiled dump) until it quits or the "
@@ -65,6 +78,18 @@ void AddHostOptions(CLI::App& app, HostOptions& o)
                    "Replay this input script (touches, mouse moves and buttons, keys by frame number) instead of "
                    "live input")
         ->check(CLI::ExistingFile);
+    app.add_option("--sample", o.sampleDir,
+                   "Boot mode: the packed sample folder holding server/ and package/ (default: the build's "
+                   "sample_content, packed first when missing)")
+        ->excludes(script);
+    app.add_option("--platform", o.platform, "Boot mode: the player to act as")
+        ->check(CLI::IsMember({"linux", "windows", "mac", "android", "ios"}))
+        ->excludes(script);
+    app.add_option("--frames", o.frameCount, "Boot mode: stop after this many frames")
+        ->check(CLI::Range(0, 100000000))
+        ->excludes(script);
+    app.add_flag("--headless", o.headless, "Boot mode: no window even where a display exists")->excludes(script);
+
     app.add_option("--save-frames", o.frames.folder, "Write the drawn frames as PNG files into this folder");
     app.add_option("--every", o.frames.every, "With --save-frames: save every N-th frame")->check(CLI::Range(1, 1000000));
     app.add_option_function<std::string>(

@@ -13,7 +13,7 @@
 namespace game {
 
 struct HostOptions {
-    double seconds = -1; // unset: 3 s for the host, 30 s for a script
+    double seconds = -1; // unset: 10 s for the boot (unless --frames), 30 s for a script
     bool virtualTime = false;
     bool realTime = false;
     int fps = 60;
@@ -24,6 +24,11 @@ struct HostOptions {
     std::string packageDir;
     std::string inputScript;          // --input: an input script replayed instead of live input
     stage::FrameOutputOptions frames; // --save-frames, --every, --at-frames, --window
+    // Boot mode (the main job, launcher/main_job.h).
+    std::string sampleDir;            // packed sample (server/, package/); empty: the build's own
+    std::string platform = "linux";   // the player to act as
+    int frameCount = -1;              // stop after this many frames (-1: no frame limit)
+    bool headless = false;            // no window even where a display exists
     double callSeconds = 0;           // script mode: one call's wall-clock budget (0: the default)
     double wallSeconds = 300;         // script mode: the whole run's wall-clock limit
 };

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <unistd.h>
+
 #include "resources/asset_caching.h"
 #include "resources/content_digest.h"
 #include "resources/lzma_container.h"
@@ -20,19 +22,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A write-only file whose every failure, the final close included, is reported.
+// A write-only file whose every failure, the final close included, is reported. The bytes go to
+// a temporary beside the target, which is synced and then renamed over the target at `Close`:
+// a write cut short (a killed process, a full disk, a power cut) never leaves a partial file
+// under the target's name, and by the time the caller marks the row downloaded its file is
+// durable. Without `Close` the temporary is removed.
 class CheckedFile : public Stream {
 public:
-    explicit CheckedFile(const std::string& path) : path(path)
+    explicit CheckedFile(const std::string& path) : path(path), temp(path + ".part")
     {
-        file = std::fopen(path.c_str(), "wb");
+        file = std::fopen(temp.c_str(), "wb");
         if (file == nullptr)
-            throw HostError("cannot create " + path + ": " + std::strerror(errno));
+            throw HostError("cannot create " + temp + ": " + std::strerror(errno));
     }
     ~CheckedFile() override
     {
-        if (file)
+        if (file) {
             std::fclose(file);
+            std::error_code ec;
+            fs::remove(temp, ec);
+        }
     }
     std::size_t Read(std::uint8_t*, std::size_t) override { throw HostError("write-only file"); }
     void Write(const std::uint8_t* src, std::size_t count) override
@@ -46,12 +55,27 @@ public:
     void Close() override
     {
         std::FILE* f = std::exchange(file, nullptr);
-        if (f != nullptr && std::fclose(f) != 0)
-            throw HostError("cannot write " + path + ": " + std::strerror(errno));
+        if (f == nullptr)
+            return;
+        const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+        const int flushErrno = errno;
+        const bool closed = std::fclose(f) == 0;
+        std::error_code ec;
+        if (!flushed || !closed) {
+            fs::remove(temp, ec);
+            throw HostError("cannot write " + path + ": " + std::strerror(flushed ? errno : flushErrno));
+        }
+        fs::rename(temp, path, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            throw HostError("cannot create " + path + ": " + ec.message());
+        }
     }
 
 private:
     std::string path;
+    std::string temp;
     std::FILE* file = nullptr;
 };
 

@@ -5,5 +5,6 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 bash tools/setup/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUVANE_BENCH=OFF >/dev/null
-ninja -C build/release quvane
+# QUVANE_JOBS limits the build's parallel jobs (ninja's default otherwise).
+ninja -C build/release ${QUVANE_JOBS:+-j "$QUVANE_JOBS"} quvane sample_content
 exec build/release/launcher/quvane "$@"

@@ -1166,6 +1166,17 @@ declare namespace Tween {
     }
 }
 declare namespace Game {
+    class UIClickListener extends Stage.GameBehaviour {
+        constructor();
+        static target: Stage.Scenode;
+        onClick: (() => void) | null;
+        rect: Stage.Rect;
+        init: boolean;
+        static Get(arg0: Stage.Scenode | null): Game.UIClickListener;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
     class UIDragListener extends Stage.GameBehaviour {
         protected constructor();
         static eventData: Stage.PointerEventData;
@@ -1870,6 +1881,14 @@ declare namespace Game {
         static onKeyDown: ((arg0: Game.KeyCode) => void) | null;
         static GetJavaObject(arg0: string | null, arg1: string | null, arg2: string | null): Stage.JavaObject;
         static JavaCaller(arg0: string | null, arg1: string | null, arg2: string | null, arg3: string | null, arg4: string | null, arg5: Stage.Type | null, arg6: any[] | null): any;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Game {
+    class FixedMessageBox {
+        constructor();
+        /** Opens a yes/no box; the callback gets true for confirm, false for cancel, once. */
+        static Show(arg0: string | null, arg1: ((arg0: boolean) => void) | null): Stage.Scenode;
         static GetType(): Stage.Type;
     }
 }

@@ -1,8 +1,7 @@
-// The host executable: starts the engine headless and runs frames.
-//
-//   quvane [--seconds S] [--virtual] [--fps N] [--remote-res-url URL] [--data DIR] [--package DIR]
-//   quvane --script FILE [--seconds S] [--real-time] [--fps N] [--script-dir DIR]
-//          [--call-seconds S] [--wall-seconds S]
+// The host executable. Without --script it runs the main job (launcher/main_job.h): it boots the
+// game through the logo scene and the boot chain, by default the packed sample game served from
+// the embedded development server with fresh data and package folders, in a window where a
+// display exists.
 //
 // With --script the host runs one script file (source or compiled dump) as the root module of a
 // fresh engine instance with every class registered, without the boot chain, until the script
@@ -16,35 +15,28 @@
 // frame number; see stage::ScriptedInput::Load) instead of live input.
 //
 // Frames (both modes): --save-frames DIR writes the drawn frames as PNG files into DIR, every
-// --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window where a
-// display exists (closing it stops the run).
+// --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window.
 //
-// The options are defined in launcher/host_options.cpp; `quvane --help` describes them.
-#include <chrono>
+// The options are defined in launcher/host_options.cpp; `quvane --help` describes them. This
+// file only parses them and hands them to the mode that runs.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <thread>
 
 #include "launcher/config.h"
 #include "launcher/host_options.h"
+#include "launcher/main_job.h"
+#include "launcher/root.h"
+#include "resources/asset_caching.h"
 #include "script_host/bindings/rix_register.h"
 #include "script_host/script_runner.h"
-#include "launcher/host_driver.h"
-#include "launcher/root.h"
-#include "launcher/timer.h"
-#include "resources/asset_caching.h"
 #include "stage/application.h"
-#include "stage/engine_log.h"
 #include "stage/input.h"
-#include "stage/player.h"
 #include "stage/render/frame_output.h"
-#include "stage/scene_manager.h"
-#include "stage/scenode.h"
-#include "stage/time.h"
 #include "stage/ui/graphic_raycaster.h"
 
 namespace {
@@ -75,9 +67,16 @@ bool StartInput(const Options& options)
     return true;
 }
 
-
 int RunScript(const Options& options)
 {
+    if (!options.remoteResUrl.empty())
+        game::Config::SetRemoteResUrl(options.remoteResUrl);
+    if (!options.dataDir.empty())
+        stage::Application::SetPersistentDataPath(options.dataDir);
+    if (!options.packageDir.empty())
+        stage::Application::SetStreamingAssetsPath(options.packageDir);
+    // The resource layer cannot see the launcher's settings: hand it the server's base URL.
+    game::AssetCaching::SetRemoteResUrl(game::Config::remoteResUrl);
     game::ScriptRunOptions run;
     run.file = options.script;
     run.scriptDir = options.scriptDir;
@@ -107,6 +106,27 @@ int RunScript(const Options& options)
     return status;
 }
 
+int RunBoot(const Options& options)
+{
+    game::MainJobOptions job;
+    job.remoteResUrl = options.remoteResUrl;
+    if (job.remoteResUrl.empty() && std::getenv("QUVANE_REMOTE_RES_URL") != nullptr)
+        job.remoteResUrl = game::Config::remoteResUrl;
+    job.dataDir = options.dataDir;
+    job.packageDir = options.packageDir;
+    job.sampleDir = options.sampleDir;
+    game::ParsePlatform(options.platform, job.platform); // checked by the option itself
+    job.seconds = options.seconds;
+    job.frames = options.frameCount;
+    job.virtualTime = options.virtualTime;
+    job.fps = options.fps;
+    job.headless = options.headless;
+    job.output = options.frames;
+    if (!StartInput(options))
+        return 2;
+    return game::RunMainJob(job);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,63 +137,5 @@ int main(int argc, char** argv)
                                                   std::cerr);
     if (parsed >= 0)
         return parsed;
-    if (!options.remoteResUrl.empty())
-        game::Config::SetRemoteResUrl(options.remoteResUrl);
-    if (!options.dataDir.empty())
-        stage::Application::SetPersistentDataPath(options.dataDir);
-    if (!options.packageDir.empty())
-        stage::Application::SetStreamingAssetsPath(options.packageDir);
-    // The resource layer cannot see the launcher's settings: hand it the server's base URL.
-    game::AssetCaching::SetRemoteResUrl(game::Config::remoteResUrl);
-    if (!options.script.empty())
-        return RunScript(options);
-    if (options.seconds < 0)
-        options.seconds = 3.0;
-
-    stage::VirtualClock* virtualClock = options.virtualTime ? &stage::Player::UseVirtualClock() : nullptr;
-
-    stage::SceneManager::RegisterScene("root", [] {
-        auto host = stage::Scenode::Create("root");
-        host->AddComponent<game::HostDriver>();
-    });
-    stage::SceneManager::LoadScene("root");
-
-    stage::EngineLog::Log("quvane: engine started, resource server " + game::Config::remoteResUrl + ", channel " +
-                          game::PCStreamingSetting::channelID());
-
-    auto heartbeat = stage::MakeRef<game::Timer>("heartbeat", 1000, 0, [](game::Timer* timer) {
-        stage::EngineLog::Log("quvane: " + std::to_string(timer->CallCount()) + " s, frame " +
-                              std::to_string(stage::Time::frameCount()));
-    });
-
-    stage::FrameOutput output;
-    if (options.frames.wantsFrames()) {
-        std::string error;
-        if (!output.Start(options.frames, error)) {
-            std::cerr << "quvane: " << error << "\n";
-            return 2;
-        }
-    }
-    if (!StartInput(options))
-        return 2;
-    const float frameSeconds = 1.0f / static_cast<float>(options.fps);
-    const auto frameDuration = std::chrono::duration<double>(frameSeconds);
-    auto next = std::chrono::steady_clock::now();
-    while (!stage::Application::isQuitRequested() && stage::Time::realtimeSinceStartup() < options.seconds) {
-        if (virtualClock != nullptr) {
-            stage::Player::Frame(frameSeconds);
-        } else {
-            stage::Player::RunFrame();
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameDuration);
-            std::this_thread::sleep_until(next);
-        }
-        if (!output.AfterFrame())
-            break;
-    }
-
-    stage::EngineLog::Log("quvane: stopped after " + std::to_string(stage::Time::frameCount()) + " frames, " +
-                          std::to_string(heartbeat->CallCount()) + " heartbeats");
-    heartbeat->Stop();
-    stage::Player::Shutdown();
-    return 0;
+    return options.script.empty() ? RunBoot(options) : RunScript(options);
 }

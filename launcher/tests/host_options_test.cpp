@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/host_options.h"
+#include "launcher/main_job.h"
 
 namespace game {
 namespace {
@@ -42,6 +43,12 @@ TEST(HostOptions, RejectsBadValuesAndOptionsOfTheOtherModeNamingTheOption)
         {{"--script", "a.bytes", "--virtual"}, "--virtual"},
         {{"--real-time"}, "--real-time"},
         {{"--script-dir", "scripts"}, "--script-dir"},
+        {{"--platform", "playstation"}, "--platform"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "many"}, "--frames"},
+        {{"--remote-res-url", "ftp://127.0.0.1/"}, "--remote-res-url"},
+        {{"--script", "a.bytes", "--headless"}, "--headless"},
+        {{"--script", "a.bytes", "--platform", "android"}, "--platform"},
         {{"--no-such-option"}, "--no-such-option"},
         {{"stray"}, "stray"},
     };
@@ -81,12 +88,26 @@ TEST(HostOptions, AcceptsEveryOptionWithItsMeaning)
     EXPECT_EQ(none.options.fps, 60);
 }
 
+TEST(HostOptions, BootOptionsReachTheMainJob)
+{
+    Parsed boot = Parse({"--platform", "android", "--frames", "120", "--headless", "--sample", "s"});
+    ASSERT_EQ(boot.status, -1) << boot.err;
+    EXPECT_EQ(boot.options.platform, "android");
+    EXPECT_EQ(boot.options.frameCount, 120);
+    EXPECT_TRUE(boot.options.headless);
+    EXPECT_EQ(boot.options.sampleDir, "s");
+    stage::RuntimePlatform platform{};
+    EXPECT_TRUE(ParsePlatform(boot.options.platform, platform));
+    EXPECT_EQ(platform, stage::RuntimePlatform::Android);
+}
+
 TEST(HostOptions, HelpDescribesEveryOptionAndVersionPrintsIt)
 {
     Parsed help = Parse({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* opt : {"--seconds", "--fps", "--remote-res-url", "--data", "--package", "--script", "--virtual",
-                            "--real-time", "--script-dir", "--version"})
+                            "--real-time", "--script-dir", "--version", "--sample", "--platform", "--frames",
+                            "--headless"})
         EXPECT_NE(help.out.find(opt), std::string::npos) << opt << "\n" << help.out;
     Parsed version = Parse({"--version"});
     EXPECT_EQ(version.status, 0);

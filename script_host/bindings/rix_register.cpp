@@ -99,6 +99,7 @@ const DefFn CLASS_LIST[] = {
     &TweenScaleWrap::Def,
     &TweenImageFillAmountWrap::Def,
     // Block 4: module "Game", the host classes.
+    &UIClickListenerWrap::Def,
     &UIDragListenerWrap::Def,
     &UITouchListenerWrap::Def,
     &InputListenerWrap::Def,
@@ -132,6 +133,7 @@ const DefFn CLASS_LIST[] = {
     &InvokerWrap::Def,
     &UiSpriteAltasWrap::Def,
     &SystemSDKWrap::Def,
+    &FixedMessageBoxWrap::Def,
     &BuildDefinesWrap::Def,
     &CameraEffectWrap::Def,
     &WebPMapLoaderWrap::Def,

@@ -8,6 +8,9 @@
 #include "stage/scenode.h"
 #include "stage/ui/canvas.h"
 #include "stage/ui/rect_transform_utility.h"
+#include "stage/record_text.h"
+
+#include <sstream>
 
 namespace stage {
 
@@ -172,5 +175,33 @@ void LayoutRebuilder::RebuildMarked()
 }
 
 std::size_t LayoutRebuilder::pendingCount() { return Marked().size(); }
+
+} // namespace stage
+
+namespace stage {
+
+bool Graphic::SetTemplateField(const std::string& field, const std::string& value)
+{
+    if (field == "raycastTarget") {
+        if (value != "true" && value != "false")
+            return false;
+        raycastTarget = value == "true";
+        return true;
+    }
+    if (field == "color") {
+        std::istringstream in(value);
+        std::string words[4], rest;
+        Color c;
+        float* parts[4] = {&c.r, &c.g, &c.b, &c.a};
+        for (int i = 0; i < 4; ++i)
+            if (!(in >> words[i]) || !ParseRecordFloat(words[i], *parts[i]) || *parts[i] < 0 || *parts[i] > 1)
+                return false;
+        if (in >> rest)
+            return false;
+        SetColor(c);
+        return true;
+    }
+    return UIBehaviour::SetTemplateField(field, value);
+}
 
 } // namespace stage

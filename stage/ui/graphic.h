@@ -93,6 +93,8 @@ public:
     virtual bool IsRectangleHitShape() const { return true; }
 
     void CopyFrom(const Component& source) override;
+    // Template fields: "color" (four floats 0..1, red green blue alpha) and "raycastTarget".
+    bool SetTemplateField(const std::string& field, const std::string& value) override;
 
     // Set by the canvas pass while building the frame.
     void SetDrawDepth(int d) { drawDepth = d; }

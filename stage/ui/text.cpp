@@ -5,6 +5,7 @@
 
 #include "stage/render/frame_renderer.h"
 #include "stage/ui/canvas.h"
+#include "stage/record_text.h"
 
 namespace stage {
 
@@ -142,6 +143,36 @@ void Text::CopyFrom(const Component& source)
     hOverflow = s.hOverflow;
     vOverflow = s.vOverflow;
     rich = s.rich;
+}
+
+} // namespace stage
+
+namespace stage {
+
+bool Text::SetTemplateField(const std::string& field, const std::string& value)
+{
+    if (field == "text") {
+        SetText(value);
+        return true;
+    }
+    if (field == "fontSize") {
+        int size = 0;
+        if (!ParseRecordInt(value, size) || size <= 0 || size > 512)
+            return false;
+        SetFontSize(size);
+        return true;
+    }
+    if (field == "alignment") {
+        static const char* const NAMES[] = {"UpperLeft",  "UpperCenter",  "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                            "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+        for (int i = 0; i < 9; ++i)
+            if (value == NAMES[i]) {
+                SetAlignment(static_cast<TextAnchor>(i));
+                return true;
+            }
+        return false;
+    }
+    return MaskableGraphic::SetTemplateField(field, value);
 }
 
 } // namespace stage

@@ -51,6 +51,8 @@ public:
 
     Ref<Texture> mainTexture() const override;
     void CopyFrom(const Component& source) override;
+    // Template fields: "text", "fontSize", "alignment" (a TextAnchor name), and the graphic's.
+    bool SetTemplateField(const std::string& field, const std::string& value) override;
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;

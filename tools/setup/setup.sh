@@ -11,6 +11,7 @@ packages=(
   duktape-dev zlib1g-dev libwebp-dev liblzma-dev libcurl4-openssl-dev libfreetype-dev
   nlohmann-json3-dev libssl-dev libcpp-httplib-dev libsdl2-dev libzxing-dev
   libstb-dev libpng-dev libjpeg-dev fonts-wqy-microhei fonts-dejavu-core xvfb libcli11-dev
+  nginx-light
   clang libclang-rt-14-dev
 )
 # Node.js with npm may come from elsewhere than Debian's packages; only add them when absent.
@@ -30,6 +31,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # nginx is here only for the tests, which start it themselves on a loopback port: the
+  # system service its package may have started (on every interface) is stopped and disabled.
+  if printf '%s\n' "${missing[@]}" | grep -q '^nginx' && command -v systemctl >/dev/null 2>&1 &&
+     [ -d /run/systemd/system ]; then
+    "${sudo_cmd[@]}" systemctl disable --now nginx >/dev/null 2>&1 || true
+  fi
 fi
 
 # The TypeScript compiler, pinned by game/package-lock.json.

@@ -578,6 +578,26 @@ var lists = [new Game.UIFixedList(), new Game.UIList(), new Game.UIListItem(), n
 check(lists[0] instanceof Game.CustomBehaviour && Game.UIList.GetType().Name === "UIList", "list markers");
 check(Game.UIFixedList.GetType() !== Game.UIGroupListItem.GetType() && Game.UIListItem.GetType() !== Game.UIGroupList.GetType(), "list types");
 
+var clickNode = new Stage.Scenode("click");
+check(Game.UIClickListener.Get(null) === null, "click listener of none");
+var click = Game.UIClickListener.Get(clickNode);
+check(click !== null && Game.UIClickListener.Get(clickNode) === click, "one click listener per object");
+var clicks = 0;
+click.onClick = function () { clicks++; };
+click.init = true;
+click.rect = new Stage.Rect(0, 0, 10, 20);
+check(click.init === true && click.rect.width === 10 && click.onClick !== null, "click listener fields");
+Game.UIClickListener.target = clickNode;
+check(Game.UIClickListener.target === clickNode, "click listener target");
+check(Game.UIClickListener.GetType().Name === "UIClickListener", "click listener type");
+
+var boxMaker = new Game.FixedMessageBox();
+var msgBox = Game.FixedMessageBox.Show("walk", function (confirm: boolean) { boxAnswer = confirm; });
+var boxAnswer: boolean | null = null;
+check(boxMaker !== null && msgBox !== null && msgBox.name === "FixedMessageBox" && boxAnswer === null, "message box");
+Stage.BaseObject.Destroy(msgBox);
+check(Game.FixedMessageBox.GetType().Name === "FixedMessageBox", "message box type");
+
 var mapperNode = new Stage.Scenode("mapper");
 var mapper = mapperNode.AddComponent(Game.ElementsMapper.GetType()) as Game.ElementsMapper;
 var pair = new Game.ObjectPair();
