@@ -4,6 +4,7 @@
 #include "stage/engine_log.h"
 #include "stage/input.h"
 #include "stage/scene_manager.h"
+#include "stage/stored_settings.h"
 #include "stage/ui/pointer_events.h"
 #include "stage/world.h"
 
@@ -193,6 +194,7 @@ void Player::Reset()
     EventSystem::current().Reset();
     Application::Reset();
     Screen::Reset();
+    StoredSettings::Unload();
 }
 
 bool Player::inFrame()

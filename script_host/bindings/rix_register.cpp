@@ -16,6 +16,7 @@
 #include "script_host/bindings/key_code_enum.h"
 #include "script_host/bindings/map_wraps.h"
 #include "script_host/bindings/stage_draw_types.h"
+#include "script_host/bindings/system_enums.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/engine_log.h"
 #include "stage/texture.h"
@@ -35,7 +36,11 @@ const DefFn CLASS_LIST[] = {
     &GameBehaviourWrap::Def,
     &TextureWrap::Def,
     &RendererWrap::Def,
+    &StoredSettingsWrap::Def,
     &SpriteWrap::Def,
+    &AnimationCurveWrap::Def,
+    &AsyncOperationWrap::Def,
+    &TextAssetWrap::Def,
     &ShaderWrap::Def,
     &MaterialWrap::Def,
     &Texture2DWrap::Def,
@@ -45,13 +50,19 @@ const DefFn CLASS_LIST[] = {
     &TransformWrap::Def,
     &CameraWrap::Def,
     &UIRectWrap::Def,
+    &AudioSourceWrap::Def,
+    &AudioClipWrap::Def,
+    &PointerEventDataWrap::Def,
     &CanvasWrap::Def,
     &CanvasGroupWrap::Def,
     &UIBehaviourWrap::Def,
     &ApplicationWrap::Def,
+    &ResolutionWrap::Def,
     &ScreenWrap::Def,
     &TimeWrap::Def,
     &RectTransformUtilityWrap::Def,
+    &SystemInfoWrap::Def,
+    &GraphicsWrap::Def,
     &SceneManagerWrap::Def,
     &ColorWrap::Def,
     &Color32Wrap::Def,
@@ -62,6 +73,7 @@ const DefFn CLASS_LIST[] = {
     &QuaternionWrap::Def,
     &RectWrap::Def,
     &RectOffsetWrap::Def,
+    &KeyframeWrap::Def,
     &JavaObjectWrap::Def,
     &JavaClassWrap::Def,
     // Block 2: module "Stage.UI", the engine's UI classes.
@@ -337,10 +349,19 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(),
-                                                       TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
-                                                       ImageTypeEnum(), ImageFillMethodEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(),
-                                                       KeyCodeEnum()};
+    static const std::vector<const EnumDef*> enums = {
+        // Block 5: module "Stage", then the class modules inside it.
+        HideFlagsEnum(), FilterModeEnum(), TextureWrapModeEnum(), AnimationWrapModeEnum(), TextureFormatEnum(),
+        CameraClearFlagsEnum(), AudioVelocityUpdateModeEnum(), AudioRolloffModeEnum(), AudioClipLoadTypeEnum(),
+        AudioDataLoadStateEnum(), RenderModeEnum(), StageEnums(), ThreadPriorityEnum(), LogTypeEnum(),
+        BatteryStatusEnum(), OperatingSystemFamilyEnum(), GraphicsDeviceTypeEnum(), GraphicsTierEnum(), DeviceTypeEnum(),
+        TextureExportFlagsEnum(), StereoscopicEyeEnum(), MonoOrStereoscopicEyeEnum(), UIRectEdgeEnum(), UIRectAxisEnum(),
+        InputButtonEnum(),
+        // Block 6: module "Stage.UI", then its class modules.
+        CanvasUpdateEnum(), TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
+        ImageTypeEnum(), ImageFillMethodEnum(),
+        // Block 8: module "Game".
+        AssetPriorityEnum(), UrlAssetTypeEnum(), KeyCodeEnum()};
     return enums;
 }
 
