@@ -161,6 +161,8 @@ declare namespace Stage {
         readonly progress: number;
         /** The background-load priority (Normal for operations that do not queue). */
         readonly priority: Stage.ThreadPriority;
+        /** Scene loads only: false holds the load (progress 0.9) until set again. */
+        allowSceneActivation: boolean;
         static GetType(): Stage.Type;
     }
 }
@@ -579,6 +581,8 @@ declare namespace Stage {
     class SceneManager {
         constructor();
         static LoadScene(name: string | null): boolean;
+        /** As LoadScene, with an operation to poll; none for an unknown scene. */
+        static LoadSceneAsync(name: string | null): any;
         static HasScene(name: string | null): boolean;
         static GetActiveSceneName(): string;
         static GetType(): Stage.Type;

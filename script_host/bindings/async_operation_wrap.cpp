@@ -2,6 +2,7 @@
 #include "script_host/bindings/stage_system_types.h"
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
+#include "stage/scene_manager.h"
 
 namespace game {
 
@@ -22,6 +23,15 @@ const ClassDef& AsyncOperationWrap::Def()
                 return load ? load->priority() : LoadPriority::Normal;
             }>("priority")
                 .Doc("The background-load priority (Normal for operations that do not queue).")
+            .Property<[](const AsyncOp& op) {
+                          const auto* scene = dynamic_cast<const stage::SceneLoadOperation*>(&op);
+                          return scene ? scene->allowSceneActivation : true;
+                      },
+                      [](AsyncOp& op, bool allow) {
+                          if (auto* scene = dynamic_cast<stage::SceneLoadOperation*>(&op))
+                              scene->allowSceneActivation = allow;
+                      }>("allowSceneActivation")
+                .Doc("Scene loads only: false holds the load (progress 0.9) until set again.")
             .Build();
     return def;
 }

@@ -5,6 +5,8 @@
 
 #include "resources/asset.h"
 #include "resources/res_info.h"
+#include "stage/application.h"
+#include "stage/scene_manager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -251,6 +253,10 @@ TEST_F(RegisteredTest, TypeCheckedScriptReachesEveryBoundMember)
     putfieldstr(ctx, -2, "testAsset");
     pop(ctx);
 
+    // Stored settings the walk saves go to a folder of this run.
+    stage::Application::SetPersistentDataPath((out / "data").string());
+    // The scene the walk loads asynchronously.
+    stage::SceneManager::RegisterScene("walk", [] {});
     ASSERT_EQ(Run(CoverageHarness(), "harness"), "undefined");
     std::string failed = Run(ReadFile(js), "all_members");
     EXPECT_EQ(failed, "") << "failed checks:\n" << failed;
