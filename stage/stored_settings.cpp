@@ -33,6 +33,10 @@ Store& State()
 }
 
 constexpr std::string_view HEADER = "QSET 1\n";
+// The largest file read back; Save refuses to write more, so a saved file always loads.
+constexpr std::int64_t MAX_BYTES = 16 * 1024 * 1024;
+
+bool Write(Store& store);
 
 // Reads "<digits> " at `pos`; nullopt on malformed input.
 std::optional<std::size_t> ReadLength(std::string_view text, std::size_t& pos)
@@ -126,6 +130,8 @@ Store& Loaded()
     std::string path = StoredSettings::FilePath();
     if (store.loaded && store.path == path)
         return store;
+    if (store.loaded && store.dirty)
+        Write(store); // the data folder moved: unsaved settings go to the old one first
     store = Store{};
     store.loaded = true;
     store.path = path;
@@ -133,7 +139,6 @@ Store& Loaded()
         return store;
     std::vector<std::uint8_t> bytes;
     std::string error;
-    constexpr std::int64_t MAX_BYTES = 16 * 1024 * 1024;
     if (!FileAccess::ReadAll(path, bytes, error, MAX_BYTES)) {
         EngineLog::LogWarning("Stored settings not read: " + error);
         store.badFile = true;
@@ -171,6 +176,31 @@ T Get(const std::string& key, T defaultValue)
     return defaultValue;
 }
 
+bool Write(Store& store)
+{
+    if (!store.dirty)
+        return true;
+    std::string text = Serialise(store.values);
+    if (static_cast<std::int64_t>(text.size()) > MAX_BYTES) {
+        EngineLog::LogError("Stored settings not saved: " + std::to_string(text.size()) + " bytes is over the " +
+                            std::to_string(MAX_BYTES) + " a settings file may hold");
+        return false;
+    }
+    if (store.badFile) {
+        // Keep the damaged file for inspection instead of overwriting it.
+        std::error_code ec;
+        std::filesystem::rename(store.path, store.path + ".bad", ec);
+        store.badFile = false;
+    }
+    std::string error;
+    if (!FileAccess::WriteAll(store.path, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
+        EngineLog::LogError("Stored settings not saved: " + error);
+        return false;
+    }
+    store.dirty = false;
+    return true;
+}
+
 } // namespace
 
 std::string StoredSettings::FilePath()
@@ -203,26 +233,7 @@ void StoredSettings::SetInt(const std::string& key, std::int32_t value) { Put(ke
 void StoredSettings::SetFloat(const std::string& key, float value) { Put(key, value); }
 void StoredSettings::SetString(const std::string& key, const std::string& value) { Put(key, value); }
 
-bool StoredSettings::Save()
-{
-    Store& store = Loaded();
-    if (!store.dirty)
-        return true;
-    if (store.badFile) {
-        // Keep the damaged file for inspection instead of overwriting it.
-        std::error_code ec;
-        std::filesystem::rename(store.path, store.path + ".bad", ec);
-        store.badFile = false;
-    }
-    std::string text = Serialise(store.values);
-    std::string error;
-    if (!FileAccess::WriteAll(store.path, std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
-        EngineLog::LogError("Stored settings not saved: " + error);
-        return false;
-    }
-    store.dirty = false;
-    return true;
-}
+bool StoredSettings::Save() { return Write(Loaded()); }
 
 void StoredSettings::Unload() { State() = Store{}; }
 

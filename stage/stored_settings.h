@@ -2,7 +2,7 @@
 // Stored settings: a small key-value store of ints, floats and strings kept in the data folder
 // (Application::persistentDataPath()/"stored_settings.dat").
 //
-// The file is loaded on first use and written by `Save` (and by `Flush` at shutdown) through a
+// The file is loaded on first use and written by `Save` through a
 // temporary file renamed over the old one, so a failed or interrupted write keeps the previous
 // settings. A file that cannot be parsed is left on disk untouched (renamed aside to
 // "stored_settings.dat.bad" on the next save) and the store starts empty, with a warning.
@@ -11,6 +11,9 @@
 //   <kind> <key length> <key bytes> <value>
 // with kind 'i' (decimal 32-bit integer), 'f' (float, shortest round-trip text) or 's' (then
 // "<length> <bytes>"). Lengths make keys and strings free to hold spaces and newlines.
+//
+// A file is at most 16 MiB: a save that would write more is refused (so a saved file always loads
+// again). When the data folder changes, unsaved settings are first written to the old one.
 //
 // Main thread only.
 #include <cstdint>

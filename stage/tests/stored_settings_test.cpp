@@ -128,5 +128,21 @@ TEST_F(StoredSettingsTest, AFailedWriteReportsFalseAndKeepsTheValuesForTheNextSa
     EXPECT_EQ(StoredSettings::GetInt("kept"), 2);
 }
 
+TEST_F(StoredSettingsTest, AnOversizedStoreIsRefusedAndAMovedDataFolderKeepsUnsavedValues)
+{
+    StoredSettings::SetString("huge", std::string(17 * 1024 * 1024, 'x'));
+    LogCapture log;
+    EXPECT_FALSE(StoredSettings::Save());
+    EXPECT_EQ(log.Count(LogType::Error), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "stored_settings.dat"));
+    StoredSettings::DeleteKey("huge");
+
+    StoredSettings::SetInt("before move", 4);
+    Application::SetPersistentDataPath((folder / "elsewhere").string());
+    EXPECT_FALSE(StoredSettings::HasKey("before move")); // the new folder has its own settings
+    Application::SetPersistentDataPath(folder.string());
+    EXPECT_EQ(StoredSettings::GetInt("before move"), 4);
+}
+
 } // namespace
 } // namespace stage::testing
