@@ -77,10 +77,16 @@ public:
     static void Push(rix_state* ctx, char16_t v) { pushint(ctx, static_cast<std::int32_t>(v)); }
     static void Push(rix_state* ctx, double v) { pushnum(ctx, v); }
 
-    // The bound object, typed by the script class of its exact run-time type.
+    // The bound object, typed by the script class of its run-time type, or of its nearest
+    // registered base when that type has no script class (an engine-internal subclass such as a
+    // scene load operation comes out as the bound operation class, not as a class-less object).
     static void PushObject(rix_state* ctx, const HostObject& obj)
     {
-        Bind::PushCsObject(ctx, obj, obj.Empty() ? nullptr : GetRixTypeName(obj.Type()));
+        const char* name = nullptr;
+        if (!obj.Empty())
+            for (const stage::TypeInfo* t = obj.Type(); t != nullptr && name == nullptr; t = t->Base())
+                name = GetRixTypeName(t);
+        Bind::PushCsObject(ctx, obj, name);
     }
     // By run-time kind: none, boolean, number, string, array, bound object.
     static void PushVarObject(rix_state* ctx, const VarValue& value);

@@ -57,12 +57,21 @@ public:
     static void Reset();
 };
 
+// A screen mode: pixels and refresh rate (Hz).
+struct Resolution {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 0;
+};
+
 class Screen {
 public:
     // Pixels (1280 x 720 unless set).
     static int width();
     static int height();
     static void SetResolution(int width, int height);
+    // The current size at 60 Hz (the window's rate; headless runs use the same).
+    static Resolution currentResolution() { return {width(), height(), 60}; }
     // Dots per inch (96 unless set; 0 when unknown).
     static float dpi();
     static void SetDpi(float dpi);

@@ -4,6 +4,7 @@
 #include "stage/engine_log.h"
 #include "stage/input.h"
 #include "stage/scene_manager.h"
+#include "stage/stored_settings.h"
 #include "stage/ui/pointer_events.h"
 #include "stage/world.h"
 
@@ -194,6 +195,7 @@ void Player::Reset()
     EventSystem::current().Reset();
     Application::Reset();
     Screen::Reset();
+    StoredSettings::Unload();
 }
 
 std::uint64_t Player::generation()

@@ -16,6 +16,7 @@ struct SceneState {
     std::string active;
     std::string pending;
     bool hasPending = false;
+    Ref<SceneLoadOperation> pendingOp; // the operation of the pending request, if it has one
     std::vector<std::pair<int, SceneManager::SceneLoadedHandler>> handlers;
     int nextId = 1;
 };
@@ -46,9 +47,22 @@ bool SceneManager::LoadScene(std::string_view name)
         EngineLog::LogError("LoadScene: no scene named '" + std::string(name) + "'");
         return false;
     }
+    if (s.pendingOp) {
+        s.pendingOp->done = true; // replaced: its scene never loads
+        s.pendingOp = nullptr;
+    }
     s.pending = std::string(name);
     s.hasPending = true;
     return true;
+}
+
+Ref<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name)
+{
+    if (!LoadScene(name))
+        return nullptr;
+    auto op = MakeRef<SceneLoadOperation>(std::string(name));
+    State().pendingOp = op;
+    return op;
 }
 
 const std::string& SceneManager::activeSceneName()
@@ -79,11 +93,18 @@ void SceneManager::ProcessPendingLoad()
     auto& s = State();
     if (!s.hasPending)
         return;
+    if (s.pendingOp && !s.pendingOp->allowSceneActivation)
+        return; // held until the operation allows it
     std::string name = std::move(s.pending);
     s.hasPending = false;
+    Ref<SceneLoadOperation> op = std::move(s.pendingOp);
+    s.pendingOp = nullptr;
     auto it = s.scenes.find(name);
-    if (it == s.scenes.end())
+    if (it == s.scenes.end()) {
+        if (op)
+            op->done = true;
         return;
+    }
     SceneBuilder builder = it->second; // the builder may register scenes
     World::Get().DestroyRoots(true);
     s.active = name;
@@ -103,11 +124,16 @@ void SceneManager::ProcessPendingLoad()
             EngineLog::LogException(e);
         }
     }
+    if (op)
+        op->done = true;
 }
 
 void SceneManager::Reset()
 {
     auto& s = State();
+    if (s.pendingOp)
+        s.pendingOp->done = true;
+    s.pendingOp = nullptr;
     s.scenes.clear();
     s.active.clear();
     s.pending.clear();

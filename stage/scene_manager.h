@@ -10,7 +10,28 @@
 #include <string>
 #include <string_view>
 
+#include "stage/routine.h"
+
 namespace stage {
+
+// A scene load requested with `LoadSceneAsync`. It is done once the scene was loaded, or once a
+// later load request replaced it (that scene then never loads through it). While
+// `allowSceneActivation` is false the load is held: it stays pending, with progress 0.9, until
+// the flag is set again.
+class SceneLoadOperation final : public AsyncOp {
+    STAGE_OBJECT(SceneLoadOperation, AsyncOp)
+public:
+    explicit SceneLoadOperation(std::string scene) : sceneName(std::move(scene)) {}
+    bool isDone() const override { return done; }
+    float progress() const override { return done ? 1.0f : (allowSceneActivation ? 0.0f : 0.9f); }
+    const std::string& scene() const { return sceneName; }
+    bool allowSceneActivation = true;
+
+private:
+    friend class SceneManager;
+    std::string sceneName;
+    bool done = false;
+};
 
 class SceneManager {
 public:
@@ -23,6 +44,9 @@ public:
     // Requests a load of `name`; the last request of a frame wins. Returns false, with an
     // error log, for an unregistered name (nothing changes then).
     static bool LoadScene(std::string_view name);
+    // As LoadScene, with an operation to poll (and to hold the load with); none, with the same
+    // error log, for an unregistered name.
+    static Ref<SceneLoadOperation> LoadSceneAsync(std::string_view name);
     // The active scene's name ("" before the first load).
     static const std::string& activeSceneName();
     // True between a load request and its completion.

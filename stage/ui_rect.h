@@ -14,6 +14,11 @@
 
 namespace stage {
 
+// The axes and parent edges rectangle sizing speaks of (plain values: `SetSizeWithCurrentAnchors`
+// takes the axis as 0 horizontal, 1 vertical).
+enum class UIRectAxis { Horizontal = 0, Vertical = 1 };
+enum class UIRectEdge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
 class UIRect final : public Transform {
     STAGE_COMPONENT(UIRect, Transform)
 public:

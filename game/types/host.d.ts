@@ -102,6 +102,28 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    /** Ints, floats and strings kept in the data folder; Save writes them (atomically). */
+    class StoredSettings {
+        constructor();
+        static SetInt(key: string | null, value: number): void;
+        /** The default (0 unless given) when the key is absent or holds another kind. */
+        static GetInt(key: string | null): number;
+        static GetInt(key: string | null, defaultValue: number): number;
+        static SetFloat(key: string | null, value: number): void;
+        static GetFloat(key: string | null): number;
+        static GetFloat(key: string | null, defaultValue: number): number;
+        static SetString(key: string | null, value: string | null): void;
+        static GetString(key: string | null): string;
+        static GetString(key: string | null, defaultValue: string | null): string;
+        static HasKey(key: string | null): boolean;
+        static DeleteKey(key: string | null): void;
+        static DeleteAll(): void;
+        /** Writes the settings if they changed; a failed write is a script error and keeps them. */
+        static Save(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class Sprite extends BaseObject {
         constructor();
         texture: Stage.Texture;
@@ -118,10 +140,53 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class AnimationCurve extends BaseObject {
+        constructor();
+        constructor(keys: Stage.Keyframe[] | null);
+        /** A copy of the keys in time order; setting replaces them (later duplicates of a time dropped). */
+        keys: Stage.Keyframe[];
+        readonly length: number;
+        preWrapMode: Stage.WrapMode;
+        postWrapMode: Stage.WrapMode;
+        Evaluate(time: number): number;
+        /** The new key's index, or -1 when a key already has that time. */
+        AddKey(time: number, value: number): number;
+        AddKey(key: Stage.Keyframe): number;
+        MoveKey(index: number, key: Stage.Keyframe): number;
+        RemoveKey(index: number): void;
+        static Linear(timeStart: number, valueStart: number, timeEnd: number, valueEnd: number): Stage.AnimationCurve;
+        static EaseInOut(timeStart: number, valueStart: number, timeEnd: number, valueEnd: number): Stage.AnimationCurve;
+        static Constant(timeStart: number, timeEnd: number, value: number): Stage.AnimationCurve;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class AsyncOperation extends BaseObject {
+        protected constructor();
+        readonly isDone: boolean;
+        /** 0 ... 1; 1 once done. */
+        readonly progress: number;
+        /** The background-load priority (Normal for operations that do not queue). */
+        readonly priority: Stage.ThreadPriority;
+        /** Scene loads only: false holds the load (progress 0.9) until set again. */
+        allowSceneActivation: boolean;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class BoxCollider extends Collider {
         protected constructor();
         center: Stage.Vector3;
         size: Stage.Vector3;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class TextAsset extends BaseObject {
+        constructor(text: string | null);
+        /** The bytes as UTF-8 (a leading byte-order mark dropped). */
+        readonly text: string;
+        readonly bytes: number[];
         static GetType(): Stage.Type;
     }
 }
@@ -326,6 +391,44 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    /** Plays clips silently: position, volume and state as a sound system would keep them. */
+    class AudioSource extends Behaviour {
+        constructor();
+        clip: Stage.AudioClip | null;
+        /** 0 ... 1 (clamped). */
+        volume: number;
+        /** 0 ... 3 (clamped); the rate the position advances at. */
+        pitch: number;
+        loop: boolean;
+        mute: boolean;
+        rolloffMode: Stage.AudioRolloffMode;
+        velocityUpdateMode: Stage.AudioVelocityUpdateMode;
+        readonly isPlaying: boolean;
+        /** Seconds into the clip (0 when stopped). */
+        time: number;
+        Play(): void;
+        Pause(): void;
+        UnPause(): void;
+        Stop(): void;
+        PlayOneShot(clip: Stage.AudioClip | null): void;
+        PlayOneShot(clip: Stage.AudioClip | null, volumeScale: number): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class AudioClip extends BaseObject {
+        constructor(name: string | null, lengthSamples: number, channels: number, frequency: number);
+        /** Seconds. */
+        readonly length: number;
+        readonly samples: number;
+        readonly channels: number;
+        readonly frequency: number;
+        loadType: Stage.AudioClipLoadType;
+        readonly loadState: Stage.AudioDataLoadState;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class PointerEventData {
         constructor();
         pointerId: number;
@@ -405,6 +508,16 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class Resolution {
+        constructor();
+        width: number;
+        height: number;
+        /** Hz. */
+        refreshRate: number;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class Screen {
         constructor();
         /** Pixels (1280 x 720 unless set). */
@@ -412,6 +525,8 @@ declare namespace Stage {
         static readonly height: number;
         /** Dots per inch (96 unless set; 0 when unknown). */
         static readonly dpi: number;
+        /** The current size at 60 Hz. */
+        static readonly currentResolution: Stage.Resolution;
         static SetResolution(width: number, height: number): void;
         static GetType(): Stage.Type;
     }
@@ -447,9 +562,47 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    /** The machine the host runs on, read once from the desktop (stable for the run). */
+    class SystemInfo {
+        constructor();
+        static readonly deviceModel: string;
+        static readonly deviceName: string;
+        static readonly deviceType: Stage.DeviceType;
+        static readonly operatingSystem: string;
+        static readonly operatingSystemFamily: Stage.OperatingSystemFamily;
+        static readonly processorCount: number;
+        /** MHz (0 when unknown). */
+        static readonly processorFrequency: number;
+        static readonly processorType: string;
+        /** Megabytes. */
+        static readonly systemMemorySize: number;
+        static readonly graphicsDeviceName: string;
+        static readonly graphicsDeviceType: Stage.GraphicsDeviceType;
+        /** Megabytes of drawing memory: 0, the software renderer draws in main memory. */
+        static readonly graphicsMemorySize: number;
+        /** 40 hex digits derived from the machine id. */
+        static readonly deviceUniqueIdentifier: string;
+        /** 0 ... 1; -1 without a battery. */
+        static readonly batteryLevel: number;
+        static readonly batteryStatus: Stage.BatteryStatus;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Graphics {
+        constructor();
+        static readonly activeTier: Stage.GraphicsTier;
+        /** Copies every pixel; both textures must have one size and format. */
+        static CopyTexture(source: Stage.Texture2D | null, destination: Stage.Texture2D | null): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class SceneManager {
         constructor();
         static LoadScene(name: string | null): boolean;
+        /** As LoadScene, with an operation to poll; none for an unknown scene. */
+        static LoadSceneAsync(name: string | null): any;
         static HasScene(name: string | null): boolean;
         static GetActiveSceneName(): string;
         static GetType(): Stage.Type;
@@ -734,6 +887,18 @@ declare namespace Stage {
         /** The rectangle grown by the offsets (y grows downwards: top is at yMin). */
         Add(r: Stage.Rect): Stage.Rect;
         Remove(r: Stage.Rect): Stage.Rect;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Keyframe {
+        constructor();
+        constructor(time: number, value: number);
+        constructor(time: number, value: number, inTangent: number, outTangent: number);
+        time: number;
+        value: number;
+        inTangent: number;
+        outTangent: number;
         static GetType(): Stage.Type;
     }
 }
@@ -1472,7 +1637,7 @@ declare namespace Game {
         readonly material: Stage.Material;
         readonly shader: Stage.Shader;
         readonly audioClip: Stage.BaseObject;
-        readonly textAsset: any;
+        readonly textAsset: Stage.TextAsset;
         readonly sceneObject: any;
         /** The bundle's object under "assets/assetsources/" + key (lower case). */
         Load(key: string | null): Stage.BaseObject;
@@ -2138,6 +2303,19 @@ declare namespace Game {
     }
 }
 declare namespace Stage {
+    enum HideFlags {
+        None = 0,
+        HideInHierarchy = 1,
+        HideInInspector = 2,
+        DontSaveInEditor = 4,
+        NotEditable = 8,
+        DontSaveInBuild = 16,
+        DontUnloadUnusedAsset = 32,
+        DontSave = 52,
+        HideAndDontSave = 61,
+    }
+}
+declare namespace Stage {
     enum FilterMode {
         Point = 0,
         Bilinear = 1,
@@ -2153,6 +2331,16 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum WrapMode {
+        Once = 1,
+        Loop = 2,
+        PingPong = 4,
+        Default = 0,
+        ClampForever = 8,
+        Clamp = 1,
+    }
+}
+declare namespace Stage {
     enum TextureFormat {
         RGB24 = 0,
         RGBA32 = 1,
@@ -2164,6 +2352,35 @@ declare namespace Stage {
         SolidColor = 2,
         Depth = 3,
         Nothing = 4,
+    }
+}
+declare namespace Stage {
+    enum AudioVelocityUpdateMode {
+        Auto = 0,
+        Fixed = 1,
+        Dynamic = 2,
+    }
+}
+declare namespace Stage {
+    enum AudioRolloffMode {
+        Logarithmic = 0,
+        Linear = 1,
+        Custom = 2,
+    }
+}
+declare namespace Stage {
+    enum AudioClipLoadType {
+        DecompressOnLoad = 0,
+        CompressedInMemory = 1,
+        Streaming = 2,
+    }
+}
+declare namespace Stage {
+    enum AudioDataLoadState {
+        Unloaded = 0,
+        Loading = 1,
+        Loaded = 2,
+        Failed = 3,
     }
 }
 declare namespace Stage {
@@ -2183,6 +2400,14 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum ThreadPriority {
+        Low = 0,
+        BelowNormal = 1,
+        Normal = 2,
+        High = 3,
+    }
+}
+declare namespace Stage {
     enum LogType {
         Error = 0,
         Assert = 1,
@@ -2192,11 +2417,107 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum BatteryStatus {
+        Unknown = 0,
+        Charging = 1,
+        Discharging = 2,
+        NotCharging = 3,
+        Full = 4,
+    }
+}
+declare namespace Stage {
+    enum OperatingSystemFamily {
+        Other = 0,
+        MacOSX = 1,
+        Windows = 2,
+        Linux = 3,
+    }
+}
+declare namespace Stage {
+    enum GraphicsDeviceType {
+        Null = 0,
+        Software = 1,
+    }
+}
+declare namespace Stage {
+    enum GraphicsTier {
+        Tier1 = 0,
+        Tier2 = 1,
+        Tier3 = 2,
+    }
+}
+declare namespace Stage {
+    enum DeviceType {
+        Unknown = 0,
+        Handheld = 1,
+        Console = 2,
+        Desktop = 3,
+    }
+}
+declare namespace Stage {
+    namespace Texture2D {
+        enum ExportFlags {
+            None = 0,
+            OutputAsFloat = 1,
+            CompressZIP = 2,
+            CompressRLE = 4,
+            CompressPIZ = 8,
+        }
+    }
+}
+declare namespace Stage {
+    namespace Camera {
+        enum StereoscopicEye {
+            Left = 0,
+            Right = 1,
+        }
+    }
+}
+declare namespace Stage {
+    namespace Camera {
+        enum MonoOrStereoscopicEye {
+            Left = 0,
+            Right = 1,
+            Mono = 2,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UIRect {
+        enum Edge {
+            Left = 0,
+            Right = 1,
+            Top = 2,
+            Bottom = 3,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UIRect {
+        enum Axis {
+            Horizontal = 0,
+            Vertical = 1,
+        }
+    }
+}
+declare namespace Stage {
     namespace PointerEventData {
         enum InputButton {
             Left = 0,
             Right = 1,
             Middle = 2,
+        }
+    }
+}
+declare namespace Stage {
+    namespace UI {
+        enum CanvasUpdate {
+            Prelayout = 0,
+            Layout = 1,
+            PostLayout = 2,
+            PreRender = 3,
+            LatePreRender = 4,
+            MaxUpdateValue = 5,
         }
     }
 }

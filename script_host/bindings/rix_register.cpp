@@ -17,6 +17,7 @@
 #include "script_host/bindings/map_wraps.h"
 #include "script_host/bindings/motion_wraps.h"
 #include "script_host/bindings/stage_draw_types.h"
+#include "script_host/bindings/system_enums.h"
 #include "script_host/bindings/ui_wraps.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/engine_log.h"
@@ -38,8 +39,12 @@ const DefFn CLASS_LIST[] = {
     &ColliderWrap::Def,
     &TextureWrap::Def,
     &RendererWrap::Def,
+    &StoredSettingsWrap::Def,
     &SpriteWrap::Def,
+    &AnimationCurveWrap::Def,
+    &AsyncOperationWrap::Def,
     &BoxColliderWrap::Def,
+    &TextAssetWrap::Def,
     &ShaderWrap::Def,
     &MaterialWrap::Def,
     &Texture2DWrap::Def,
@@ -50,14 +55,19 @@ const DefFn CLASS_LIST[] = {
     &TransformWrap::Def,
     &CameraWrap::Def,
     &UIRectWrap::Def,
+    &AudioSourceWrap::Def,
+    &AudioClipWrap::Def,
     &PointerEventDataWrap::Def,
     &CanvasWrap::Def,
     &CanvasGroupWrap::Def,
     &UIBehaviourWrap::Def,
     &ApplicationWrap::Def,
+    &ResolutionWrap::Def,
     &ScreenWrap::Def,
     &TimeWrap::Def,
     &RectTransformUtilityWrap::Def,
+    &SystemInfoWrap::Def,
+    &GraphicsWrap::Def,
     &SceneManagerWrap::Def,
     &ColorWrap::Def,
     &Color32Wrap::Def,
@@ -68,6 +78,7 @@ const DefFn CLASS_LIST[] = {
     &QuaternionWrap::Def,
     &RectWrap::Def,
     &RectOffsetWrap::Def,
+    &KeyframeWrap::Def,
     &JavaObjectWrap::Def,
     &JavaClassWrap::Def,
     // Block 2: module "Stage.UI", the engine's UI classes.
@@ -369,17 +380,6 @@ const EnumDef* QuakeDirectionEnum()
     return &def;
 }
 
-const EnumDef* InputButtonEnum()
-{
-    using B = stage::InputButton;
-    static const EnumDef def{"Stage.PointerEventData", EnumBinding<B>("Stage.PointerEventData", "InputButton")
-                                                           .Value("Left", B::Left)
-                                                           .Value("Right", B::Right)
-                                                           .Value("Middle", B::Middle)
-                                                           .Build()};
-    return &def;
-}
-
 const EnumDef* TouchScreenKeyboardTypeEnum()
 {
     using K = stage::TouchScreenKeyboardType;
@@ -579,14 +579,23 @@ const std::vector<const ClassDef*>& RixRegister::Classes()
 
 const std::vector<const EnumDef*>& RixRegister::Enums()
 {
-    static const std::vector<const EnumDef*> enums = {FilterModeEnum(), TextureWrapModeEnum(), TextureFormatEnum(), CameraClearFlagsEnum(), RenderModeEnum(), StageEnums(), LogTypeEnum(), InputButtonEnum(),
-                                                       TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
-                                                       TouchScreenKeyboardTypeEnum(), SelectableTransitionEnum(), ImageTypeEnum(), ImageFillMethodEnum(), SliderDirectionEnum(), MovementTypeEnum(),
-                                                       ScrollbarVisibilityEnum(), ScrollbarDirectionEnum(), InputFieldContentTypeEnum(), InputFieldLineTypeEnum(),
-                                                       InputFieldInputTypeEnum(), InputFieldCharacterValidationEnum(),
-                                                       TweenMethodEnum(), TweenStyleEnum(), TweenDirectionEnum(), QuakeDirectionEnum(),
-                                                       AssetPriorityEnum(), UrlAssetTypeEnum(),
-                                                       KeyCodeEnum()};
+    static const std::vector<const EnumDef*> enums = {
+        // Block 5: module "Stage", then the class modules inside it.
+        HideFlagsEnum(), FilterModeEnum(), TextureWrapModeEnum(), AnimationWrapModeEnum(), TextureFormatEnum(),
+        CameraClearFlagsEnum(), AudioVelocityUpdateModeEnum(), AudioRolloffModeEnum(), AudioClipLoadTypeEnum(),
+        AudioDataLoadStateEnum(), RenderModeEnum(), StageEnums(), ThreadPriorityEnum(), LogTypeEnum(),
+        BatteryStatusEnum(), OperatingSystemFamilyEnum(), GraphicsDeviceTypeEnum(), GraphicsTierEnum(), DeviceTypeEnum(),
+        TextureExportFlagsEnum(), StereoscopicEyeEnum(), MonoOrStereoscopicEyeEnum(), UIRectEdgeEnum(), UIRectAxisEnum(),
+        InputButtonEnum(),
+        // Block 6: module "Stage.UI", then its class modules.
+        CanvasUpdateEnum(), TextAnchorEnum(), HorizontalWrapModeEnum(), VerticalWrapModeEnum(), FontStyleEnum(),
+        TouchScreenKeyboardTypeEnum(), SelectableTransitionEnum(), ImageTypeEnum(), ImageFillMethodEnum(),
+        SliderDirectionEnum(), MovementTypeEnum(), ScrollbarVisibilityEnum(), ScrollbarDirectionEnum(),
+        InputFieldContentTypeEnum(), InputFieldLineTypeEnum(), InputFieldInputTypeEnum(), InputFieldCharacterValidationEnum(),
+        // Block 7: module "Tween".
+        TweenMethodEnum(), TweenStyleEnum(), TweenDirectionEnum(),
+        // Block 8: module "Game".
+        QuakeDirectionEnum(), AssetPriorityEnum(), UrlAssetTypeEnum(), KeyCodeEnum()};
     return enums;
 }
 

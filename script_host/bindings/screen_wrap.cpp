@@ -1,4 +1,5 @@
 // The binding table of "Stage.Screen".
+#include "script_host/bindings/stage_system_types.h"
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/application.h"
@@ -21,6 +22,8 @@ const ClassDef& ScreenWrap::Def()
                                     .Getter<&Screen::height>("height")
                                     .Getter<&Screen::dpi>("dpi")
                                         .Doc("Dots per inch (96 unless set; 0 when unknown).")
+                                    .Getter<&Screen::currentResolution>("currentResolution")
+                                        .Doc("The current size at 60 Hz.")
                                     .Static<&Screen::SetResolution>("SetResolution")
                                         .Args("width", "height")
                                     .Build();

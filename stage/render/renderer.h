@@ -11,6 +11,7 @@
 
 #include "stage/component.h"
 #include "stage/material.h"
+#include "stage/system_info.h"
 #include "stage/texture.h"
 #include "util/math.h"
 
@@ -158,6 +159,12 @@ public:
                          int layer = 0, Camera* camera = nullptr);
     // The queue (the frame renderer takes it each frame).
     static std::vector<QueuedMesh>& queue();
+
+    // The renderer has one quality tier.
+    static GraphicsTier activeTier() { return GraphicsTier::Tier1; }
+    // Copies every pixel of `source` into `destination`; both must have the same size and format
+    // (std::invalid_argument otherwise, nothing changed).
+    static void CopyTexture(Texture2D* source, Texture2D* destination);
 };
 
 } // namespace stage

@@ -103,3 +103,47 @@ TEST_F(SceneTest, KeptObjectMovedUnderASceneObjectFollowsItsNewRoot)
 
 } // namespace
 } // namespace stage::testing
+
+namespace stage::testing {
+namespace {
+
+class SceneLoadOperationTest : public EngineTest {};
+
+TEST_F(SceneLoadOperationTest, AnAsyncLoadIsDoneAfterTheFrameAndCanBeHeld)
+{
+    int builds = 0;
+    SceneManager::RegisterScene("town", [&] { ++builds; });
+    auto op = SceneManager::LoadSceneAsync("town");
+    ASSERT_TRUE(op);
+    op->allowSceneActivation = false;
+    Player::Frame(0.1f);
+    Player::Frame(0.1f);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    EXPECT_EQ(builds, 0);
+    EXPECT_TRUE(SceneManager::isLoadPending());
+    op->allowSceneActivation = true;
+    Player::Frame(0.1f);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "town");
+}
+
+TEST_F(SceneLoadOperationTest, AReplacedRequestIsDoneAndAnUnknownSceneGivesNone)
+{
+    SceneManager::RegisterScene("a", [] {});
+    SceneManager::RegisterScene("b", [] {});
+    auto first = SceneManager::LoadSceneAsync("a");
+    first->allowSceneActivation = false;
+    SceneManager::LoadScene("b"); // replaces the held request: b loads, a never does
+    EXPECT_TRUE(first->isDone());
+    Player::Frame(0.1f);
+    EXPECT_EQ(SceneManager::activeSceneName(), "b");
+    LogCapture log;
+    EXPECT_FALSE(SceneManager::LoadSceneAsync("nowhere"));
+    EXPECT_EQ(log.Count(LogType::Error), 1);
+}
+
+} // namespace
+} // namespace stage::testing

@@ -1220,6 +1220,125 @@ check(aie.life === 1 && aie.useOriginalTexture, "AfterImageEffects");
 check(Game.UnitFollower.GetType() !== Game.ParticleFollower.GetType() && Game.TransformFollower.GetType() !== Game.SpecialAnimationPlayer.GetType(), "GetType motion 1");
 check(Game.CameraEffect.GetType() !== Game.AfterImageEffects.GetType() && Stage.SkinnedMeshRenderer.GetType().Name === "SkinnedMeshRenderer", "GetType motion 2");
 
+// ---- Stage: settings, audio, system, curves, events ------------------------------------------
+Stage.StoredSettings.DeleteAll();
+Stage.StoredSettings.SetInt("lives", 3);
+Stage.StoredSettings.SetFloat("volume", 0.5);
+Stage.StoredSettings.SetString("名字", "勇者 one");
+check(Stage.StoredSettings.GetInt("lives") === 3 && Stage.StoredSettings.GetInt("none", 9) === 9, "GetInt");
+check(Stage.StoredSettings.GetFloat("volume") === 0.5 && Stage.StoredSettings.GetFloat("lives", 2) === 2, "GetFloat");
+check(Stage.StoredSettings.GetString("名字") === "勇者 one" && Stage.StoredSettings.GetString("none", "d") === "d", "GetString");
+Stage.StoredSettings.DeleteKey("lives");
+check(!Stage.StoredSettings.HasKey("lives") && Stage.StoredSettings.HasKey("volume"), "HasKey/DeleteKey");
+Stage.StoredSettings.Save();
+check(Stage.StoredSettings.GetType().Name === "StoredSettings", "StoredSettings.GetType");
+
+var clip = new Stage.AudioClip("beep", 22050, 2, 44100);
+check(clip.length === 0.5 && clip.samples === 22050 && clip.channels === 2 && clip.frequency === 44100, "AudioClip shape");
+clip.loadType = Stage.AudioClipLoadType.Streaming;
+check(clip.loadType === Stage.AudioClipLoadType.Streaming && clip.loadState === Stage.AudioDataLoadState.Loaded, "AudioClip load");
+check(attempt(() => new Stage.AudioClip("bad", 0, 1, 1)).indexOf("positive") >= 0, "AudioClip refuses a bad shape");
+var speakerNode = new Stage.Scenode("speaker");
+var speaker = speakerNode.AddComponent(Stage.AudioSource.GetType()) as Stage.AudioSource;
+speaker.clip = clip;
+speaker.volume = 2;
+speaker.pitch = 1;
+speaker.loop = false;
+speaker.mute = true;
+speaker.rolloffMode = Stage.AudioRolloffMode.Linear;
+speaker.velocityUpdateMode = Stage.AudioVelocityUpdateMode.Fixed;
+check(speaker.clip === clip && speaker.volume === 1 && speaker.pitch === 1 && !speaker.loop && speaker.mute, "AudioSource fields");
+check(speaker.rolloffMode === Stage.AudioRolloffMode.Linear && speaker.velocityUpdateMode === Stage.AudioVelocityUpdateMode.Fixed, "AudioSource modes");
+speaker.Play();
+speaker.time = 0.25;
+check(speaker.isPlaying && speaker.time === 0.25, "AudioSource plays");
+speaker.Pause();
+check(!speaker.isPlaying, "AudioSource pauses");
+speaker.UnPause();
+speaker.Stop();
+speaker.PlayOneShot(clip);
+speaker.PlayOneShot(clip, 0.5);
+check(speaker.isPlaying, "PlayOneShot");
+check(Stage.AudioSource.GetType().Name === "AudioSource" && Stage.AudioClip.GetType().Name === "AudioClip", "audio GetType");
+
+var key = new Stage.Keyframe(1, 2, 0, 0);
+key.time = 1;
+key.value = 2;
+key.inTangent = 0;
+key.outTangent = 0;
+var curve = new Stage.AnimationCurve([new Stage.Keyframe(0, 0), key]);
+check(curve.length === 2 && curve.keys[1].value === 2 && curve.keys[0].time === 0, "AnimationCurve keys");
+check(curve.AddKey(0.5, 4) === 1 && curve.AddKey(new Stage.Keyframe()) === -1, "AddKey");
+check(curve.MoveKey(1, new Stage.Keyframe(2, 1)) === 2, "MoveKey");
+curve.RemoveKey(2);
+check(attempt(() => curve.RemoveKey(9)).indexOf("ArgumentOutOfRangeException") >= 0, "RemoveKey out of range");
+curve.keys = [new Stage.Keyframe(0, 1), new Stage.Keyframe(1, 3)];
+curve.preWrapMode = Stage.WrapMode.Loop;
+curve.postWrapMode = Stage.WrapMode.PingPong;
+check(curve.preWrapMode === Stage.WrapMode.Loop && curve.postWrapMode === Stage.WrapMode.PingPong, "wrap modes");
+check(Stage.AnimationCurve.Linear(0, 0, 1, 10).Evaluate(0.5) === 5 && Stage.AnimationCurve.Constant(0, 1, 7).Evaluate(0.3) === 7, "curve statics");
+check(Stage.AnimationCurve.EaseInOut(0, 0, 1, 1).Evaluate(0.5) === 0.5 && new Stage.AnimationCurve().length === 0, "EaseInOut");
+check(Stage.AnimationCurve.GetType().Name === "AnimationCurve" && Stage.Keyframe.GetType() !== Stage.Resolution.GetType(), "curve GetType");
+
+// The test registers the scene "walk"; no frame runs during the walk, so its load stays pending.
+check(Stage.SceneManager.LoadSceneAsync("no such scene") === null, "LoadSceneAsync of an unknown scene");
+var load = Stage.SceneManager.LoadSceneAsync("walk")!;
+load.allowSceneActivation = false;
+check(!load.isDone && Math.abs(load.progress - 0.9) < 1e-6 && load.priority === Stage.ThreadPriority.Normal && !load.allowSceneActivation, "AsyncOperation held");
+load.allowSceneActivation = true;
+check(load.progress === 0 && load.allowSceneActivation, "AsyncOperation allowed");
+check(Stage.AsyncOperation.GetType().FullName === "Stage.AsyncOperation", "AsyncOperation.GetType");
+
+var textAsset = new Stage.TextAsset("hello 你好");
+check(textAsset.text === "hello 你好" && textAsset.bytes.length === 12, "TextAsset");
+check(Stage.TextAsset.GetType().Name === "TextAsset", "TextAsset.GetType");
+
+var ped = new Stage.PointerEventData();
+ped.pointerId = -2;
+ped.position = new Stage.Vector2(3, 4);
+ped.delta = new Stage.Vector2(1, 0);
+ped.pressPosition = new Stage.Vector2(2, 4);
+ped.scrollDelta = new Stage.Vector2(0, 1);
+ped.button = Stage.PointerEventData.InputButton.Right;
+ped.eligibleForClick = true;
+ped.dragging = false;
+ped.clickCount = 2;
+ped.clickTime = 1.5;
+check(ped.pointerId === -2 && ped.position.x === 3 && ped.delta.x === 1 && ped.pressPosition.x === 2 && ped.scrollDelta.y === 1, "PointerEventData vectors");
+check(ped.button === 1 && ped.eligibleForClick && !ped.dragging && ped.clickCount === 2 && ped.clickTime === 1.5, "PointerEventData fields");
+check(ped.pointerEnter === null && ped.pointerPress === null && ped.pointerDrag === null, "PointerEventData objects");
+check(ped.IsPointerMoving() && !ped.used, "IsPointerMoving");
+ped.Use();
+check(ped.used && Stage.PointerEventData.GetType().Name === "PointerEventData", "Use");
+
+var res = Stage.Screen.currentResolution;
+check(res.width === Stage.Screen.width && res.height === Stage.Screen.height && res.refreshRate === 60, "currentResolution");
+var res2 = new Stage.Resolution();
+res2.width = 640;
+res2.height = 480;
+res2.refreshRate = 30;
+check(res2.width + res2.height + res2.refreshRate === 1150, "Resolution fields");
+
+check(Stage.SystemInfo.deviceModel.length > 0 && Stage.SystemInfo.deviceName.length > 0, "device");
+check(Stage.SystemInfo.deviceType === Stage.DeviceType.Desktop && Stage.SystemInfo.operatingSystem.indexOf("Linux") >= 0, "os");
+check(Stage.SystemInfo.operatingSystemFamily === Stage.OperatingSystemFamily.Linux && Stage.SystemInfo.processorCount > 0, "processors");
+check(Stage.SystemInfo.processorFrequency >= 0 && Stage.SystemInfo.processorType.length > 0 && Stage.SystemInfo.systemMemorySize > 0, "processor");
+check(Stage.SystemInfo.graphicsDeviceName.length > 0 && Stage.SystemInfo.graphicsDeviceType === Stage.GraphicsDeviceType.Software, "graphics device");
+check(Stage.SystemInfo.graphicsMemorySize === 0 && Stage.SystemInfo.deviceUniqueIdentifier.length === 40, "identifier");
+check(Stage.SystemInfo.batteryLevel <= 1 && Stage.SystemInfo.batteryStatus >= Stage.BatteryStatus.Unknown, "battery");
+check(Stage.SystemInfo.GetType().Name === "SystemInfo", "SystemInfo.GetType");
+
+var copySource = new Stage.Texture2D(2, 2);
+var copyTarget = new Stage.Texture2D(2, 2);
+Stage.Graphics.CopyTexture(copySource, copyTarget);
+check(attempt(() => Stage.Graphics.CopyTexture(copySource, new Stage.Texture2D(1, 1))).indexOf("ArgumentException") >= 0, "CopyTexture refuses");
+check(Stage.Graphics.activeTier === Stage.GraphicsTier.Tier1 && Stage.Graphics.GetType().Name === "Graphics", "Graphics");
+
+// Enumerations registered beside them.
+check(Stage.HideFlags.HideAndDontSave === 61 && Stage.ThreadPriority.High > Stage.ThreadPriority.Low, "enums 1");
+check(Stage.Texture2D.ExportFlags.CompressPIZ === 8 && Stage.Camera.StereoscopicEye.Right === 1 && Stage.Camera.MonoOrStereoscopicEye.Mono === 2, "enums 2");
+check(Stage.UIRect.Edge.Bottom === 3 && Stage.UIRect.Axis.Vertical === 1 && Stage.UI.CanvasUpdate.PreRender === 3, "enums 3");
+
 // Every class reports its own type object.
 check(Stage.Component.GetType().Name === "Component" && Stage.Behaviour.GetType().Name === "Behaviour", "GetType 1");
 check(Stage.GameBehaviour.GetType().Name === "GameBehaviour" && Stage.Scenode.GetType().Name === "Scenode", "GetType 2");
