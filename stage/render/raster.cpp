@@ -581,6 +581,69 @@ SpanFn PickSpan(bool textured, bool vary, bool perspective, bool bilinear)
     return vary ? &ShadeSpan<false, true, false> : &ShadeSpan<false, false, false>;
 }
 
+// The attribute planes of a triangle (in pixel units, from its snapped positions), whether its
+// colour varies, and its constant colour when it does not.
+struct Shading {
+    Plane planes[ATTR_COUNT];
+    bool vary = false;
+    std::uint32_t constColor = 0;
+    SpanFn span = nullptr;
+    bool solidFill = false;
+    bool skip = false;  // fully transparent: nothing to draw
+};
+
+void SetupShading(const Context& ctx, const SetupVertex* const v[3], const std::int64_t X[3],
+                  const std::int64_t Y[3], Shading& sh)
+{
+    const double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
+    const double d1x = (X[1] - X[0]) / 16.0, d1y = (Y[1] - Y[0]) / 16.0;
+    const double d2x = (X[2] - X[0]) / 16.0, d2y = (Y[2] - Y[0]) / 16.0;
+    const double det = d1x * d2y - d2x * d1y;
+    bool vary = false;
+    for (int a = 0; a < ATTR_COUNT; ++a) {
+        const double a0 = v[0]->a[a], da1 = v[1]->a[a] - a0, da2 = v[2]->a[a] - a0;
+        const double gx = (da1 * d2y - da2 * d1y) / det;
+        const double gy = (da2 * d1x - da1 * d2x) / det;
+        sh.planes[a] = {static_cast<float>(gx), static_cast<float>(gy),
+                        static_cast<float>(a0 - gx * fx0 - gy * fy0)};
+        if (a >= 3 && (da1 != 0.0 || da2 != 0.0))
+            vary = true;
+    }
+    sh.vary = vary;
+    sh.constColor = 0;
+    if (!vary) {
+        auto byte = [](float f) {
+            return f <= 0.0f ? 0u : (f >= 255.0f ? 255u : static_cast<std::uint32_t>(f + 0.5f));
+        };
+        std::uint32_t a = byte(v[0]->a[6]);
+        sh.constColor = std::min(byte(v[0]->a[3]), a) | (std::min(byte(v[0]->a[4]), a) << 8) |
+                        (std::min(byte(v[0]->a[5]), a) << 16) | (a << 24);
+        if (!ctx.textured && a == 0 && ctx.state->blend == BlendMode::AlphaBlend) {
+            sh.skip = true;
+            return;
+        }
+    }
+    sh.span = PickSpan(ctx.textured, vary, ctx.perspective, ctx.bilinear);
+    sh.solidFill = !ctx.textured && !vary &&
+                   ((sh.constColor >> 24) == 255 || ctx.state->blend == BlendMode::Replace);
+}
+
+// Shades pixels [x0, x1) of row y.
+inline void ShadeRow(const Context& ctx, const Shading& sh, int y, int x0, int x1)
+{
+    std::uint32_t* out = ctx.frame->row(y);
+    if (ctx.stats)
+        ctx.stats->pixels += static_cast<std::uint64_t>(x1 - x0);
+    if (sh.solidFill) {
+        std::fill(out + x0, out + x1, sh.constColor);
+    } else if (!ctx.textured && !sh.vary) {
+        BlendConstantSpan(out + x0, x1 - x0, sh.constColor);
+    } else {
+        sh.span(ctx, out, x0, x1, static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f,
+                sh.planes, sh.constColor);
+    }
+}
+
 void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex& v1in,
                   const SetupVertex& v2in)
 {
@@ -625,36 +688,10 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
         bool topLeft = dy < 0 || (dy == 0 && dx > 0);
         e[k] = {-dy, dx, X[i], Y[i], topLeft ? 0 : 1};
     }
-    // Attribute planes in pixel units from the snapped positions.
-    const double fx0 = X[0] / 16.0, fy0 = Y[0] / 16.0;
-    const double d1x = (X[1] - X[0]) / 16.0, d1y = (Y[1] - Y[0]) / 16.0;
-    const double d2x = (X[2] - X[0]) / 16.0, d2y = (Y[2] - Y[0]) / 16.0;
-    const double det = d1x * d2y - d2x * d1y;
-    Plane planes[ATTR_COUNT];
-    bool vary = false;
-    for (int a = 0; a < ATTR_COUNT; ++a) {
-        const double a0 = v[0]->a[a], da1 = v[1]->a[a] - a0, da2 = v[2]->a[a] - a0;
-        const double gx = (da1 * d2y - da2 * d1y) / det;
-        const double gy = (da2 * d1x - da1 * d2x) / det;
-        planes[a] = {static_cast<float>(gx), static_cast<float>(gy),
-                     static_cast<float>(a0 - gx * fx0 - gy * fy0)};
-        if (a >= 3 && (da1 != 0.0 || da2 != 0.0))
-            vary = true;
-    }
-    std::uint32_t constColor = 0;
-    if (!vary) {
-        auto byte = [](float f) {
-            return f <= 0.0f ? 0u : (f >= 255.0f ? 255u : static_cast<std::uint32_t>(f + 0.5f));
-        };
-        std::uint32_t a = byte(v[0]->a[6]);
-        constColor = std::min(byte(v[0]->a[3]), a) | (std::min(byte(v[0]->a[4]), a) << 8) |
-                     (std::min(byte(v[0]->a[5]), a) << 16) | (a << 24);
-        if (!ctx.textured && a == 0 && ctx.state->blend == BlendMode::AlphaBlend)
-            return;  // fully transparent, nothing to draw
-    }
-    const SpanFn span = PickSpan(ctx.textured, vary, ctx.perspective, ctx.bilinear);
-    const bool solidFill = !ctx.textured && !vary && ((constColor >> 24) == 255 ||
-                                                      ctx.state->blend == BlendMode::Replace);
+    Shading sh;
+    SetupShading(ctx, v, X, Y, sh);
+    if (sh.skip)
+        return;
 
     // A row's bound from one edge, with E(x) = A * (16x + 8 - xi) + B * (py - yi) - bias and
     // K = E(0): for A > 0 the first x with E(x) >= 0 is -floor(K / 16A); for A < 0 one past the
@@ -707,18 +744,7 @@ void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex
         }
         if (lo >= hi)
             continue;
-        std::uint32_t* out = ctx.frame->row(y);
-        const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi);
-        if (ctx.stats)
-            ctx.stats->pixels += static_cast<std::uint64_t>(x1 - x0);
-        if (solidFill) {
-            std::fill(out + x0, out + x1, constColor);
-        } else if (!ctx.textured && !vary) {
-            BlendConstantSpan(out + x0, x1 - x0, constColor);
-        } else {
-            span(ctx, out, x0, x1, static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f,
-                 planes, constColor);
-        }
+        ShadeRow(ctx, sh, y, static_cast<int>(lo), static_cast<int>(hi));
     }
 }
 
@@ -772,6 +798,82 @@ void RasterizeClipped(const Context& ctx, const SetupVertex& a, const SetupVerte
         RasterizeOne(ctx, poly[0], poly[i], poly[i + 1]);
 }
 
+// Two triangles that split an axis-aligned rectangle along a diagonal (the usual quad) are
+// shaded as the rectangle, one span a row instead of two. Under the fill rule the two triangles
+// cover exactly the pixels whose centres lie in [xa, xb) x [ya, yb) of the snapped corners,
+// each once, so coverage is exact. The attributes must be one affine function over the four
+// corners (texture and colour corners forming a parallelogram); the first triangle's planes
+// then describe the second as well. Returns false, drawing nothing, for any other pair.
+bool TryRasterizeRect(const Context& ctx, const SetupVertex (&t)[2][3])
+{
+    std::int64_t X[2][3], Y[2][3];
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const SetupVertex& p = t[i][k];
+            if (std::fabs(p.x) > GUARD || std::fabs(p.y) > GUARD)
+                return false;
+            X[i][k] = RoundToInt64(p.x * 16.0);
+            Y[i][k] = RoundToInt64(p.y * 16.0);
+        }
+    const std::int64_t xa = std::min({X[0][0], X[0][1], X[0][2]}), xb = std::max({X[0][0], X[0][1], X[0][2]});
+    const std::int64_t ya = std::min({Y[0][0], Y[0][1], Y[0][2]}), yb = std::max({Y[0][0], Y[0][1], Y[0][2]});
+    if (xa == xb || ya == yb)
+        return false;
+    // Corners in ring order: 0 (xa, ya), 1 (xb, ya), 2 (xb, yb), 3 (xa, yb).
+    const SetupVertex* corner[4] = {};
+    int missing[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        unsigned mask = 0;
+        for (int k = 0; k < 3; ++k) {
+            const bool right = X[i][k] == xb, top = Y[i][k] == yb;
+            if ((!right && X[i][k] != xa) || (!top && Y[i][k] != ya))
+                return false;
+            const int c = top ? (right ? 2 : 3) : (right ? 1 : 0);
+            if (mask & (1u << c))
+                return false;
+            mask |= 1u << c;
+            if (corner[c] == nullptr)
+                corner[c] = &t[i][k];
+            else if (std::memcmp(corner[c]->a, t[i][k].a, sizeof t[i][k].a) != 0)
+                return false;  // the shared diagonal's ends differ between the triangles
+        }
+        while (mask & (1u << missing[i]))
+            ++missing[i];
+    }
+    if (missing[1] != (missing[0] + 2) % 4)
+        return false;  // not the two halves of one rectangle
+    for (int a = 0; a < ATTR_COUNT; ++a) {
+        const double c0 = corner[0]->a[a], c1 = corner[1]->a[a], c2 = corner[2]->a[a], c3 = corner[3]->a[a];
+        const double scale = std::max({std::fabs(c0), std::fabs(c1), std::fabs(c2), std::fabs(c3), 1.0});
+        if (!(std::fabs(c0 + c2 - c1 - c3) <= 1e-6 * scale))
+            return false;
+    }
+    // The first triangle, counter-clockwise, sets up the planes.
+    const SetupVertex* v[3] = {&t[0][0], &t[0][1], &t[0][2]};
+    std::int64_t TX[3] = {X[0][0], X[0][1], X[0][2]}, TY[3] = {Y[0][0], Y[0][1], Y[0][2]};
+    if ((TX[1] - TX[0]) * (TY[2] - TY[0]) - (TY[1] - TY[0]) * (TX[2] - TX[0]) < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(TX[1], TX[2]);
+        std::swap(TY[1], TY[2]);
+    }
+    if (ctx.stats)
+        ctx.stats->triangles += 2;
+    // The first pixel whose centre 16 p + 8 is at or past the lower bound; the upper one is open.
+    const int colStart = static_cast<int>(std::max<std::int64_t>(ctx.clip.x0, CeilDiv(xa - 8, 16)));
+    const int colEnd = static_cast<int>(std::min<std::int64_t>(ctx.clip.x1, CeilDiv(xb - 8, 16)));
+    const int rowStart = static_cast<int>(std::max<std::int64_t>(ctx.clip.y0, CeilDiv(ya - 8, 16)));
+    const int rowEnd = static_cast<int>(std::min<std::int64_t>(ctx.clip.y1, CeilDiv(yb - 8, 16)));
+    if (rowStart >= rowEnd || colStart >= colEnd)
+        return true;
+    Shading sh;
+    SetupShading(ctx, v, TX, TY, sh);
+    if (sh.skip)
+        return true;
+    for (int y = rowStart; y < rowEnd; ++y)
+        ShadeRow(ctx, sh, y, colStart, colEnd);
+    return true;
+}
+
 } // namespace
 
 void RasterizeTriangles(RenderFrame& frame, const RasterVertex* vertices, int vertexCount,
@@ -807,23 +909,18 @@ void RasterizeTriangles(RenderFrame& frame, const RasterVertex* vertices, int ve
                            static_cast<float>((tintPacked >> 8) & 0xFF) / 255.0f,
                            static_cast<float>((tintPacked >> 16) & 0xFF) / 255.0f,
                            static_cast<float>(tintPacked >> 24) / 255.0f};
-    for (int i = 0; i + 3 <= indexCount; i += 3) {
-        SetupVertex sv[3];
-        bool ok = true;
-        bool perspective = false;
-        for (int k = 0; k < 3 && ok; ++k) {
-            const int idx = indices[i + k];
-            if (idx < 0 || idx >= vertexCount) {
-                ok = false;
-                break;
-            }
+    // Loads triangle `first` (an index into `indices`) in the set-up form; false for a broken one.
+    auto load = [&](int first, SetupVertex* sv, bool& perspective) {
+        perspective = false;
+        for (int k = 0; k < 3; ++k) {
+            const int idx = indices[first + k];
+            if (idx < 0 || idx >= vertexCount)
+                return false;
             const RasterVertex& rv = vertices[idx];
             const float q = rv.invW;
             if (!std::isfinite(rv.x) || !std::isfinite(rv.y) || !std::isfinite(q) || q <= 0.0f ||
-                !std::isfinite(rv.u) || !std::isfinite(rv.v)) {
-                ok = false;
-                break;
-            }
+                !std::isfinite(rv.u) || !std::isfinite(rv.v))
+                return false;
             if (q != 1.0f)
                 perspective = true;
             sv[k].x = rv.x;
@@ -839,12 +936,25 @@ void RasterizeTriangles(RenderFrame& frame, const RasterVertex* vertices, int ve
             sv[k].a[5] = ch(rv.color.b) * alpha * tint[2] * 255.0f;
             sv[k].a[6] = alpha * tint[3] * 255.0f;
         }
-        if (!ok) {
+        return true;
+    };
+    // Consecutive triangles that make an axis-aligned rectangle are drawn as one.
+    SetupVertex pair[2][3];
+    for (int i = 0; i + 3 <= indexCount; i += 3) {
+        bool perspective = false;
+        if (!load(i, pair[0], perspective)) {
             ++local.droppedTriangles;
             continue;
         }
         ctx.perspective = perspective;
-        RasterizeClipped(ctx, sv[0], sv[1], sv[2]);
+        if (!perspective && i + 6 <= indexCount) {
+            bool second = false;
+            if (load(i + 3, pair[1], second) && !second && TryRasterizeRect(ctx, pair)) {
+                i += 3;
+                continue;
+            }
+        }
+        RasterizeClipped(ctx, pair[0][0], pair[0][1], pair[0][2]);
     }
 }
 

@@ -155,6 +155,81 @@ TEST(RasterTest, TexturedQuadsMatchTheSamplerAcrossScalesWrapModesAndTextureEdge
     }
 }
 
+// A pair of triangles that splits a rectangle is drawn as one rectangle; any pair must come out
+// as the same two triangles drawn one call each (which never pair up).
+TEST(RasterTest, TrianglePairsDrawLikeTheirTrianglesDrawnApart)
+{
+    std::vector<std::uint32_t> texels(16 * 16);
+    for (int i = 0; i < 16 * 16; ++i) {
+        const std::uint32_t a = 128 + static_cast<std::uint32_t>(i % 128);
+        texels[static_cast<std::size_t>(i)] = ((i * 7) % a) | (((i * 13) % a) << 8) | (((i * 3) % a) << 16) | (a << 24);
+    }
+    const TextureView tex{texels.data(), 16, 16};
+    const Color red{1, 0, 0, 1}, half{0.2f, 0.9f, 0.4f, 0.5f};
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;  // the rectangle (or the shape's bounds)
+        int idx[6];            // into the corners (x0, y1), (x0, y0), (x1, y0), (x1, y1)
+        bool textured;
+        Color colors[4];
+        ClipRect clip;
+    };
+    const ClipRect all{0, 0, 48, 40};
+    const Case cases[] = {
+        {"opaque, whole pixels", 4, 4, 20, 16, {0, 1, 2, 2, 3, 0}, false, {red, red, red, red}, all},
+        {"translucent, fractional, other diagonal", 3.3f, 5.7f, 30.55f, 21.49f, {0, 1, 3, 1, 2, 3}, false,
+         {half, half, half, half}, all},
+        {"reversed winding and order", 2.5f, 2.5f, 17.5f, 9.5f, {3, 2, 1, 1, 0, 3}, false, {half, half, half, half}, all},
+        {"clipped and off the frame", -6.2f, 30.1f, 52.7f, 47.0f, {0, 1, 2, 2, 3, 0}, false, {red, red, red, red},
+         {1, 2, 45, 36}},
+        {"overlapping halves are not a rectangle", 5, 5, 25, 25, {1, 2, 3, 0, 2, 3}, false, {half, half, half, half}, all},
+        {"colours varying across", 1.25f, 3.75f, 40.5f, 30.2f, {0, 1, 2, 2, 3, 0}, false,
+         {red, {0, 0, 1, 1}, {0, 1, 0, 0.5f}, {0, 1, 1, 0.25f}}, all},
+        {"colours not affine", 1.25f, 3.75f, 40.5f, 30.2f, {0, 1, 2, 2, 3, 0}, false,
+         {red, red, {0, 1, 0, 0.5f}, red}, all},
+        {"textured", 2.6f, 1.4f, 44.2f, 37.9f, {0, 1, 2, 2, 3, 0}, true, {half, half, half, half}, all},
+        {"textured, other diagonal", 6.0f, 3.0f, 38.0f, 35.0f, {0, 1, 3, 1, 2, 3}, true,
+         {Color::white(), Color::white(), Color::white(), Color::white()}, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RasterVertex quad[4] = {V(c.x0, c.y1, c.colors[0], -0.1f, 0.2f), V(c.x0, c.y0, c.colors[1], -0.1f, 1.3f),
+                                      V(c.x1, c.y0, c.colors[2], 0.9f, 1.3f), V(c.x1, c.y1, c.colors[3], 0.9f, 0.2f)};
+        RasterState st;
+        st.clip = c.clip;
+        if (c.textured) {
+            st.texture = tex;
+            st.bilinear = true;
+            st.wrap = TextureWrapMode::Repeat;
+        }
+        RenderFrame together, apart;
+        for (RenderFrame* f : {&together, &apart}) {
+            f->Resize(48, 40);
+            f->Clear({0.1f, 0.2f, 0.3f, 1});
+        }
+        RasterStats s1, s2;
+        RasterizeTriangles(together, quad, 4, c.idx, 6, st, &s1);
+        RasterizeTriangles(apart, quad, 4, c.idx, 3, st, &s2);
+        RasterizeTriangles(apart, quad, 4, c.idx + 3, 3, st, &s2);
+        EXPECT_EQ(s1.pixels, s2.pixels);
+        EXPECT_EQ(s1.triangles, s2.triangles);
+        // Textured and shaded pixels may differ by rounding (the second half shares the first
+        // half's planes); coverage and solid colours are exact.
+        const int tolerance = c.textured || c.colors[0] != c.colors[2] ? 1 : 0;
+        int worst = 0, wx = -1, wy = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const std::uint32_t a = together.row(y)[x], b = apart.row(y)[x];
+                for (int k = 0; k < 4; ++k) {
+                    const int d = std::abs(static_cast<int>((a >> (8 * k)) & 0xFF) - static_cast<int>((b >> (8 * k)) & 0xFF));
+                    if (d > worst)
+                        worst = d, wx = x, wy = y;
+                }
+            }
+        EXPECT_LE(worst, tolerance) << "at pixel " << wx << ", " << wy;
+    }
+}
+
 TEST(RasterTest, HostileTrianglesAreDroppedOrClippedWithinTheFrame)
 {
     RenderFrame f;
