@@ -25,23 +25,16 @@ UITweener* UITweener::current = nullptr;
 bool TweenPath::doubleYScale = true;
 
 namespace {
-// Single-precision constants of the easing curves.
-constexpr float HALF_PI = 1.5707964f;
-constexpr float TWO_PI = 6.2831855f;
-
 bool Alive(const stage::Object* o) { return o && !o->IsDestroyed(); }
 } // namespace
 
 // ---------------------------------------------------------------- UITweener
 
-float UITweener::amountPerDelta()
+void UITweener::RecomputeAmountPerDelta()
 {
-    if (mDuration != duration) {
-        mDuration = duration;
-        const float sign = mAmountPerDelta < 0 ? -1.0f : 1.0f;
-        mAmountPerDelta = sign * (duration > 0 ? 1.0f / duration : 1000.0f);
-    }
-    return mAmountPerDelta;
+    mDuration = duration;
+    const float sign = mAmountPerDelta < 0 ? -1.0f : 1.0f;
+    mAmountPerDelta = sign * (duration > 0 ? 1.0f / duration : 1000.0f);
 }
 
 float UITweener::Bounce(float v)
@@ -60,25 +53,6 @@ float UITweener::Bounce(float v)
     return 7.5625f * u * u + 0.984375f;
 }
 
-float UITweener::Ease(Method m, float v)
-{
-    switch (m) {
-    case Method::EaseIn:
-        return 1.0f - std::sin((1.0f - v) * HALF_PI);
-    case Method::EaseOut:
-        return std::sin(v * HALF_PI);
-    case Method::EaseInOut:
-        return v - std::sin(v * TWO_PI) / TWO_PI;
-    case Method::BounceIn:
-        return Bounce(v);
-    case Method::BounceOut:
-        return 1.0f - Bounce(1.0f - v);
-    case Method::Linear:
-    default:
-        return v;
-    }
-}
-
 void UITweener::Sample(float factor, bool isFinished)
 {
     float v = Ease(method, Clamp01(factor));
@@ -93,8 +67,9 @@ void UITweener::Update()
 {
     if (IsDestroyed())
         return;
-    const float dt = timeScaled ? stage::Time::deltaTime() : stage::Time::unscaledDeltaTime();
-    const float t = timeScaled ? stage::Time::time() : stage::Time::unscaledTime();
+    const stage::Time::Now now = stage::Time::Read(timeScaled);
+    const float dt = now.deltaTime;
+    const float t = now.time;
     if (!mStarted) {
         mStarted = true;
         mStartTime = t + delay;
@@ -117,7 +92,16 @@ void UITweener::Update()
         }
     }
 
-    if (style == Style::Once && (duration == 0 || mFactor > 1 || mFactor < 0)) {
+    if (style == Style::Once && (duration == 0 || mFactor > 1 || mFactor < 0))
+        Finish();
+    else
+        Sample(mFactor, false);
+}
+
+// Out of line: runs once per play, and keeps the per-frame path of `Update` short.
+void UITweener::Finish()
+{
+    {
         Ref<UITweener> keep(this);
         SetEnabled(false);
         mFactor = Clamp01(mFactor);
@@ -139,9 +123,19 @@ void UITweener::Update()
                 eventReceiver->SendMessage(callWhenFinished, static_cast<stage::Object*>(this));
             current = before;
         }
-    } else {
-        Sample(mFactor, false);
     }
+}
+
+stage::Transform* UITweener::Target() const
+{
+    if (IsDestroyed()) {
+        // A removed tween holds on to nothing of its former owner.
+        cachedTransform = nullptr;
+        return transform();
+    }
+    if (!Alive(cachedTransform.Get()))
+        cachedTransform = Ref<stage::Transform>(transform());
+    return cachedTransform.Get();
 }
 
 void UITweener::OnDisable() { mStarted = false; }
@@ -347,7 +341,7 @@ void TweenColor::CopyFrom(const stage::Component& source)
 
 Vector3 TweenPosition::value() const
 {
-    stage::Transform* t = transform();
+    stage::Transform* t = Target();
     if (!t)
         return {};
     return worldSpace ? t->position() : t->localPosition();
@@ -355,7 +349,7 @@ Vector3 TweenPosition::value() const
 
 void TweenPosition::SetValue(Vector3 v)
 {
-    stage::Transform* t = transform();
+    stage::Transform* t = Target();
     if (!t)
         return;
     if (worldSpace)
@@ -402,13 +396,14 @@ void TweenPosition::CopyFrom(const stage::Component& source)
 
 Quaternion TweenRotation::value() const
 {
-    return transform() ? transform()->localRotation() : Quaternion::identity();
+    stage::Transform* t = Target();
+    return t ? t->localRotation() : Quaternion::identity();
 }
 
 void TweenRotation::SetValue(Quaternion q)
 {
-    if (transform())
-        transform()->SetLocalRotation(q);
+    if (stage::Transform* t = Target())
+        t->SetLocalRotation(q);
 }
 
 void TweenRotation::OnUpdate(float f, bool)
@@ -447,12 +442,16 @@ void TweenRotation::CopyFrom(const stage::Component& source)
 
 // ---------------------------------------------------------------- TweenScale
 
-Vector3 TweenScale::value() const { return transform() ? transform()->localScale() : Vector3::one(); }
+Vector3 TweenScale::value() const
+{
+    stage::Transform* t = Target();
+    return t ? t->localScale() : Vector3::one();
+}
 
 void TweenScale::SetValue(Vector3 v)
 {
-    if (transform())
-        transform()->SetLocalScale(v);
+    if (stage::Transform* t = Target())
+        t->SetLocalScale(v);
 }
 
 void TweenScale::OnUpdate(float f, bool) { SetValue(from * (1.0f - f) + to * f); }
@@ -480,7 +479,7 @@ void TweenScale::CopyFrom(const stage::Component& source)
 
 Vector3 TweenTarget::value() const
 {
-    stage::Transform* t = transform();
+    stage::Transform* t = Target();
     if (!t)
         return {};
     return worldSpace ? t->position() : t->localPosition();
@@ -488,7 +487,7 @@ Vector3 TweenTarget::value() const
 
 void TweenTarget::SetValue(Vector3 v)
 {
-    stage::Transform* t = transform();
+    stage::Transform* t = Target();
     if (!t)
         return;
     if (worldSpace)

@@ -18,6 +18,7 @@
 // Disabling a tween keeps its factor and clears `mStarted`, so re-enabling waits `delay` again.
 // A tween whose driven object (or target) was destroyed stops quietly (disables itself).
 // Main thread only.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,29 +57,64 @@ public:
     // The tween whose finish notification is running (nullptr outside one).
     static UITweener* current;
 
-    Method method = Method::Linear;
-    Style style = Style::Once;
-    float delay = 0;
-    float duration = 1;
+    // Read only when a tween finishes; ahead of the per-update fields below, so that those end
+    // next to the concrete tween's own fields (from, to, ...): with thousands of tweens running,
+    // each update then touches as few cache lines of its tween as it can.
     std::function<void()> onFinished;
     stage::Ref<stage::Scenode> eventReceiver;
     std::string callWhenFinished;
+    // Read on every update.
+    Method method = Method::Linear;
+    Style style = Style::Once;
     bool mStarted = false;
+    bool timeScaled = true;
+    float delay = 0;
+    float duration = 1;
     float mStartTime = 0;
     float mDuration = 0;
     float mAmountPerDelta = 1000;
     float mFactor = 0;
-    bool timeScaled = true;
     stage::Ref<stage::AnimationCurve> animationCurve;
 
+private:
+    // The owner's transform for the tweens that move it, kept from the first use (fetched again
+    // once it is destroyed, as when the object becomes a UI object); saves the walk through the
+    // owner on every write. Not copied by CopyFrom: a copy finds its own.
+    mutable stage::Ref<stage::Transform> cachedTransform;
+
+public:
+
     // Signed factor change per second, recomputed when `duration` changed.
-    float amountPerDelta();
+    float amountPerDelta()
+    {
+        if (mDuration != duration)
+            RecomputeAmountPerDelta();
+        return mAmountPerDelta;
+    }
     float tweenFactor() const { return mFactor; }
     void SetTweenFactor(float factor) { mFactor = stage::Clamp01(factor); }
     AnimationOrTween::Direction direction() { return amountPerDelta() < 0 ? AnimationOrTween::Direction::Reverse : AnimationOrTween::Direction::Forward; }
 
     // The eased value of `factor` by `method` (single precision), before the curve.
-    static float Ease(Method method, float factor);
+    static float Ease(Method method, float factor)
+    {
+        // Inline: called once per tween and frame, and Linear (the most common) is a plain return.
+        switch (method) {
+        case Method::EaseIn:
+            return 1.0f - std::sin((1.0f - factor) * HALF_PI);
+        case Method::EaseOut:
+            return std::sin(factor * HALF_PI);
+        case Method::EaseInOut:
+            return factor - std::sin(factor * TWO_PI) / TWO_PI;
+        case Method::BounceIn:
+            return Bounce(factor);
+        case Method::BounceOut:
+            return 1.0f - Bounce(1.0f - factor);
+        case Method::Linear:
+        default:
+            return factor;
+        }
+    }
     static float Bounce(float v);
 
     void Sample(float factor, bool isFinished);
@@ -105,11 +141,20 @@ public:
 protected:
     UITweener() = default;
     virtual void OnUpdate(float factor, bool isFinished) = 0;
+    // Single-precision constants of the easing curves.
+    static constexpr float HALF_PI = 1.5707964f;
+    static constexpr float TWO_PI = 6.2831855f;
     // Used by the concrete `Begin`s: a duration ≤ 0 finishes at once.
     void FinishIfInstant(float seconds);
+    // The owner's transform (nullptr when detached), cached.
+    stage::Transform* Target() const;
     // Stops without notifying (the driven object or a target is gone).
     void StopQuietly() { SetEnabled(false); }
     static void LogUnableToAdd(const char* className, stage::Scenode* go);
+
+private:
+    void RecomputeAmountPerDelta();
+    void Finish();
 };
 
 template <typename T>

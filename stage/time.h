@@ -49,6 +49,13 @@ public:
     static float unscaledDeltaTime();
     static float fixedTime();
     static float fixedDeltaTime();
+    // `time()` and `deltaTime()` (scaled) or `unscaledTime()` and `unscaledDeltaTime()` in one
+    // read, for components that take both every frame.
+    struct Now {
+        float time;
+        float deltaTime;
+    };
+    static Now Read(bool scaled);
     // Bounds of the time settings; a value outside them (or not finite) raises HostError.
     static constexpr float MIN_FIXED_DELTA_TIME = 0.0001f;
     static constexpr float MAX_STEP_SECONDS = 60.0f;

@@ -12,6 +12,7 @@
 #include "stage/anim/nav_mesh.h"
 #include "stage/time.h"
 #include "stage/transform.h"
+#include "stage/ui_rect.h"
 
 namespace motion {
 namespace {
@@ -74,6 +75,22 @@ TEST_F(TweenTest, OnceForwardReachesTheEndNotifiesOnceAndDisables)
     EXPECT_FALSE(tw->enabled());
     EXPECT_FLOAT_EQ(tw->tweenFactor(), 1.0f);
     EXPECT_FALSE(tw->onFinished);
+}
+
+// The transform tweens keep the owner's transform between frames; when the object becomes a UI
+// object its transform is replaced, and the tween must move the new one.
+TEST_F(TweenTest, TransformTweenFollowsTheReplacedTransform)
+{
+    Ref<Scenode> go = Scenode::Create("upgraded");
+    Ref<TweenPosition> tw = TweenPosition::Begin(go.Get(), 1.0f, {10, 0, 0});
+    ASSERT_TRUE(tw);
+    Frames(1, 0.1f);  // start + update: 0.2
+    stage::Transform* before = go->transform();
+    ASSERT_TRUE(go->AddComponent<stage::UIRect>());
+    ASSERT_NE(go->transform(), before);
+    Frames(1, 0.1f);  // 0.3
+    EXPECT_NEAR(go->transform()->localPosition().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(tw->value().x, 3.0f, 1e-4f);
 }
 
 TEST_F(TweenTest, PlayStylesWrapReflectAndReverse)
