@@ -26,7 +26,7 @@ function(quvane_module name)
     target_link_libraries(${name} INTERFACE ${M_DEPS} Threads::Threads)
   endif()
 
-  if(M_NO_TESTS OR (QUVANE_TSAN_ONLY AND NOT M_TSAN))
+  if(M_NO_TESTS OR NOT QUVANE_TESTS OR (QUVANE_TSAN_ONLY AND NOT M_TSAN))
     return()
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${test_globs})

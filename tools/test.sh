@@ -2,7 +2,8 @@
 # Builds the host and runs the whole test suite:
 #   1. an AddressSanitizer + UndefinedBehaviorSanitizer build, every test;
 #   2. a ThreadSanitizer build of the threaded subsystems and their tests;
-#   3. an optimised build of everything, benchmarks included, so that they keep compiling, and
+#   3. an optimised build of the host, the tools and the benchmarks (so that they keep compiling;
+#      the tests ran in the sanitizer builds and are not built a third time), and
 #      the sample content packed with it (tools/pack_sample.sh, the README's content example).
 # Installs what it needs first (tools/setup/setup.sh).
 set -euo pipefail
@@ -29,7 +30,7 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
   ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 
 echo "== Release build (benchmarks included)"
-configure build/release Release -DQUVANE_BENCH=ON
+configure build/release Release -DQUVANE_BENCH=ON -DQUVANE_TESTS=OFF
 ninja -C build/release
 
 echo "== The sample content packed, as the README shows"
