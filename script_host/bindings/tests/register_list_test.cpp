@@ -73,6 +73,9 @@ const std::vector<std::vector<std::string>> CLASS_TABLE = {
 };
 // Classes the host registers beyond the table: the element of ElementsMapper's pair lists.
 const std::vector<std::string> CLASS_EXTRAS = {"Game.ObjectPair"};
+// Table classes whose wrappers are written on another branch; the change that registers one
+// removes it here (the check below fails until it does, so equality is asserted from then on).
+const std::vector<std::string> CLASSES_PENDING = {"Tween.TweenSlider"};
 
 // The table names 75 enumerations for module "Stage" in a descriptive list; 74 of them are told
 // apart here (one of its entries may stand for two enumerations).
@@ -166,8 +169,10 @@ TEST(RegistrationOrder, ClassesAndEnumerationsFollowTheWrapperTable)
             out += (out.empty() ? "" : ", ") + n;
         return out;
     };
-    std::printf("table classes not registered yet (%zu): %s\n", missingClasses.size(), join(missingClasses).c_str());
-    std::printf("table enumerations not registered yet (%zu): %s\n", missingEnums.size(), join(missingEnums).c_str());
+    // The registration equals the table: every entry, once, in order (the order check above
+    // refuses unknown and repeated entries).
+    EXPECT_EQ(missingClasses, CLASSES_PENDING) << "table classes not registered: " << join(missingClasses);
+    EXPECT_TRUE(missingEnums.empty()) << "table enumerations not registered: " << join(missingEnums);
 }
 
 TEST(RegistrationOrder, TheOrderCheckCatchesSwapsUnknownsAndDuplicates)

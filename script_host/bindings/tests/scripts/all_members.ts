@@ -163,6 +163,28 @@ check(Math.abs(vp.x - 0.5) < 1e-4 && cam.ViewportToWorldPoint(vp).z > 4, "viewpo
 check(cam.ScreenToViewportPoint(cam.ViewportToScreenPoint(vp)).x > 0.49, "viewport screen");
 check(new Stage.Camera() instanceof Stage.Behaviour, "Camera ctor");
 
+// The animator's layer states, the particle emitter and the renderer that draws it.
+var animNode = new Stage.Scenode("animated");
+var animator = animNode.AddComponent(Stage.Animator.GetType()) as Stage.Animator;
+animator.speed = 2;
+animator.Play("idle");
+animator.Play("wave", 1);
+animator.Play("jump", 2, 0.5);
+check(animator.speed === 2 && animator.layerCount === 3, "animator layers " + animator.layerCount);
+check(new Stage.Animator() instanceof Stage.Behaviour && Stage.Animator.GetType().Name === "Animator", "Animator ctor");
+var fxNode = new Stage.Scenode("fx");
+var fxSystem = fxNode.AddComponent(Stage.ParticleSystem.GetType()) as Stage.ParticleSystem;
+var fxRenderer = fxNode.AddComponent(Stage.ParticleRenderer.GetType()) as Stage.ParticleRenderer;
+fxSystem.playOnAwake = false;
+fxSystem.Stop();
+fxSystem.Play();
+fxSystem.Simulate(0.5);
+check(fxSystem.isPlaying && fxSystem.isEmitting && fxSystem.particleCount > 0, "particles " + fxSystem.particleCount);
+fxSystem.Clear();
+check(fxSystem.particleCount === 0 && !fxSystem.playOnAwake, "particles cleared");
+check(fxRenderer instanceof Stage.Renderer && new Stage.ParticleRenderer() instanceof Stage.Renderer, "ParticleRenderer");
+check(Stage.ParticleSystem.GetType() !== Stage.ParticleRenderer.GetType(), "GetType particles");
+
 var canvasNode = new Stage.Scenode("canvas");
 canvasNode.AddComponent(Stage.UIRect.GetType());
 var canvas = canvasNode.AddComponent(Stage.Canvas.GetType()) as Stage.Canvas;
@@ -1378,6 +1400,16 @@ var tB = new Stage.Bounds(v3, v3);
 Game.Tools.GetRenderBounds(tR, tB);
 Game.Tools.GetRenderBoundsSize(tR, v3);
 check(Game.Tools.Add2DRectMask(tUi) !== null, "Tools Add2DRectMask");
+var tAnimator = tKid.AddComponent(Stage.Animator.GetType()) as Stage.Animator;
+tAnimator.Play("run", 0);
+check(Game.Tools.isAnimatorPlaying(tAnimator, 0, "run") && !Game.Tools.isAnimatorPlaying(tAnimator, 0, "walk"), "Tools isAnimatorPlaying");
+var tLanded = 0;
+var tFlight = Game.Tools.AddBesizer(tKid, 5, 20, tRoot, function () { tLanded++; });
+check(tFlight !== null && Game.Tools.AddBesizer(tKid, 6, 10, tRoot, null) === tFlight, "Tools AddBesizer gets or adds");
+check(Game.Tools.GetGraphicRaycaster(tUi) === null, "Tools GetGraphicRaycaster none");
+var tCaster = Game.Tools.AddGraphicRaycaster(tUi);
+check(tCaster !== null && Game.Tools.GetGraphicRaycaster(tUi) === tCaster && Game.Tools.AddGraphicRaycaster(tUi) === tCaster, "Tools graphic raycaster");
+check(Game.Tools.AddUIRaycaster(tUi) instanceof Stage.UI.Graphic, "Tools AddUIRaycaster");
 Game.Tools.SetLocalPosition(tKid.transform, 1, 2, 3);
 Game.Tools.SetLocalPosition(tKid.transform, v3);
 Game.Tools.SetPosition(tKid.transform, 1, 2, 3);
