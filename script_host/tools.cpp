@@ -236,8 +236,6 @@ void Tools::GetVector3GroupItem(const std::vector<stage::Vector3>& array, std::i
     *out = Item(array, index);
 }
 
-// ---- components
-
 // ---- animation
 
 bool Tools::isAnimatorPlaying(stage::Animator* animator, std::int32_t layer, const std::string& name)

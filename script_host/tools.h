@@ -10,7 +10,7 @@
 // the data folder) raise a HostError, which the binding turns into a script error.
 //
 // Sections: children, parenting, rendering, transform values, UI rectangle values, arrays,
-// services. Main thread only.
+// animation, components, services. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
