@@ -1936,11 +1936,11 @@ declare namespace Game {
         static AddBesizer(scenode: Stage.Scenode | null, speed: number, angle: number, target: Stage.Scenode | null, onFinished: (() => void) | null): Stage.GameBehaviour;
         static Add2DRectMask(arg0: Stage.Scenode | null): any;
         /** The object's canvas raycaster, added when it has none; disabled, its canvas takes no pointer hits. */
-        static AddGraphicRaycaster(arg0: Stage.Scenode | null): Stage.UIBehaviour;
+        static AddGraphicRaycaster(scenode: Stage.Scenode | null): Stage.UIBehaviour;
         /** The object's canvas raycaster, or null. */
-        static GetGraphicRaycaster(arg0: Stage.Scenode | null): Stage.UIBehaviour;
+        static GetGraphicRaycaster(scenode: Stage.Scenode | null): Stage.UIBehaviour | null;
         /** Adds an invisible graphic that takes pointer hits over the object's rectangle. */
-        static AddUIRaycaster(arg0: Stage.Scenode | null): Stage.UI.Graphic;
+        static AddUIRaycaster(scenode: Stage.Scenode | null): Stage.UI.Graphic;
         static Md5(arg0: string | null): string;
         static ChangeScene(arg0: string | null): void;
         static Vibrate(): void;

@@ -187,11 +187,15 @@ const ClassDef& ToolsWrap::Def()
             .Static<&Tools::Add2DRectMask>("Add2DRectMask")
             .Static<[](Scenode* n) -> stage::UIBehaviour* { return Tools::AddGraphicRaycaster(n); }>(
                 "AddGraphicRaycaster")
+            .Args("scenode")
             .Doc("The object's canvas raycaster, added when it has none; disabled, its canvas takes no pointer hits.")
             .Static<[](Scenode* n) -> stage::UIBehaviour* { return Tools::GetGraphicRaycaster(n); }>(
                 "GetGraphicRaycaster")
+            .Args("scenode")
+            .Nullable()
             .Doc("The object's canvas raycaster, or null.")
             .Static<[](Scenode* n) -> stage::Graphic* { return AddUIRaycaster(n); }>("AddUIRaycaster")
+            .Args("scenode")
             .Doc("Adds an invisible graphic that takes pointer hits over the object's rectangle.")
             // services
             .Static<&Tools::Md5>("Md5")
