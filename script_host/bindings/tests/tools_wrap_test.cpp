@@ -222,6 +222,8 @@ TEST_F(ToolsTest, BadArgumentsAreScriptErrors)
         {"T.AddBesizer(null, 1, 1, c, null)", "object is none"},
         {"T.AddBesizer(c, 1, 1, null, null)", "target is none"},
         {"T.AddBesizer(c, 1, 1, c)", "Parameter number mismatch"},
+        {"T.AddBesizer(c, 1, 1, 'c', null)", "target is none"},
+        {"T.isAnimatorPlaying(c.AddComponent(Stage.Animator.GetType()), 'x', 'run')", "number required"},
         {"T.AddUIRaycaster(null)", "object is none"},
         {"T.AddGraphicRaycaster(null)", "object is none"},
         {"T.GetGraphicRaycaster(null)", "object is none"},
