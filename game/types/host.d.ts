@@ -326,11 +326,13 @@ declare namespace Stage {
         InverseTransformDirection(direction: Stage.Vector3): Stage.Vector3;
         TransformVector(vector: Stage.Vector3): Stage.Vector3;
         InverseTransformVector(vector: Stage.Vector3): Stage.Vector3;
-        /** Moves by `offset`, in world axes (`worldSpace`) or in this object's own axes. */
+        /** Moves by `offset`, in world axes (`worldSpace`, `Space.World`) or in this object's own axes. */
         Translate(offset: Stage.Vector3): void;
+        Translate(offset: Stage.Vector3, relativeTo: Stage.Space): void;
         Translate(offset: Stage.Vector3, worldSpace: boolean): void;
-        /** Rotates by Euler degrees, about the object's own axes or the world axes. */
+        /** Rotates by Euler degrees, about the object's own axes or the world axes (`worldSpace`, `Space.World`). */
         Rotate(euler: Stage.Vector3): void;
+        Rotate(eulerDegrees: Stage.Vector3, relativeTo: Stage.Space): void;
         Rotate(eulerDegrees: Stage.Vector3, worldSpace: boolean): void;
         /** Turns so that forward points at `target` (world point). */
         LookAt(target: Stage.Vector3): void;

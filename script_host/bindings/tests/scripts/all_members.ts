@@ -105,6 +105,8 @@ check(tr.TransformDirection(Stage.Vector3.up).y === 1 && tr.InverseTransformDire
 check(tr.TransformVector(Stage.Vector3.one).x === 1 && tr.InverseTransformVector(Stage.Vector3.one).x === 1, "vectors");
 tr.Translate(Stage.Vector3.one);
 tr.Translate(Stage.Vector3.one, true);
+tr.Translate(Stage.Vector3.one, Stage.Space.World);
+tr.Rotate(Stage.Vector3.zero, Stage.Space.Self);
 tr.Rotate(Stage.Vector3.zero);
 tr.Rotate(Stage.Vector3.zero, true);
 tr.LookAt(new Stage.Vector3(0, 0, 100));
