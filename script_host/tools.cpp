@@ -236,11 +236,33 @@ void Tools::GetVector3GroupItem(const std::vector<stage::Vector3>& array, std::i
     *out = Item(array, index);
 }
 
+// ---- animation
+
+bool Tools::isAnimatorPlaying(stage::Animator* animator, std::int32_t layer, const std::string& name)
+{
+    if (!Need(animator, "animator")->isActiveAndEnabled())
+        return false;
+    const stage::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(layer);
+    return !state.name.empty() && state.IsName(name);
+}
+
 // ---- components
 
 stage::RectMask2D* Tools::Add2DRectMask(stage::Scenode* node)
 {
     return Need(node, "object")->AddComponent<stage::RectMask2D>().Get();
+}
+
+stage::GraphicRaycaster* Tools::AddGraphicRaycaster(stage::Scenode* node)
+{
+    if (stage::GraphicRaycaster* own = GetGraphicRaycaster(node))
+        return own;
+    return node->AddComponent<stage::GraphicRaycaster>().Get();
+}
+
+stage::GraphicRaycaster* Tools::GetGraphicRaycaster(stage::Scenode* node)
+{
+    return Need(node, "object")->GetComponent<stage::GraphicRaycaster>().Get();
 }
 
 // ---- services

@@ -10,7 +10,7 @@
 // the data folder) raise a HostError, which the binding turns into a script error.
 //
 // Sections: children, parenting, rendering, transform values, UI rectangle values, arrays,
-// services. Main thread only.
+// animation, components, services. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,9 +18,11 @@
 
 #include "script_host/bind_ref.h"
 #include "script_host/bind_types.h"
+#include "stage/anim/animator.h"
 #include "stage/material.h"
 #include "stage/render/renderer.h"
 #include "stage/ui/canvas.h"
+#include "stage/ui/graphic_raycaster.h"
 #include "stage/scenode.h"
 #include "stage/transform.h"
 #include "stage/ui_rect.h"
@@ -107,8 +109,19 @@ public:
     static void GetVector3GroupItem(const std::vector<stage::Vector3>& array, std::int32_t index,
                                     OutRef<stage::Vector3> out);
 
+    // -- animation
+    // False when the animator is not active and enabled; otherwise whether the current state of
+    // `layer` is called `name` (a layer the animator does not have plays nothing).
+    static bool isAnimatorPlaying(stage::Animator* animator, std::int32_t layer, const std::string& name);
+
     // -- components
+    // (AddBesizer and AddUIRaycaster are bound in the wrapper: the components they add belong to
+    // the motion and UI layers above this one.)
     static stage::RectMask2D* Add2DRectMask(stage::Scenode* node);
+    // The canvas raycaster on the object: the one it has, else a new one.
+    static stage::GraphicRaycaster* AddGraphicRaycaster(stage::Scenode* node);
+    // The canvas raycaster on the object, or none.
+    static stage::GraphicRaycaster* GetGraphicRaycaster(stage::Scenode* node);
 
     // -- services
     static std::string Md5(const std::string& text);

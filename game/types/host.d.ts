@@ -253,6 +253,12 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    class ParticleRenderer extends Renderer {
+        constructor();
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
     class Scenode extends BaseObject {
         constructor();
         constructor(name: string | null);
@@ -320,11 +326,13 @@ declare namespace Stage {
         InverseTransformDirection(direction: Stage.Vector3): Stage.Vector3;
         TransformVector(vector: Stage.Vector3): Stage.Vector3;
         InverseTransformVector(vector: Stage.Vector3): Stage.Vector3;
-        /** Moves by `offset`, in world axes (`worldSpace`) or in this object's own axes. */
+        /** Moves by `offset`, in world axes (`worldSpace`, `Space.World`) or in this object's own axes. */
         Translate(offset: Stage.Vector3): void;
+        Translate(offset: Stage.Vector3, relativeTo: Stage.Space): void;
         Translate(offset: Stage.Vector3, worldSpace: boolean): void;
-        /** Rotates by Euler degrees, about the object's own axes or the world axes. */
+        /** Rotates by Euler degrees, about the object's own axes or the world axes (`worldSpace`, `Space.World`). */
         Rotate(euler: Stage.Vector3): void;
+        Rotate(eulerDegrees: Stage.Vector3, relativeTo: Stage.Space): void;
         Rotate(eulerDegrees: Stage.Vector3, worldSpace: boolean): void;
         /** Turns so that forward points at `target` (world point). */
         LookAt(target: Stage.Vector3): void;
@@ -340,6 +348,19 @@ declare namespace Stage {
         Find(path: string | null): Stage.Transform;
         IsChildOf(ancestor: Stage.Transform | null): boolean;
         DetachChildren(): void;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class Animator extends Behaviour {
+        constructor();
+        /** Multiplies the time the states advance by. */
+        speed: number;
+        readonly layerCount: number;
+        /** Starts the state on the layer (0 unless given) at the normalized time (0 unless given). */
+        Play(arg0: string | null): void;
+        Play(arg0: string | null, arg1: number): void;
+        Play(arg0: string | null, arg1: number, arg2: number): void;
         static GetType(): Stage.Type;
     }
 }
@@ -387,6 +408,22 @@ declare namespace Stage {
         SetSizeWithCurrentAnchors(axis: number, size: number): void;
         GetWorldCorners(): Stage.Vector3[];
         GetLocalCorners(): Stage.Vector3[];
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Stage {
+    class ParticleSystem extends Component {
+        constructor();
+        playOnAwake: boolean;
+        readonly isPlaying: boolean;
+        readonly isEmitting: boolean;
+        readonly particleCount: number;
+        Play(): void;
+        /** Stops emitting; live particles finish their lives. */
+        Stop(): void;
+        Clear(): void;
+        /** Advances the simulation by the given seconds. */
+        Simulate(arg0: number): void;
         static GetType(): Stage.Type;
     }
 }
@@ -1895,7 +1932,17 @@ declare namespace Game {
         static CopyRectTransformSize(arg0: Stage.Transform | null, arg1: Stage.Transform | null): void;
         static GetVector2GroupItem(arg0: Stage.Vector2[] | null, arg1: number, arg2: Stage.Vector2): void;
         static GetVector3GroupItem(arg0: Stage.Vector3[] | null, arg1: number, arg2: Stage.Vector3): void;
+        /** False unless the animator is active and enabled; then whether the layer's current state has the name. */
+        static isAnimatorPlaying(animator: Stage.Animator | null, layer: number, name: string | null): boolean;
+        /** Gets or adds the curved flight toward target, sets its speed and bank angle and launches it; onFinished runs once on arrival. */
+        static AddBesizer(scenode: Stage.Scenode | null, speed: number, angle: number, target: Stage.Scenode | null, onFinished: (() => void) | null): Stage.GameBehaviour;
         static Add2DRectMask(arg0: Stage.Scenode | null): any;
+        /** The object's canvas raycaster, added when it has none; disabled, its canvas takes no pointer hits. */
+        static AddGraphicRaycaster(scenode: Stage.Scenode | null): Stage.UIBehaviour;
+        /** The object's canvas raycaster, or null. */
+        static GetGraphicRaycaster(scenode: Stage.Scenode | null): Stage.UIBehaviour | null;
+        /** Adds an invisible graphic that takes pointer hits over the object's rectangle. */
+        static AddUIRaycaster(scenode: Stage.Scenode | null): Stage.UI.Graphic;
         static Md5(arg0: string | null): string;
         static ChangeScene(arg0: string | null): void;
         static Vibrate(): void;
@@ -2316,6 +2363,147 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum TypeAttributes {
+        VisibilityMask = 7,
+        NotPublic = 0,
+        Public = 1,
+        NestedPublic = 2,
+        NestedPrivate = 3,
+        NestedFamily = 4,
+        NestedAssembly = 5,
+        NestedFamANDAssem = 6,
+        NestedFamORAssem = 7,
+        LayoutMask = 24,
+        AutoLayout = 0,
+        SequentialLayout = 8,
+        ExplicitLayout = 16,
+        ClassSemanticsMask = 32,
+        Class = 0,
+        Interface = 32,
+        Abstract = 128,
+        Sealed = 256,
+        SpecialName = 1024,
+        Import = 4096,
+        Serializable = 8192,
+        WindowsRuntime = 16384,
+        StringFormatMask = 196608,
+        AnsiClass = 0,
+        UnicodeClass = 65536,
+        AutoClass = 131072,
+        CustomFormatClass = 196608,
+        CustomFormatMask = 12582912,
+        BeforeFieldInit = 1048576,
+        RTSpecialName = 2048,
+        HasSecurity = 262144,
+        ReservedMask = 264192,
+    }
+}
+declare namespace Stage {
+    enum MemberTypes {
+        Constructor = 1,
+        Event = 2,
+        Field = 4,
+        Method = 8,
+        Property = 16,
+        TypeInfo = 32,
+        Custom = 64,
+        NestedType = 128,
+        All = 191,
+    }
+}
+declare namespace Stage {
+    enum GenericParameterAttributes {
+        None = 0,
+        VarianceMask = 3,
+        Covariant = 1,
+        Contravariant = 2,
+        SpecialConstraintMask = 28,
+        ReferenceTypeConstraint = 4,
+        NotNullableValueTypeConstraint = 8,
+        DefaultConstructorConstraint = 16,
+    }
+}
+declare namespace Stage {
+    enum BindingFlags {
+        Default = 0,
+        IgnoreCase = 1,
+        DeclaredOnly = 2,
+        Instance = 4,
+        Static = 8,
+        Public = 16,
+        NonPublic = 32,
+        FlattenHierarchy = 64,
+        InvokeMethod = 256,
+        CreateInstance = 512,
+        GetField = 1024,
+        SetField = 2048,
+        GetProperty = 4096,
+        SetProperty = 8192,
+        PutDispProperty = 16384,
+        PutRefDispProperty = 32768,
+        ExactBinding = 65536,
+        SuppressChangeType = 131072,
+        OptionalParamBinding = 262144,
+        IgnoreReturn = 16777216,
+    }
+}
+declare namespace Stage {
+    enum CallingConventions {
+        Standard = 1,
+        VarArgs = 2,
+        Any = 3,
+        HasThis = 32,
+        ExplicitThis = 64,
+    }
+}
+declare namespace Stage {
+    enum TypeCode {
+        Empty = 0,
+        Object = 1,
+        DBNull = 2,
+        Boolean = 3,
+        Char = 4,
+        SByte = 5,
+        Byte = 6,
+        Int16 = 7,
+        UInt16 = 8,
+        Int32 = 9,
+        UInt32 = 10,
+        Int64 = 11,
+        UInt64 = 12,
+        Single = 13,
+        Double = 14,
+        Decimal = 15,
+        DateTime = 16,
+        String = 18,
+    }
+}
+declare namespace Stage {
+    enum SendMessageOptions {
+        RequireReceiver = 0,
+        DontRequireReceiver = 1,
+    }
+}
+declare namespace Stage {
+    enum AnisotropicFiltering {
+        Disable = 0,
+        Enable = 1,
+        ForceEnable = 2,
+    }
+}
+declare namespace Stage {
+    enum TextureDimension {
+        Unknown = -1,
+        None = 0,
+        Any = 1,
+        Tex2D = 2,
+        Tex3D = 3,
+        Cube = 4,
+        Tex2DArray = 5,
+        CubeArray = 6,
+    }
+}
+declare namespace Stage {
     enum FilterMode {
         Point = 0,
         Bilinear = 1,
@@ -2331,6 +2519,54 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum ShadowCastingMode {
+        Off = 0,
+        On = 1,
+        TwoSided = 2,
+        ShadowsOnly = 3,
+    }
+}
+declare namespace Stage {
+    enum MotionVectorGenerationMode {
+        Camera = 0,
+        Object = 1,
+        ForceNoMotion = 2,
+    }
+}
+declare namespace Stage {
+    enum LightProbeUsage {
+        Off = 0,
+        BlendProbes = 1,
+        UseProxyVolume = 2,
+    }
+}
+declare namespace Stage {
+    enum ReflectionProbeUsage {
+        Off = 0,
+        BlendProbes = 1,
+        BlendProbesAndSkybox = 2,
+        Simple = 3,
+    }
+}
+declare namespace Stage {
+    enum SpritePackingMode {
+        Tight = 0,
+        Rectangle = 1,
+    }
+}
+declare namespace Stage {
+    enum SpritePackingRotation {
+        None = 0,
+        Any = 15,
+    }
+}
+declare namespace Stage {
+    enum SpriteMeshType {
+        FullRect = 0,
+        Tight = 1,
+    }
+}
+declare namespace Stage {
     enum WrapMode {
         Once = 1,
         Loop = 2,
@@ -2341,9 +2577,241 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum MaterialGlobalIlluminationFlags {
+        None = 0,
+        RealtimeEmissive = 1,
+        BakedEmissive = 2,
+        AnyEmissive = 3,
+        EmissiveIsBlack = 4,
+    }
+}
+declare namespace Stage {
     enum TextureFormat {
         RGB24 = 0,
         RGBA32 = 1,
+    }
+}
+declare namespace Stage {
+    enum RenderTextureFormat {
+        ARGB32 = 0,
+        Depth = 1,
+        ARGBHalf = 2,
+        Shadowmap = 3,
+        RGB565 = 4,
+        ARGB4444 = 5,
+        ARGB1555 = 6,
+        Default = 7,
+        ARGB2101010 = 8,
+        DefaultHDR = 9,
+        ARGB64 = 10,
+        ARGBFloat = 11,
+        RGFloat = 12,
+        RGHalf = 13,
+        RFloat = 14,
+        RHalf = 15,
+        R8 = 16,
+        ARGBInt = 17,
+        RGInt = 18,
+        RInt = 19,
+        BGRA32 = 20,
+        RGB111110Float = 22,
+        RG32 = 23,
+        RGBAUShort = 24,
+        RG16 = 25,
+    }
+}
+declare namespace Stage {
+    enum RenderTextureReadWrite {
+        Default = 0,
+        Linear = 1,
+        sRGB = 2,
+    }
+}
+declare namespace Stage {
+    enum SkinQuality {
+        Auto = 0,
+        Bone1 = 1,
+        Bone2 = 2,
+        Bone4 = 4,
+    }
+}
+declare namespace Stage {
+    enum ParticleSystemRenderMode {
+        Billboard = 0,
+        Stretch = 1,
+        HorizontalBillboard = 2,
+        VerticalBillboard = 3,
+        Mesh = 4,
+        None = 5,
+    }
+}
+declare namespace Stage {
+    enum ParticleSystemRenderSpace {
+        View = 0,
+        World = 1,
+        Local = 2,
+        Facing = 3,
+        Velocity = 4,
+    }
+}
+declare namespace Stage {
+    enum ParticleSystemSortMode {
+        None = 0,
+        Distance = 1,
+        OldestInFront = 2,
+        YoungestInFront = 3,
+    }
+}
+declare namespace Stage {
+    enum ParticleSystemCustomData {
+        Custom1 = 0,
+        Custom2 = 1,
+    }
+}
+declare namespace Stage {
+    enum ParticleSystemStopBehavior {
+        StopEmittingAndClear = 0,
+        StopEmitting = 1,
+    }
+}
+declare namespace Stage {
+    enum PrimitiveType {
+        Sphere = 0,
+        Capsule = 1,
+        Cylinder = 2,
+        Cube = 3,
+        Plane = 4,
+        Quad = 5,
+    }
+}
+declare namespace Stage {
+    enum Space {
+        World = 0,
+        Self = 1,
+    }
+}
+declare namespace Stage {
+    enum AnimatorUpdateMode {
+        Normal = 0,
+        AnimatePhysics = 1,
+        UnscaledTime = 2,
+    }
+}
+declare namespace Stage {
+    enum AnimatorCullingMode {
+        AlwaysAnimate = 0,
+        CullUpdateTransforms = 1,
+        CullCompletely = 2,
+    }
+}
+declare namespace Stage {
+    enum AnimatorRecorderMode {
+        Offline = 0,
+        Playback = 1,
+        Record = 2,
+    }
+}
+declare namespace Stage {
+    enum AvatarIKGoal {
+        LeftFoot = 0,
+        RightFoot = 1,
+        LeftHand = 2,
+        RightHand = 3,
+    }
+}
+declare namespace Stage {
+    enum AvatarIKHint {
+        LeftKnee = 0,
+        RightKnee = 1,
+        LeftElbow = 2,
+        RightElbow = 3,
+    }
+}
+declare namespace Stage {
+    enum HumanBodyBones {
+        Hips = 0,
+        LeftUpperLeg = 1,
+        RightUpperLeg = 2,
+        LeftLowerLeg = 3,
+        RightLowerLeg = 4,
+        LeftFoot = 5,
+        RightFoot = 6,
+        Spine = 7,
+        Chest = 8,
+        Neck = 9,
+        Head = 10,
+        LeftShoulder = 11,
+        RightShoulder = 12,
+        LeftUpperArm = 13,
+        RightUpperArm = 14,
+        LeftLowerArm = 15,
+        RightLowerArm = 16,
+        LeftHand = 17,
+        RightHand = 18,
+        LeftToes = 19,
+        RightToes = 20,
+        LeftEye = 21,
+        RightEye = 22,
+        Jaw = 23,
+        LeftThumbProximal = 24,
+        LeftThumbIntermediate = 25,
+        LeftThumbDistal = 26,
+        LeftIndexProximal = 27,
+        LeftIndexIntermediate = 28,
+        LeftIndexDistal = 29,
+        LeftMiddleProximal = 30,
+        LeftMiddleIntermediate = 31,
+        LeftMiddleDistal = 32,
+        LeftRingProximal = 33,
+        LeftRingIntermediate = 34,
+        LeftRingDistal = 35,
+        LeftLittleProximal = 36,
+        LeftLittleIntermediate = 37,
+        LeftLittleDistal = 38,
+        RightThumbProximal = 39,
+        RightThumbIntermediate = 40,
+        RightThumbDistal = 41,
+        RightIndexProximal = 42,
+        RightIndexIntermediate = 43,
+        RightIndexDistal = 44,
+        RightMiddleProximal = 45,
+        RightMiddleIntermediate = 46,
+        RightMiddleDistal = 47,
+        RightRingProximal = 48,
+        RightRingIntermediate = 49,
+        RightRingDistal = 50,
+        RightLittleProximal = 51,
+        RightLittleIntermediate = 52,
+        RightLittleDistal = 53,
+        UpperChest = 54,
+        LastBone = 55,
+    }
+}
+declare namespace Stage {
+    enum AvatarTarget {
+        Root = 0,
+        Body = 1,
+        LeftFoot = 2,
+        RightFoot = 3,
+        LeftHand = 4,
+        RightHand = 5,
+    }
+}
+declare namespace Stage {
+    enum RenderingPath {
+        UsePlayerSettings = -1,
+        VertexLit = 0,
+        Forward = 1,
+        DeferredLighting = 2,
+        DeferredShading = 3,
+    }
+}
+declare namespace Stage {
+    enum TransparencySortMode {
+        Default = 0,
+        Perspective = 1,
+        Orthographic = 2,
+        CustomAxis = 3,
     }
 }
 declare namespace Stage {
@@ -2352,6 +2820,60 @@ declare namespace Stage {
         SolidColor = 2,
         Depth = 3,
         Nothing = 4,
+    }
+}
+declare namespace Stage {
+    enum CameraType {
+        Game = 1,
+        SceneView = 2,
+        Preview = 4,
+        VR = 8,
+        Reflection = 16,
+    }
+}
+declare namespace Stage {
+    enum StereoTargetEyeMask {
+        None = 0,
+        Left = 1,
+        Right = 2,
+        Both = 3,
+    }
+}
+declare namespace Stage {
+    enum DepthTextureMode {
+        None = 0,
+        Depth = 1,
+        DepthNormals = 2,
+        MotionVectors = 4,
+    }
+}
+declare namespace Stage {
+    enum CameraEvent {
+        BeforeDepthTexture = 0,
+        AfterDepthTexture = 1,
+        BeforeDepthNormalsTexture = 2,
+        AfterDepthNormalsTexture = 3,
+        BeforeGBuffer = 4,
+        AfterGBuffer = 5,
+        BeforeLighting = 6,
+        AfterLighting = 7,
+        BeforeFinalPass = 8,
+        AfterFinalPass = 9,
+        BeforeForwardOpaque = 10,
+        AfterForwardOpaque = 11,
+        BeforeImageEffectsOpaque = 12,
+        AfterImageEffectsOpaque = 13,
+        BeforeSkybox = 14,
+        AfterSkybox = 15,
+        BeforeForwardAlpha = 16,
+        AfterForwardAlpha = 17,
+        BeforeImageEffects = 18,
+        AfterImageEffects = 19,
+        AfterEverything = 20,
+        BeforeReflections = 21,
+        AfterReflections = 22,
+        BeforeHaloAndLensFlares = 23,
+        AfterHaloAndLensFlares = 24,
     }
 }
 declare namespace Stage {
@@ -2366,6 +2888,24 @@ declare namespace Stage {
         Logarithmic = 0,
         Linear = 1,
         Custom = 2,
+    }
+}
+declare namespace Stage {
+    enum AudioSourceCurveType {
+        CustomRolloff = 0,
+        SpatialBlend = 1,
+        ReverbZoneMix = 2,
+        Spread = 3,
+    }
+}
+declare namespace Stage {
+    enum FFTWindow {
+        Rectangular = 0,
+        Triangle = 1,
+        Hamming = 2,
+        Hanning = 3,
+        Blackman = 4,
+        BlackmanHarris = 5,
     }
 }
 declare namespace Stage {
@@ -2391,12 +2931,87 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum AdditionalCanvasShaderChannels {
+        None = 0,
+        TexCoord1 = 1,
+        TexCoord2 = 2,
+        TexCoord3 = 4,
+        Normal = 8,
+        Tangent = 16,
+    }
+}
+declare namespace Stage {
     enum RuntimePlatform {
         LinuxDesktop = 0,
         WindowsDesktop = 1,
         MacDesktop = 2,
         Android = 3,
         IOS = 4,
+    }
+}
+declare namespace Stage {
+    enum ApplicationInstallMode {
+        Unknown = 0,
+        Store = 1,
+        DeveloperBuild = 2,
+        Adhoc = 3,
+        Enterprise = 4,
+        Editor = 5,
+    }
+}
+declare namespace Stage {
+    enum ApplicationSandboxType {
+        Unknown = 0,
+        NotSandboxed = 1,
+        Sandboxed = 2,
+        SandboxBroken = 3,
+    }
+}
+declare namespace Stage {
+    enum SystemLanguage {
+        Afrikaans = 0,
+        Arabic = 1,
+        Basque = 2,
+        Belarusian = 3,
+        Bulgarian = 4,
+        Catalan = 5,
+        Chinese = 6,
+        Czech = 7,
+        Danish = 8,
+        Dutch = 9,
+        English = 10,
+        Estonian = 11,
+        Faroese = 12,
+        Finnish = 13,
+        French = 14,
+        German = 15,
+        Greek = 16,
+        Hebrew = 17,
+        Hungarian = 18,
+        Icelandic = 19,
+        Indonesian = 20,
+        Italian = 21,
+        Japanese = 22,
+        Korean = 23,
+        Latvian = 24,
+        Lithuanian = 25,
+        Norwegian = 26,
+        Polish = 27,
+        Portuguese = 28,
+        Romanian = 29,
+        Russian = 30,
+        SerboCroatian = 31,
+        Slovak = 32,
+        Slovenian = 33,
+        Spanish = 34,
+        Swedish = 35,
+        Thai = 36,
+        Turkish = 37,
+        Ukrainian = 38,
+        Vietnamese = 39,
+        ChineseSimplified = 40,
+        ChineseTraditional = 41,
+        Unknown = 42,
     }
 }
 declare namespace Stage {
@@ -2408,12 +3023,43 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum NetworkReachability {
+        NotReachable = 0,
+        ReachableViaCarrierDataNetwork = 1,
+        ReachableViaLocalAreaNetwork = 2,
+    }
+}
+declare namespace Stage {
     enum LogType {
         Error = 0,
         Assert = 1,
         Warning = 2,
         Log = 3,
         Exception = 4,
+    }
+}
+declare namespace Stage {
+    enum StackTraceLogType {
+        None = 0,
+        ScriptOnly = 1,
+        Full = 2,
+    }
+}
+declare namespace Stage {
+    enum UserAuthorization {
+        WebCam = 1,
+        Microphone = 2,
+    }
+}
+declare namespace Stage {
+    enum ScreenOrientation {
+        Unknown = 0,
+        Portrait = 1,
+        PortraitUpsideDown = 2,
+        LandscapeLeft = 3,
+        LandscapeRight = 4,
+        AutoRotation = 5,
+        Landscape = 3,
     }
 }
 declare namespace Stage {
@@ -2447,11 +3093,54 @@ declare namespace Stage {
     }
 }
 declare namespace Stage {
+    enum CopyTextureSupport {
+        None = 0,
+        Basic = 1,
+        Copy3D = 2,
+        DifferentTypes = 4,
+        TextureToRT = 8,
+        RTToTexture = 16,
+    }
+}
+declare namespace Stage {
+    enum NPOTSupport {
+        None = 0,
+        Restricted = 1,
+        Full = 2,
+    }
+}
+declare namespace Stage {
     enum DeviceType {
         Unknown = 0,
         Handheld = 1,
         Console = 2,
         Desktop = 3,
+    }
+}
+declare namespace Stage {
+    enum MeshTopology {
+        Triangles = 0,
+        Quads = 2,
+        Lines = 3,
+        LineStrip = 4,
+        Points = 5,
+    }
+}
+declare namespace Stage {
+    enum CubemapFace {
+        Unknown = -1,
+        PositiveX = 0,
+        NegativeX = 1,
+        PositiveY = 2,
+        NegativeY = 3,
+        PositiveZ = 4,
+        NegativeZ = 5,
+    }
+}
+declare namespace Stage {
+    enum LoadSceneMode {
+        Single = 0,
+        Additive = 1,
     }
 }
 declare namespace Stage {

@@ -5,7 +5,7 @@
 //   4. module "Game": the host classes;
 //   5.-8. the enumerations of "Stage", "Stage.UI", "Tween" and "Game".
 // Within a block the order is the wrapper table's; a base class is always registered before the
-// classes that derive from it. Classes that do not exist in the host yet are absent.
+// classes that derive from it.
 #include "script_host/bindings/rix_register.h"
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "script_host/bind_stack_guard.h"
 #include "script_host/bind_types.h"
 #include "script_host/bindings/resource_types.h"
+#include "script_host/bindings/runtime_enums.h"
 #include "script_host/bindings/key_code_enum.h"
 #include "script_host/bindings/map_wraps.h"
 #include "script_host/bindings/motion_wraps.h"
@@ -51,10 +52,13 @@ const DefFn CLASS_LIST[] = {
     &RenderTextureWrap::Def,
     &MeshRendererWrap::Def,
     &SkinnedMeshRendererWrap::Def,
+    &ParticleRendererWrap::Def,
     &ScenodeWrap::Def,
     &TransformWrap::Def,
+    &AnimatorWrap::Def,
     &CameraWrap::Def,
     &UIRectWrap::Def,
+    &ParticleSystemWrap::Def,
     &AudioSourceWrap::Def,
     &AudioClipWrap::Def,
     &PointerEventDataWrap::Def,
@@ -581,10 +585,81 @@ const std::vector<const EnumDef*>& RixRegister::Enums()
 {
     static const std::vector<const EnumDef*> enums = {
         // Block 5: module "Stage", then the class modules inside it.
-        HideFlagsEnum(), FilterModeEnum(), TextureWrapModeEnum(), AnimationWrapModeEnum(), TextureFormatEnum(),
-        CameraClearFlagsEnum(), AudioVelocityUpdateModeEnum(), AudioRolloffModeEnum(), AudioClipLoadTypeEnum(),
-        AudioDataLoadStateEnum(), RenderModeEnum(), StageEnums(), ThreadPriorityEnum(), LogTypeEnum(),
-        BatteryStatusEnum(), OperatingSystemFamilyEnum(), GraphicsDeviceTypeEnum(), GraphicsTierEnum(), DeviceTypeEnum(),
+        HideFlagsEnum(),
+        TypeAttributesEnum(),
+        MemberTypesEnum(),
+        GenericParameterAttributesEnum(),
+        BindingFlagsEnum(),
+        CallingConventionsEnum(),
+        TypeCodeEnum(),
+        SendMessageOptionsEnum(),
+        AnisotropicFilteringEnum(),
+        TextureDimensionEnum(),
+        FilterModeEnum(),
+        TextureWrapModeEnum(),
+        ShadowCastingModeEnum(),
+        MotionVectorGenerationModeEnum(),
+        LightProbeUsageEnum(),
+        ReflectionProbeUsageEnum(),
+        SpritePackingModeEnum(),
+        SpritePackingRotationEnum(),
+        SpriteMeshTypeEnum(),
+        AnimationWrapModeEnum(),
+        MaterialGlobalIlluminationFlagsEnum(),
+        TextureFormatEnum(),
+        RenderTextureFormatEnum(),
+        RenderTextureReadWriteEnum(),
+        SkinQualityEnum(),
+        ParticleSystemRenderModeEnum(),
+        ParticleSystemRenderSpaceEnum(),
+        ParticleSystemSortModeEnum(),
+        ParticleSystemCustomDataEnum(),
+        ParticleSystemStopBehaviorEnum(),
+        PrimitiveTypeEnum(),
+        SpaceEnum(),
+        AnimatorUpdateModeEnum(),
+        AnimatorCullingModeEnum(),
+        AnimatorRecorderModeEnum(),
+        AvatarIKGoalEnum(),
+        AvatarIKHintEnum(),
+        HumanBodyBonesEnum(),
+        AvatarTargetEnum(),
+        RenderingPathEnum(),
+        TransparencySortModeEnum(),
+        CameraClearFlagsEnum(),
+        CameraTypeEnum(),
+        StereoTargetEyeMaskEnum(),
+        DepthTextureModeEnum(),
+        CameraEventEnum(),
+        AudioVelocityUpdateModeEnum(),
+        AudioRolloffModeEnum(),
+        AudioSourceCurveTypeEnum(),
+        FFTWindowEnum(),
+        AudioClipLoadTypeEnum(),
+        AudioDataLoadStateEnum(),
+        RenderModeEnum(),
+        AdditionalCanvasShaderChannelsEnum(),
+        StageEnums(),
+        ApplicationInstallModeEnum(),
+        ApplicationSandboxTypeEnum(),
+        SystemLanguageEnum(),
+        ThreadPriorityEnum(),
+        NetworkReachabilityEnum(),
+        LogTypeEnum(),
+        StackTraceLogTypeEnum(),
+        UserAuthorizationEnum(),
+        ScreenOrientationEnum(),
+        BatteryStatusEnum(),
+        OperatingSystemFamilyEnum(),
+        GraphicsDeviceTypeEnum(),
+        GraphicsTierEnum(),
+        CopyTextureSupportEnum(),
+        NPOTSupportEnum(),
+        DeviceTypeEnum(),
+        MeshTopologyEnum(),
+        CubemapFaceEnum(),
+        LoadSceneModeEnum(),
+        // the class modules inside "Stage"
         TextureExportFlagsEnum(), StereoscopicEyeEnum(), MonoOrStereoscopicEyeEnum(), UIRectEdgeEnum(), UIRectAxisEnum(),
         InputButtonEnum(),
         // Block 6: module "Stage.UI", then its class modules.

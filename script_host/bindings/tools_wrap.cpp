@@ -1,10 +1,13 @@
 // "Game.Tools": the script utility functions (script_host/tools.h). Getters write into the value
 // object the script passes (OutRef); the object forms of the UI rectangle values go through
 // Tools::RectOf like the rectangle forms.
+#include "motion/effects.h"
 #include "platform/crash_reporter.h"
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 #include "script_host/tools.h"
+#include "ui/pointer_listeners.h"
+#include "util/host_error.h"
 
 BIND_HOST_TYPE(game::Tools, "Tools", nullptr)
 
@@ -31,6 +34,34 @@ namespace {
 #define NODE_SET(Setter)                                                                        \
     [](Scenode* n, Vector2 v) { Tools::RectOf(n).Setter(v); },                                  \
         [](Scenode* n, float x, float y) { Tools::RectOf(n).Setter({x, y}); }
+
+// The two component functions whose components live above script_host/ (motion/, ui/).
+
+// Gets or adds the curved flight on `node`, aims it at `target` and launches it; `onFinished`
+// runs once on arrival.
+motion::Besizer* AddBesizer(Scenode* node, float speed, float angle, Scenode* target, std::function<void()> onFinished)
+{
+    if (stage::IsNone(node))
+        throw HostError("NullReferenceException: the object is none");
+    if (stage::IsNone(target))
+        throw HostError("NullReferenceException: the target is none");
+    stage::Ref<motion::Besizer> b = node->GetComponent<motion::Besizer>();
+    if (!b)
+        b = node->AddComponent<motion::Besizer>();
+    b->speed = speed;
+    b->angelmodu = angle;
+    b->target = stage::Ref<Scenode>(target);
+    b->onFinished = std::move(onFinished);
+    b->Play();
+    return b.Get();
+}
+
+UIRaycaster* AddUIRaycaster(Scenode* node)
+{
+    if (stage::IsNone(node))
+        throw HostError("NullReferenceException: the object is none");
+    return node->AddComponent<UIRaycaster>().Get();
+}
 
 } // namespace
 
@@ -142,8 +173,30 @@ const ClassDef& ToolsWrap::Def()
             // arrays
             .Static<&Tools::GetVector2GroupItem>("GetVector2GroupItem")
             .Static<&Tools::GetVector3GroupItem>("GetVector3GroupItem")
+            // animation
+            .Static<&Tools::isAnimatorPlaying>("isAnimatorPlaying")
+            .Args("animator", "layer", "name")
+            .Doc("False unless the animator is active and enabled; then whether the layer's current state has the name.")
             // components
+            // (typed by the nearest bound base of the component each adds)
+            .Static<[](Scenode* n, float speed, float angle, Scenode* target, std::function<void()> onFinished)
+                        -> stage::GameBehaviour* { return AddBesizer(n, speed, angle, target, std::move(onFinished)); }>(
+                "AddBesizer")
+            .Args("scenode", "speed", "angle", "target", "onFinished")
+            .Doc("Gets or adds the curved flight toward target, sets its speed and bank angle and launches it; onFinished runs once on arrival.")
             .Static<&Tools::Add2DRectMask>("Add2DRectMask")
+            .Static<[](Scenode* n) -> stage::UIBehaviour* { return Tools::AddGraphicRaycaster(n); }>(
+                "AddGraphicRaycaster")
+            .Args("scenode")
+            .Doc("The object's canvas raycaster, added when it has none; disabled, its canvas takes no pointer hits.")
+            .Static<[](Scenode* n) -> stage::UIBehaviour* { return Tools::GetGraphicRaycaster(n); }>(
+                "GetGraphicRaycaster")
+            .Args("scenode")
+            .Nullable()
+            .Doc("The object's canvas raycaster, or null.")
+            .Static<[](Scenode* n) -> stage::Graphic* { return AddUIRaycaster(n); }>("AddUIRaycaster")
+            .Args("scenode")
+            .Doc("Adds an invisible graphic that takes pointer hits over the object's rectangle.")
             // services
             .Static<&Tools::Md5>("Md5")
             .Static<&Tools::ChangeScene>("ChangeScene")

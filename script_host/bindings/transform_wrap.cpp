@@ -1,4 +1,5 @@
 // The binding table of "Stage.Transform".
+#include "script_host/bindings/runtime_enums.h"
 #include "script_host/bindings/wrap_helpers.h"
 #include "script_host/bindings/wraps.h"
 #include "stage/transform.h"
@@ -63,14 +64,21 @@ const ClassDef& TransformWrap::Def()
                 .Args("vector")
             .Method<&Transform::InverseTransformVector>("InverseTransformVector")
                 .Args("vector")
-            .Method<[](Transform& t, Vector3 offset) { t.Translate(offset); }, &Transform::Translate>("Translate")
+            // The `Space` forms come before the flag forms: a number also fits a flag.
+            .Method<[](Transform& t, Vector3 offset) { t.Translate(offset); },
+                    [](Transform& t, Vector3 offset, Space relativeTo) { t.Translate(offset, relativeTo == Space::World); },
+                    &Transform::Translate>("Translate")
                 .Args("offset")
+                .Args("offset", "relativeTo")
                 .Args("offset", "worldSpace")
-                .Doc("Moves by `offset`, in world axes (`worldSpace`) or in this object's own axes.")
-            .Method<[](Transform& t, Vector3 euler) { t.Rotate(euler); }, &Transform::Rotate>("Rotate")
+                .Doc("Moves by `offset`, in world axes (`worldSpace`, `Space.World`) or in this object's own axes.")
+            .Method<[](Transform& t, Vector3 euler) { t.Rotate(euler); },
+                    [](Transform& t, Vector3 euler, Space relativeTo) { t.Rotate(euler, relativeTo == Space::World); },
+                    &Transform::Rotate>("Rotate")
                 .Args("euler")
+                .Args("eulerDegrees", "relativeTo")
                 .Args("eulerDegrees", "worldSpace")
-                .Doc("Rotates by Euler degrees, about the object's own axes or the world axes.")
+                .Doc("Rotates by Euler degrees, about the object's own axes or the world axes (`worldSpace`, `Space.World`).")
             .Method<[](Transform& t, Vector3 target) { t.LookAt(target); }, &Transform::LookAt>("LookAt")
                 .Args("target")
                 .Args("target", "worldUp")

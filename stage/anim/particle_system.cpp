@@ -106,42 +106,65 @@ void ParticleSystem::Simulate(float seconds)
         emitCarry = 0;
 }
 
-void ParticleSystem::Draw()
+void ParticleSystem::BuildBillboards(const Matrix4x4& toSpace, std::vector<MeshVertex>& vertices,
+                                     std::vector<int>& indices) const
 {
-    if (particles.empty())
-        return;
+    vertices.clear();
+    indices.clear();
     Camera* cam = Camera::main();
     Vector3 right = Vector3::right(), up = Vector3::up();
     if (cam && cam->transform()) {
         right = cam->transform()->right();
         up = cam->transform()->up();
     }
-    Ref<Mesh> mesh = MakeRef<Mesh>("particles");
-    mesh->vertices.reserve(particles.size() * 4);
-    mesh->colors.reserve(particles.size() * 4);
-    mesh->uv.reserve(particles.size() * 4);
-    mesh->triangles.reserve(particles.size() * 6);
+    vertices.reserve(particles.size() * 4);
+    indices.reserve(particles.size() * 6);
+    static constexpr Vector2 CORNER_UV[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const Particle& p : particles) {
         const float c = std::cos(p.rotation), s = std::sin(p.rotation);
         const float h = p.size * 0.5f;
         const Vector3 ax = (right * c + up * s) * h;
         const Vector3 ay = (up * c - right * s) * h;
-        const int base = static_cast<int>(mesh->vertices.size());
-        mesh->vertices.push_back(p.position - ax - ay);
-        mesh->vertices.push_back(p.position + ax - ay);
-        mesh->vertices.push_back(p.position + ax + ay);
-        mesh->vertices.push_back(p.position - ax + ay);
+        const Vector3 corners[4] = {p.position - ax - ay, p.position + ax - ay, p.position + ax + ay,
+                                    p.position - ax + ay};
         Color col = p.color;
         col.a *= 1.0f - p.age / p.lifetime;  // fade over the life
+        const int base = static_cast<int>(vertices.size());
         for (int k = 0; k < 4; ++k)
-            mesh->colors.push_back(col);
-        mesh->uv.push_back({0, 0});
-        mesh->uv.push_back({1, 0});
-        mesh->uv.push_back({1, 1});
-        mesh->uv.push_back({0, 1});
+            vertices.push_back(MeshVertex{toSpace.MultiplyPoint3x4(corners[k]), CORNER_UV[k], col});
         for (int k : {0, 1, 2, 0, 2, 3})
-            mesh->triangles.push_back(base + k);
+            indices.push_back(base + k);
     }
+}
+
+void ParticleSystem::Draw()
+{
+    if (scenode()) {
+        Ref<ParticleRenderer> r = scenode()->GetComponent<ParticleRenderer>();
+        if (r && r->enabled()) {
+            if (!r->sharedMaterial()) {
+                if (!drawMaterial)
+                    drawMaterial = material ? material : Material::Create("Unlit/VertexColor");
+                r->SetSharedMaterial(material ? material : drawMaterial);
+            }
+            return;  // the renderer draws them with the other renderers
+        }
+    }
+    if (particles.empty())
+        return;
+    std::vector<MeshVertex> verts;
+    std::vector<int> indices;
+    BuildBillboards(Matrix4x4::identity(), verts, indices);
+    Ref<Mesh> mesh = MakeRef<Mesh>("particles");
+    mesh->vertices.reserve(verts.size());
+    mesh->colors.reserve(verts.size());
+    mesh->uv.reserve(verts.size());
+    for (const MeshVertex& v : verts) {
+        mesh->vertices.push_back(v.position);
+        mesh->uv.push_back(v.uv);
+        mesh->colors.push_back(v.color);
+    }
+    mesh->triangles = std::move(indices);
     if (!drawMaterial)
         drawMaterial = material ? material : Material::Create("Unlit/VertexColor");
     Graphics::DrawMesh(mesh, Matrix4x4::identity(), material ? material : drawMaterial, layer());
@@ -161,6 +184,19 @@ void ParticleSystem::CopyFrom(const Component& source)
     emission = p.emission;
     playOnAwake = p.playOnAwake;
     material = p.material;
+}
+
+void ParticleRenderer::BuildGeometry(std::vector<MeshVertex>& vertices, std::vector<int>& indices) const
+{
+    vertices.clear();
+    indices.clear();
+    if (!scenode() || !transform())
+        return;
+    Ref<ParticleSystem> system = scenode()->GetComponent<ParticleSystem>();
+    if (!system)
+        return;
+    // The frame renderer places the geometry with the object's transform: give it in local space.
+    system->BuildBillboards(transform()->worldToLocalMatrix(), vertices, indices);
 }
 
 } // namespace stage

@@ -7,12 +7,15 @@
 // The start direction is the object's forward axis turned by the start rotation (degrees on
 // three axes when `main.startRotation3D`, else about z only); the start rotation about z also
 // turns the billboard. The live particles are drawn for the frame as one mesh through
-// `Graphics::DrawMesh`, facing the main camera. Main thread only.
+// `Graphics::DrawMesh`, facing the main camera; when the object carries an enabled
+// `ParticleRenderer`, that renderer draws them instead, sorted with the other renderers by its
+// sorting layer and order and with its material. Main thread only.
 #include <cstdint>
 #include <vector>
 
 #include "stage/behaviour.h"
 #include "stage/material.h"
+#include "stage/render/renderer.h"
 #include "util/math.h"
 
 namespace stage {
@@ -66,6 +69,9 @@ public:
     const std::vector<Particle>& liveParticles() const { return particles; }
     // Advances the simulation by `seconds` (the frame update calls it with the frame's time).
     void Simulate(float seconds);
+    // The live particles as quads facing the main camera, faded over their lives, with
+    // positions mapped by `toSpace` from the world (identity: world space).
+    void BuildBillboards(const Matrix4x4& toSpace, std::vector<MeshVertex>& vertices, std::vector<int>& indices) const;
 
     void Awake() override;
     void Update() override;
@@ -82,6 +88,15 @@ private:
     float cycleTime = 0;
     std::uint32_t seed = 0x2545F491u;
     Ref<Material> drawMaterial;
+};
+
+// Draws the particle system on its object (see above). Without a material of its own it takes
+// the system's, or vertex colours on "Unlit/VertexColor", when the system first draws through it.
+class ParticleRenderer final : public Renderer {
+    STAGE_COMPONENT(ParticleRenderer, Renderer)
+public:
+    ParticleRenderer() = default;
+    void BuildGeometry(std::vector<MeshVertex>& vertices, std::vector<int>& indices) const override;
 };
 
 } // namespace stage

@@ -1,10 +1,19 @@
 #include "stage/ui/graphic_raycaster.h"
 
 #include "stage/render/frame_renderer.h"
+#include "stage/ui/canvas.h"
 #include "stage/ui/graphic.h"
 #include "stage/ui/rect_transform_utility.h"
 
 namespace stage {
+
+bool GraphicRaycaster::ServesCanvas(const Canvas* canvas)
+{
+    if (!canvas || !canvas->scenode())
+        return true;
+    Ref<GraphicRaycaster> own = canvas->scenode()->GetComponent<GraphicRaycaster>();
+    return !own || own->isActiveAndEnabled();
+}
 
 void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& results)
 {
@@ -24,6 +33,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
         if (eventCamera && eventCamera->IsDestroyed())
             continue;
         if (!g->isActiveAndEnabled() || !g->raycastTarget)
+            continue;
+        if (!ServesCanvas(g->canvas()))
             continue;
         if (it->clipped && !(p.x >= it->screenClip.xMin() && p.x <= it->screenClip.xMax() &&
                              p.y >= it->screenClip.yMin() && p.y <= it->screenClip.yMax()))

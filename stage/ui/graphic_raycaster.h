@@ -7,14 +7,26 @@
 // seen through its canvas's event camera. The list is rebuilt when it is older than the frame
 // (or than the last Player::Reset); targets are first sorted out by the screen bounds the list
 // recorded, so hits answer for where graphics were when the list was built this frame.
+//
+// A canvas object may carry a `GraphicRaycaster` component: while it is active and enabled the
+// canvas's graphics (those whose nearest canvas it is) take hits; disabled or inactive, they take
+// none. Canvases without the component take hits through the host's default raycaster, so
+// scenes built without one keep working.
 #include <vector>
 
+#include "stage/ui/graphic.h"
 #include "stage/ui/pointer_events.h"
 
 namespace stage {
 
-class GraphicRaycaster {
+class GraphicRaycaster final : public UIBehaviour {
+    STAGE_COMPONENT(GraphicRaycaster, UIBehaviour)
 public:
+    GraphicRaycaster() = default;
+
+    // Whether the graphics of `canvas` may take hits (see above).
+    static bool ServesCanvas(const Canvas* canvas);
+
     // Appends every hit under `data.position`, topmost first.
     static void Raycast(const PointerEventData& data, std::vector<RaycastResult>& results);
     // The topmost hit (invalid when none).

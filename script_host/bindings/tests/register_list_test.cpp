@@ -34,6 +34,31 @@ TEST_F(RegisteredTest, EveryClassIsRegisteredUnderItsFullNameWithItsBase)
     }
     // Enumerations are plain objects of numbers.
     EXPECT_EQ(Run("Stage.RuntimePlatform.Android + Stage.RuntimePlatform.IOS"), "7");
+    // The values the engine and its runtime give: gaps, negative values, flag masks and aliases.
+    const struct { const char* expr; const char* value; } values[] = {
+        {"Stage.TypeCode.String", "18"},
+        {"Stage.TypeCode.DateTime", "16"},
+        {"Stage.BindingFlags.Public | Stage.BindingFlags.Instance", "20"},
+        {"Stage.BindingFlags.IgnoreReturn", "16777216"},
+        {"Stage.TypeAttributes.CustomFormatMask", "12582912"},
+        {"Stage.TypeAttributes.Interface === Stage.TypeAttributes.ClassSemanticsMask", "true"},
+        {"Stage.MemberTypes.All", "191"},
+        {"Stage.CallingConventions.Any", "3"},
+        {"Stage.TextureDimension.Unknown + ',' + Stage.TextureDimension.Tex2D", "-1,2"},
+        {"Stage.RenderTextureFormat.RGB111110Float", "22"},
+        {"Stage.RenderingPath.UsePlayerSettings", "-1"},
+        {"Stage.HumanBodyBones.UpperChest + ',' + Stage.HumanBodyBones.LastBone", "54,55"},
+        {"Stage.CameraEvent.AfterHaloAndLensFlares", "24"},
+        {"Stage.SystemLanguage.ChineseSimplified + ',' + Stage.SystemLanguage.Unknown", "40,42"},
+        {"Stage.ScreenOrientation.Landscape === Stage.ScreenOrientation.LandscapeLeft", "true"},
+        {"Stage.CubemapFace.Unknown + ',' + Stage.CubemapFace.NegativeZ", "-1,5"},
+        {"Stage.MeshTopology.Quads", "2"},
+        {"Stage.SpritePackingRotation.Any", "15"},
+        {"Stage.LoadSceneMode.Additive", "1"},
+        {"Object.keys(Stage.SkinQuality).join()", "Auto,Bone1,Bone2,Bone4"},
+    };
+    for (const auto& v : values)
+        EXPECT_EQ(Run(v.expr), v.value) << v.expr;
     // A struct box and an engine object cross back and forth.
     EXPECT_EQ(Run("var n = new Stage.Scenode('a'); n.transform.position = new Stage.Vector3(1, 2, 3); "
                   "n.transform.position.y + (n.transform.scenode === n ? 10 : 0)"),
@@ -73,6 +98,9 @@ const std::vector<std::vector<std::string>> CLASS_TABLE = {
 };
 // Classes the host registers beyond the table: the element of ElementsMapper's pair lists.
 const std::vector<std::string> CLASS_EXTRAS = {"Game.ObjectPair"};
+// Table classes whose wrappers are written on another branch; the change that registers one
+// removes it here (the check below fails until it does, so equality is asserted from then on).
+const std::vector<std::string> CLASSES_PENDING = {"Tween.TweenSlider"};
 
 // The table names 75 enumerations for module "Stage" in a descriptive list; 74 of them are told
 // apart here (one of its entries may stand for two enumerations).
@@ -166,8 +194,10 @@ TEST(RegistrationOrder, ClassesAndEnumerationsFollowTheWrapperTable)
             out += (out.empty() ? "" : ", ") + n;
         return out;
     };
-    std::printf("table classes not registered yet (%zu): %s\n", missingClasses.size(), join(missingClasses).c_str());
-    std::printf("table enumerations not registered yet (%zu): %s\n", missingEnums.size(), join(missingEnums).c_str());
+    // The registration equals the table: every entry, once, in order (the order check above
+    // refuses unknown and repeated entries).
+    EXPECT_EQ(missingClasses, CLASSES_PENDING) << "table classes not registered: " << join(missingClasses);
+    EXPECT_TRUE(missingEnums.empty()) << "table enumerations not registered: " << join(missingEnums);
 }
 
 TEST(RegistrationOrder, TheOrderCheckCatchesSwapsUnknownsAndDuplicates)

@@ -7,7 +7,11 @@
 #include "platform/crash_reporter.h"
 #include "script_host/bindings/tests/bindings_test_support.h"
 #include "script_host/tools.h"
+#include "stage/anim/animator.h"
 #include "stage/application.h"
+#include "stage/player.h"
+#include "stage/ui/canvas.h"
+#include "stage/ui/graphic_raycaster.h"
 #include "stage/render/renderer.h"
 #include "stage/scenode.h"
 #include "stage/transform.h"
@@ -129,6 +133,72 @@ TEST_F(ToolsTest, SortingOrderAndLayerReachInactiveDescendants)
               "true");
 }
 
+TEST_F(ToolsTest, IsAnimatorPlayingNamesTheLayersStateOnlyWhileTheAnimatorRuns)
+{
+    Run("var an = c.AddComponent(Stage.Animator.GetType()); an.Play('run', 1);");
+    EXPECT_EQ(Run("[T.isAnimatorPlaying(an, 1, 'run'), T.isAnimatorPlaying(an, 1, 'walk'),"
+                  " T.isAnimatorPlaying(an, 0, 'run'), T.isAnimatorPlaying(an, 0, ''), T.isAnimatorPlaying(an, 9, '')].join()"),
+              "true,false,false,false,false");
+    // Not active and enabled: false whatever the state.
+    EXPECT_EQ(Run("an.enabled = false; var off = T.isAnimatorPlaying(an, 1, 'run'); an.enabled = true;"
+                  "off + ',' + T.isAnimatorPlaying(an, 1, 'run')"),
+              "false,true");
+    a->SetActive(false);
+    EXPECT_EQ(Run("T.isAnimatorPlaying(an, 1, 'run')"), "false");
+}
+
+TEST_F(ToolsTest, AddBesizerFliesTheObjectToItsTargetAndCallsBackOnce)
+{
+    // c is at (11, 2, 3) in the world; the target 4 units further along x.
+    EXPECT_EQ(Run("var landed = 0; var goal = new Stage.Scenode('goal');"
+                  "goal.transform.position = new Stage.Vector3(15, 2, 3);"
+                  "var f1 = T.AddBesizer(c, 20, 30, goal, null);"
+                  "var f2 = T.AddBesizer(c, 20, 30, goal, function () { landed++; });"
+                  "(f1 === f2) + ',' + (f1 instanceof Stage.GameBehaviour)"),
+              "true,true");
+    for (int i = 0; i < 200; ++i)
+        stage::Player::Frame(0.02f);
+    EXPECT_EQ(Run("var p = new Stage.Vector3(0, 0, 0); T.GetPosition(c.transform, p);"
+                  "landed + ',' + (Stage.Vector3.Distance(p, goal.transform.position) < 0.1)"),
+              "1,true");
+}
+
+TEST_F(ToolsTest, RaycastersFromScriptDecideWhatTakesPointerHits)
+{
+    stage::Screen::SetResolution(200, 100);
+    stage::Ref<stage::Scenode> canvas = stage::Scenode::CreateUI("canvas");
+    canvas->AddComponent<stage::Canvas>();
+    stage::Ref<stage::Scenode> pad = stage::Scenode::CreateUI("pad", canvas->transform());
+    auto* r = static_cast<stage::UIRect*>(pad->transform());
+    r->SetAnchorMin({0, 0});
+    r->SetAnchorMax({0, 0});
+    r->SetPivot({0, 0});
+    r->SetSizeDelta({100, 100});
+    Expose("canvasNode", canvas);
+    Expose("pad", pad);
+    auto hitAt = [](float x, float y) {
+        stage::Player::Frame(0.02f);
+        stage::RaycastResult hit = stage::GraphicRaycaster::RaycastTopmost({x, y});
+        return hit.isValid() ? hit.gameObject->name() : std::string();
+    };
+    EXPECT_EQ(hitAt(50, 50), "");
+    // The invisible hit target takes hits over its rectangle and draws nothing.
+    EXPECT_EQ(Run("var hitPad = T.AddUIRaycaster(pad); (hitPad instanceof Stage.UI.Graphic) + ',' + hitPad.raycastTarget"),
+              "true,true");
+    EXPECT_EQ(hitAt(50, 50), "pad");
+    EXPECT_EQ(hitAt(150, 50), "");
+    // The canvas's raycaster: none until added, then the same one; disabled, the canvas takes no hits.
+    EXPECT_EQ(Run("var none = T.GetGraphicRaycaster(canvasNode); var gr = T.AddGraphicRaycaster(canvasNode);"
+                  "(none === null) + ',' + (T.GetGraphicRaycaster(canvasNode) === gr) + ',' +"
+                  "(T.AddGraphicRaycaster(canvasNode) === gr) + ',' + canvasNode.GetComponents(Stage.UIBehaviour.GetType()).length"),
+              "true,true,true,1");  // one raycaster, however often it is asked for
+    EXPECT_EQ(hitAt(50, 50), "pad");
+    Run("gr.enabled = false;");
+    EXPECT_EQ(hitAt(50, 50), "");
+    Run("gr.enabled = true;");
+    EXPECT_EQ(hitAt(50, 50), "pad");
+}
+
 TEST_F(ToolsTest, BadArgumentsAreScriptErrors)
 {
     const struct { const char* code; const char* part; } cases[] = {
@@ -146,6 +216,17 @@ TEST_F(ToolsTest, BadArgumentsAreScriptErrors)
         {"T.PlayMovie('/etc/passwd')", "relative to the data folder"},
         {"T.PlayMovie('missing.mp4')", "no movie"},
         {"T.ChangeScene('no such scene')", "no scene"},
+        {"T.isAnimatorPlaying(null, 0, 'run')", "animator is none"},
+        {"T.isAnimatorPlaying(c, 0, 'run')", "throw"},
+        {"T.isAnimatorPlaying(c.AddComponent(Stage.Animator.GetType()), 0)", "Parameter number mismatch"},
+        {"T.AddBesizer(null, 1, 1, c, null)", "object is none"},
+        {"T.AddBesizer(c, 1, 1, null, null)", "target is none"},
+        {"T.AddBesizer(c, 1, 1, c)", "Parameter number mismatch"},
+        {"T.AddBesizer(c, 1, 1, 'c', null)", "target is none"},
+        {"T.isAnimatorPlaying(c.AddComponent(Stage.Animator.GetType()), 'x', 'run')", "number required"},
+        {"T.AddUIRaycaster(null)", "object is none"},
+        {"T.AddGraphicRaycaster(null)", "object is none"},
+        {"T.GetGraphicRaycaster(null)", "object is none"},
     };
     for (const auto& c : cases) {
         const std::string out = Run(c.code);

@@ -1,6 +1,8 @@
 // The animator's layer states, the particle simulation and the navigation-mesh query.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "stage/anim/animator.h"
 #include "stage/anim/nav_mesh.h"
 #include "stage/anim/particle_system.h"
@@ -64,6 +66,33 @@ TEST_F(AnimFacilitiesTest, ParticlesEmitAtTheirRateMoveAndDieAndEmissionSwitches
         EXPECT_GT(p.velocity.x, 1.5f);
     ps->Stop();
     EXPECT_FALSE(ps->isEmitting());
+}
+
+TEST_F(AnimFacilitiesTest, AParticleRendererDrawsTheParticlesInItsObjectsSpaceInsteadOfTheQueue)
+{
+    Ref<Scenode> n = Scenode::Create("fx");
+    n->transform()->SetPosition({5, 0, 0});
+    Ref<ParticleSystem> ps = n->AddComponent<ParticleSystem>();
+    ps->emission.rateOverTime = 50;
+    ps->main.startSpeed = 0;
+    Ref<ParticleRenderer> r = n->AddComponent<ParticleRenderer>();
+    Frames(10, 0.02f);
+    ASSERT_EQ(ps->particleCount(), 10);
+    EXPECT_TRUE(Graphics::queue().empty());  // the renderer draws them, not the mesh queue
+    EXPECT_TRUE(r->sharedMaterial());         // the vertex-colour default it was given
+    std::vector<MeshVertex> verts;
+    std::vector<int> indices;
+    r->BuildGeometry(verts, indices);
+    ASSERT_EQ(verts.size(), 40u);
+    EXPECT_EQ(indices.size(), 60u);
+    // Particles sit at the emitter (world x = 5): local x within half a size of 0.
+    for (const MeshVertex& v : verts)
+        EXPECT_LE(std::abs(v.position.x), ps->main.startSize * 0.5f + 1e-4f);
+    EXPECT_NEAR(r->bounds().center.x, 5, 1e-3f);
+    // Disabled, the system draws itself again.
+    r->SetEnabled(false);
+    Frames(1, 0.02f);
+    EXPECT_FALSE(Graphics::queue().empty());
 }
 
 TEST_F(AnimFacilitiesTest, NavMeshAnswersNoMeshUntilGivenOneThenTheNearestPoint)

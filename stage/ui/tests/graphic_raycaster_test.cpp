@@ -76,6 +76,28 @@ TEST_F(GraphicRaycasterTest, ACanvasGroupThatDoesNotBlockLetsHitsThroughAndAMask
     EXPECT_EQ(HitAt(180, 30), "below");
 }
 
+TEST_F(GraphicRaycasterTest, ADisabledRaycasterComponentTakesItsOwnCanvasOutOfTheHits)
+{
+    testing::UIChild("onRoot", canvas->transform(), 0, 0, 200, 100)->AddComponent<Image>();
+    Ref<Scenode> nested = testing::UIChild("nested", canvas->transform(), 0, 0, 100, 100);
+    nested->AddComponent<Canvas>();
+    testing::UIChild("inNested", nested->transform(), 0, 0, 100, 100)->AddComponent<Image>();
+    EXPECT_EQ(HitAt(50, 50), "inNested");
+    // An enabled raycaster on the nested canvas changes nothing; disabled, its graphics take no
+    // hits while the root canvas's still do.
+    Ref<GraphicRaycaster> raycaster = nested->AddComponent<GraphicRaycaster>();
+    EXPECT_EQ(HitAt(50, 50), "inNested");
+    raycaster->SetEnabled(false);
+    EXPECT_EQ(HitAt(50, 50), "onRoot");
+    raycaster->SetEnabled(true);
+    EXPECT_EQ(HitAt(50, 50), "inNested");
+    // Destroyed, it is as if it had never been there.
+    raycaster->SetEnabled(false);
+    Destroy(raycaster.Get());
+    Frames(1);
+    EXPECT_EQ(HitAt(50, 50), "inNested");
+}
+
 TEST_F(GraphicRaycasterTest, CameraCanvasesAreHitThroughTheirCamera)
 {
     Ref<Scenode> camObj = Scenode::Create("cam");
