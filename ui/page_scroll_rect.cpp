@@ -120,6 +120,12 @@ void PageScrollRect::ScrollToPage(int page)
     MoveToPage(page);
 }
 
+void PageScrollRect::Start()
+{
+    MeasureLayout();
+    ScaleItems();
+}
+
 void PageScrollRect::OnBeginDrag(stage::PointerEventData& data)
 {
     ScrollRect::OnBeginDrag(data);

@@ -36,7 +36,10 @@ public:
     static constexpr float FLICK_MIN_SHARE = 0.05f;
     static constexpr float ARRIVE_DISTANCE = 0.5f;
 
-    PageScrollRect() = default;
+    // Unrestricted movement: the pages keep the content in place, and an elastic pull toward
+    // the content's edges would fight the snapping (the first page centred leaves the
+    // content's edge inside the view).
+    PageScrollRect() { movementType = MovementType::Unrestricted; }
 
     stage::Vector2 itemSize{420, 415.9f};
     float spacing = 20;
@@ -64,6 +67,7 @@ public:
     // Scales every item by its distance from the view's centre.
     void ScaleItems();
 
+    void Start() override;
     void OnBeginDrag(stage::PointerEventData& data) override;
     void OnEndDrag(stage::PointerEventData& data) override;
     void OnScroll(stage::PointerEventData& data) override;
