@@ -12,6 +12,7 @@
 #include "stage/tests/engine_fixture.h"
 #include "stage/ui/canvas.h"
 #include "stage/ui/image.h"
+#include "stage/ui/immediate_label.h"
 
 namespace game {
 namespace {
@@ -109,7 +110,14 @@ TEST_F(DebugUILineTest, TheOutlineFollowsTheTargetAndTakesTheOutlinersColourAndW
     line->lineWidth = 4;
     auto* red = static_cast<stage::UIRect*>(canvas->transform()->GetChild(0));
     red->SetAnchoredPosition({30, 20});  // now x 30 ... 70
+    // An immediate label in the same frame: both overlays draw.
+    stage::ImmediateLabel::Draw({0, 62, 60, 18}, "FPS 60", 14, Color::white());
     Render();
+    int label = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 60; ++x)
+            label += frame.GetPixel(x, y).r > 128;
+    EXPECT_GT(label, 10);
     // Four pixels wide around x = 30: columns 28 ... 31 white, the image's inside red.
     for (int x = 28; x < 32; ++x)
         EXPECT_EQ(frame.GetPixel(x, 45), (stage::Color32{255, 255, 255, 255})) << x;
