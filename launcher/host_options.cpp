@@ -101,6 +101,7 @@ void AddHostOptions(CLI::App& app, HostOptions& o)
            "With --save-frames: save these frames (numbers separated by commas, e.g. 1,30,60)")
         ->type_name("N,N,...");
     app.add_flag("--window", o.frames.window, "Show the frames in a window where a display exists (closing it stops the run)");
+    app.add_flag("--ui-lines", o.uiLines, "Outline every UI graphic that takes pointer hits in yellow, in every frame drawn");
 }
 
 int ParseHostCommandLine(const std::vector<std::string>& args, HostOptions& options, std::ostream& out,

@@ -24,6 +24,7 @@ struct HostOptions {
     std::string packageDir;
     std::string inputScript;          // --input: an input script replayed instead of live input
     stage::FrameOutputOptions frames; // --save-frames, --every, --at-frames, --window
+    bool uiLines = false;             // --ui-lines: outline the UI's pointer hit targets (DebugUILine)
     // Boot mode (the main job, launcher/main_job.h).
     std::string sampleDir;            // packed sample (server/, package/); empty: the build's own
     std::string platform = "linux";   // the player to act as

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "stage/application.h"
+#include "stage/engine_log.h"
 
 namespace ui {
 
@@ -171,6 +172,120 @@ void UiSpriteAltas::CopyFrom(const stage::Component& source)
     const auto& s = static_cast<const UiSpriteAltas&>(source);
     names = s.names;
     sprites = s.sprites;
+}
+
+// ------------------------------------------------------------------------------ LimitPhoneEmoij
+
+char16_t LimitPhoneEmoij::ValidateInput(const std::string&, int, char16_t addedChar)
+{
+    return addedChar >= 0xD800 && addedChar <= 0xDFFF ? u'\uFFFD' : addedChar;
+}
+
+void LimitPhoneEmoij::Start()
+{
+    if (!input || input->IsDestroyed())
+        input = GetComponent<stage::InputField>();
+    if (!input) {
+        stage::EngineLog::LogWarning("LimitPhoneEmoij on " + scenode()->name() + " finds no input field to filter");
+        return;
+    }
+    input->onValidateInput = &LimitPhoneEmoij::ValidateInput;
+}
+
+void LimitPhoneEmoij::CopyFrom(const stage::Component& source)
+{
+    GameBehaviour::CopyFrom(source);
+    input = static_cast<const LimitPhoneEmoij&>(source).input;
+}
+
+// ------------------------------------------------------------------------------ UIButtonScale
+
+namespace {
+constexpr const char* BACK_LATE_CALL = "BackLateCall";
+}
+
+UIButtonScale::UIButtonScale() { DefineCall(BACK_LATE_CALL, &UIButtonScale::BackLateCall); }
+
+void UIButtonScale::Start()
+{
+    // A press before the first frame already took the target and its scale.
+    if (started)
+        return;
+    started = true;
+    if (stage::IsNone(tweenTarget.Get()))
+        tweenTarget = stage::Ref<stage::Scenode>(scenode());
+    if (HasTarget())
+        mScale = tweenTarget->transform()->localScale();
+}
+
+bool UIButtonScale::HasTarget() const
+{
+    return !stage::IsNone(tweenTarget.Get()) && tweenTarget->transform() != nullptr;
+}
+
+void UIButtonScale::OnPointerDown(stage::PointerEventData&)
+{
+    if (!isActiveAndEnabled())
+        return;
+    Start();
+    if (!HasTarget())
+        return;
+    CancelInvoke();
+    motion::TweenScale::Begin(tweenTarget.Get(), duration, Vector3::Scale(mScale, pressed));
+}
+
+void UIButtonScale::OnPointerUp(stage::PointerEventData&)
+{
+    if (!isActiveAndEnabled())
+        return;
+    Start();
+    if (!HasTarget())
+        return;
+    stage::Ref<motion::TweenScale> tween = tweenTarget->GetComponent<motion::TweenScale>();
+    if (!tween)
+        return;
+    if (tween->enabled()) {
+        const float f = tween->tweenFactor();
+        if (f < backDeltaFactor) {
+            // Let the press show before springing back.
+            nextDuration = backDeltaFactor * duration;
+            Invoke(BACK_LATE_CALL, (backDeltaFactor - f) * duration);
+        } else {
+            nextDuration = f * duration;
+            motion::TweenScale::Begin(tweenTarget.Get(), nextDuration, mScale);
+        }
+    } else {
+        nextDuration = duration;
+        motion::TweenScale::Begin(tweenTarget.Get(), duration, mScale);
+    }
+}
+
+void UIButtonScale::BackLateCall()
+{
+    if (HasTarget())
+        motion::TweenScale::Begin(tweenTarget.Get(), nextDuration, mScale);
+}
+
+void UIButtonScale::OnDisable()
+{
+    // A spring back still pending would start the tween again on a disabled button.
+    CancelInvoke(BACK_LATE_CALL);
+    if (!started || !HasTarget())
+        return;
+    if (stage::Ref<motion::TweenScale> tween = tweenTarget->GetComponent<motion::TweenScale>()) {
+        tween->SetValue(mScale);
+        tween->SetEnabled(false);
+    }
+}
+
+void UIButtonScale::CopyFrom(const stage::Component& source)
+{
+    GameBehaviour::CopyFrom(source);
+    const auto& s = static_cast<const UIButtonScale&>(source);
+    tweenTarget = s.tweenTarget;
+    pressed = s.pressed;
+    duration = s.duration;
+    backDeltaFactor = s.backDeltaFactor;
 }
 
 // ------------------------------------------------------------------------------ Gradient

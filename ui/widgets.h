@@ -1,13 +1,18 @@
 #pragma once
 // Small widgets of the game's screens: a radar polygon, two screen-shape fitters, a sprite
-// table, a two-colour gradient mesh effect and two name markers for scripts. Main thread only.
+// table, an input filter against emoji, a two-colour gradient mesh effect, a press-scale button
+// effect and two name markers for scripts (the paged scroll view is in page_scroll_rect.h).
+// Main thread only.
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "motion/tweener.h"
 #include "stage/render/renderer.h"
 #include "stage/ui/canvas.h"
 #include "stage/ui/graphic.h"
+#include "stage/ui/input_field.h"
+#include "stage/ui/pointer_events.h"
 
 namespace ui {
 
@@ -88,6 +93,60 @@ public:
 private:
     std::unordered_map<std::string, stage::Ref<stage::Sprite>> altas;
     bool built = false;
+};
+
+// On an input field: from its start every typed UTF-16 surrogate (either half of an emoji or of
+// any other character outside the basic plane) becomes U+FFFD, so an emoji typed gives two;
+// every other character passes unchanged. Text set from code is not filtered.
+class LimitPhoneEmoij : public stage::GameBehaviour {
+    STAGE_COMPONENT(LimitPhoneEmoij, stage::GameBehaviour)
+public:
+    LimitPhoneEmoij() = default;
+    // The field filtered (this object's own when not set).
+    stage::Ref<stage::InputField> input;
+
+    // The validator installed on the field.
+    static char16_t ValidateInput(const std::string& text, int charIndex, char16_t addedChar);
+
+    void Start() override;
+    void CopyFrom(const stage::Component& source) override;
+};
+
+// Press feedback: a press shrinks `tweenTarget` to `mScale` × `pressed` over `duration` through
+// its scale tween; a release springs it back to `mScale`. A quick tap still shows the pressed
+// size: released before `backDeltaFactor` of the press tween, the spring back waits until the
+// tween would have reached it and then takes `backDeltaFactor` × `duration`; released later, it
+// takes the share already run (f × `duration`); after the press tween finished, `duration`.
+// Disabling puts the target back at `mScale` at once.
+class UIButtonScale : public stage::GameBehaviour,
+                      public stage::IPointerDownHandler,
+                      public stage::IPointerUpHandler {
+    STAGE_COMPONENT(UIButtonScale, stage::GameBehaviour)
+public:
+    UIButtonScale();
+
+    // The object scaled (this object when not set at start).
+    stage::Ref<stage::Scenode> tweenTarget;
+    stage::Vector3 pressed{0.8f, 0.8f, 0.8f};
+    float duration = 0.15f;
+    float backDeltaFactor = 0.6f;
+    // The target's local scale at start.
+    stage::Vector3 mScale = stage::Vector3::one();
+    float nextDuration = 0;
+
+    // Tweens the target back to `mScale` over `nextDuration` (run by the delayed call of that
+    // name after a quick tap).
+    void BackLateCall();
+
+    void Start() override;
+    void OnDisable() override;
+    void OnPointerDown(stage::PointerEventData& data) override;
+    void OnPointerUp(stage::PointerEventData& data) override;
+    void CopyFrom(const stage::Component& source) override;
+
+private:
+    bool HasTarget() const;
+    bool started = false;
 };
 
 // Splits each quad of the graphic's mesh across its height at `position` and colours it from

@@ -15,7 +15,8 @@
 // frame number; see stage::ScriptedInput::Load) instead of live input.
 //
 // Frames (both modes): --save-frames DIR writes the drawn frames as PNG files into DIR, every
-// --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window.
+// --every N frames and/or at --at-frames 1,30,60; --window shows the frames in a window;
+// --ui-lines outlines the UI's pointer hit targets in yellow (DebugUILine).
 //
 // The options are defined in launcher/host_options.cpp; `quvane --help` describes them. This
 // file only parses them and hands them to the mode that runs.
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/debug_ui_line.h"
 #include "launcher/config.h"
 #include "launcher/host_options.h"
 #include "launcher/main_job.h"
@@ -137,5 +139,6 @@ int main(int argc, char** argv)
                                                   std::cerr);
     if (parsed >= 0)
         return parsed;
+    game::DebugUILine::SetShowAll(options.uiLines);
     return options.script.empty() ? RunBoot(options) : RunScript(options);
 }

@@ -90,8 +90,10 @@ TEST(HostOptions, AcceptsEveryOptionWithItsMeaning)
 
 TEST(HostOptions, BootOptionsReachTheMainJob)
 {
-    Parsed boot = Parse({"--platform", "android", "--frames", "120", "--headless", "--sample", "s"});
+    Parsed boot = Parse({"--platform", "android", "--frames", "120", "--headless", "--sample", "s", "--ui-lines"});
     ASSERT_EQ(boot.status, -1) << boot.err;
+    EXPECT_TRUE(boot.options.uiLines);
+    EXPECT_FALSE(Parse({}).options.uiLines);
     EXPECT_EQ(boot.options.platform, "android");
     EXPECT_EQ(boot.options.frameCount, 120);
     EXPECT_TRUE(boot.options.headless);
@@ -107,7 +109,7 @@ TEST(HostOptions, HelpDescribesEveryOptionAndVersionPrintsIt)
     EXPECT_EQ(help.status, 0);
     for (const char* opt : {"--seconds", "--fps", "--remote-res-url", "--data", "--package", "--script", "--virtual",
                             "--real-time", "--script-dir", "--version", "--sample", "--platform", "--frames",
-                            "--headless"})
+                            "--headless", "--ui-lines"})
         EXPECT_NE(help.out.find(opt), std::string::npos) << opt << "\n" << help.out;
     Parsed version = Parse({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -20,8 +20,9 @@ namespace stage {
 
 namespace {
 FrameRenderer::CanvasSource canvasSource = nullptr;
-FrameRenderer::OverlaySource overlaySource = nullptr;
-FrameRenderer::FrameEndHook frameEndHook = nullptr;
+// Main thread only, like the rest of the renderer.
+std::vector<FrameRenderer::OverlaySource> overlaySources;
+std::vector<FrameRenderer::FrameEndHook> frameEndHooks;
 
 // Logs a message once per key (missing textures, unknown shaders): a broken asset drawn every
 // frame must not flood the log.
@@ -138,8 +139,17 @@ FrameRenderer& FrameRenderer::Get()
 }
 
 void FrameRenderer::SetCanvasSource(CanvasSource source) { canvasSource = source; }
-void FrameRenderer::SetOverlaySource(OverlaySource source) { overlaySource = source; }
-void FrameRenderer::SetFrameEndHook(FrameEndHook hook) { frameEndHook = hook; }
+void FrameRenderer::AddOverlaySource(OverlaySource source)
+{
+    if (source && std::find(overlaySources.begin(), overlaySources.end(), source) == overlaySources.end())
+        overlaySources.push_back(source);
+}
+
+void FrameRenderer::AddFrameEndHook(FrameEndHook hook)
+{
+    if (hook && std::find(frameEndHooks.begin(), frameEndHooks.end(), hook) == frameEndHooks.end())
+        frameEndHooks.push_back(hook);
+}
 
 ClipRect FrameRenderer::CameraClip(const Camera& camera) const
 {
@@ -420,8 +430,9 @@ void FrameRenderer::BuildList(int width, int height, bool hitsOnly)
     targetHeight = drawList.height;
     if (canvasSource)
         canvasSource(*this, nullptr, drawList.width, drawList.height);
-    if (overlaySource && !hitsOnly)
-        overlaySource(*this, drawList.width, drawList.height);
+    if (!hitsOnly)
+        for (OverlaySource source : overlaySources)
+            source(*this, drawList.width, drawList.height);
 }
 
 void FrameRenderer::DrawBand(RenderFrame& frame, const ClipRect& band, RasterStats& bandStats)
@@ -543,8 +554,8 @@ void FrameRenderer::Render(RenderFrame& frame, int width, int height)
     Draw(frame);
     // What was queued for one frame has now been drawn.
     Graphics::queue().clear();
-    if (frameEndHook)
-        frameEndHook();
+    for (FrameEndHook hook : frameEndHooks)
+        hook();
 }
 
 const DrawList& FrameRenderer::CurrentList()

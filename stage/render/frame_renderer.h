@@ -101,12 +101,14 @@ public:
     // that camera's space. The UI registers it when its first canvas appears.
     using CanvasSource = void (*)(FrameRenderer& renderer, Camera* camera, int width, int height);
     static void SetCanvasSource(CanvasSource source);
-    // Adds what is drawn over everything for one frame (immediate labels); cleared after use.
+    // Adds what is drawn over everything (immediate labels, debug outlines); sources run in
+    // the order they were added, after the overlay canvases. Adding one twice adds it once.
     using OverlaySource = void (*)(FrameRenderer& renderer, int width, int height);
-    static void SetOverlaySource(OverlaySource source);
-    // Called after `Render` drew a frame (the one-frame queues are emptied there).
+    static void AddOverlaySource(OverlaySource source);
+    // Called after `Render` drew a frame (the one-frame queues are emptied there), in the order
+    // added; adding one twice adds it once.
     using FrameEndHook = void (*)();
-    static void SetFrameEndHook(FrameEndHook hook);
+    static void AddFrameEndHook(FrameEndHook hook);
 
     // Builds the list for a screen of width x height pixels.
     void Build(int width, int height);

@@ -502,6 +502,15 @@ void ScrollRect::LateUpdate()
                 position = position + CalculateOffset(position - content->anchoredPosition());
             SetContentPosition(position);
         }
+    }
+    FollowContent(dt);
+}
+
+void ScrollRect::FollowContent(float dt)
+{
+    if (!content || content->IsDestroyed())
+        return;
+    if (dt > 0) {
         if (isDragging && inertia && havePrev) {
             const Vector2 moved = (content->anchoredPosition() - prevPosition) / dt;
             velocity = Vector2::Lerp(velocity, moved, dt * 10);

@@ -157,8 +157,15 @@ public:
     void OnDestroy() override;
     void CopyFrom(const Component& source) override;
 
-private:
+protected:
+    // The visible area: `viewport`, or this object's own rectangle.
     UIRect* ViewRect() const;
+    // The end of each frame's update after any movement: the drag's speed (while dragging), the
+    // scroll bars and `onValueChanged`. Views that move their content themselves (paged views)
+    // run their own movement and then this.
+    void FollowContent(float dt);
+
+private:
     // Content and view bounds in the view's local space (min, max).
     void Bounds(Vector2& contentMin, Vector2& contentMax, Vector2& viewMin, Vector2& viewMax) const;
     // How far the content must move (after moving by `delta`) to stay inside the view.

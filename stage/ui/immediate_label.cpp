@@ -71,8 +71,8 @@ void ImmediateLabel::Draw(Rect screenRect, std::string text, int fontSize, Color
 {
     static bool registered = false;
     if (!registered) {
-        FrameRenderer::SetOverlaySource(&DrawLabels);
-        FrameRenderer::SetFrameEndHook(&ClearLabels);
+        FrameRenderer::AddOverlaySource(&DrawLabels);
+        FrameRenderer::AddFrameEndHook(&ClearLabels);
         registered = true;
     }
     if (Queue().size() >= MAX_LABELS || text.empty() || !std::isfinite(screenRect.x) ||
