@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "stage/input.h"
+#include "stage/record_text.h"
 #include "stage/scenode.h"
 #include "stage/ui/utf8.h"
 
@@ -371,6 +372,44 @@ void InputField::CopyFrom(const Component& source)
     keyboard = s.keyboard;
     validation = s.validation;
     readOnly = s.readOnly;
+}
+
+} // namespace stage
+
+namespace stage {
+
+bool InputField::SetTemplateField(const std::string& field, const std::string& value)
+{
+    if (field == "textComponent" || field == "placeholder") {
+        Scenode* own = scenode();
+        Ref<Scenode> target = own != nullptr ? own->Find(value) : Ref<Scenode>();
+        if (!target)
+            return false;
+        if (field == "textComponent") {
+            textComponent = target->GetComponent<Text>();
+            return static_cast<bool>(textComponent);
+        }
+        placeholder = target->GetComponent<Graphic>();
+        return static_cast<bool>(placeholder);
+    }
+    if (field == "contentType") {
+        static const char* const NAMES[] = {"Standard", "Autocorrected", "IntegerNumber", "DecimalNumber", "Alphanumeric",
+                                            "Name",     "EmailAddress",  "Password",      "Pin",           "Custom"};
+        for (int i = 0; i < 10; ++i)
+            if (value == NAMES[i]) {
+                SetContentType(static_cast<ContentType>(i));
+                return true;
+            }
+        return false;
+    }
+    if (field == "characterLimit") {
+        int n = 0;
+        if (!ParseRecordInt(value, n) || n < 0)
+            return false;
+        SetCharacterLimit(n);
+        return true;
+    }
+    return Selectable::SetTemplateField(field, value);
 }
 
 } // namespace stage

@@ -72,6 +72,9 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void CopyFrom(const Component& source) override;
+    // Template fields: "textComponent" and "placeholder" (paths below this object),
+    // "contentType" (a ContentType name), "characterLimit", and the selectable's.
+    bool SetTemplateField(const std::string& field, const std::string& value) override;
 
 private:
     // The character to insert at `index` of `text` (UTF-16 units), or 0; typed characters go
