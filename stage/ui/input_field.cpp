@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "stage/engine_log.h"
 #include "stage/input.h"
 #include "stage/record_text.h"
 #include "stage/scenode.h"
@@ -378,6 +379,24 @@ void InputField::CopyFrom(const Component& source)
 
 namespace stage {
 
+void InputField::Awake()
+{
+    Selectable::Awake();
+    Scenode* own = scenode();
+    if (own == nullptr)
+        return;
+    if (!textPath.empty())
+        if (Ref<Scenode> t = own->Find(textPath))
+            textComponent = t->GetComponent<Text>();
+    if (!placeholderPath.empty())
+        if (Ref<Scenode> p = own->Find(placeholderPath))
+            placeholder = p->GetComponent<Graphic>();
+    if (!textPath.empty() && !textComponent)
+        EngineLog::LogWarning("InputField on \"" + own->name() + "\": no text at \"" + textPath + "\"");
+    textPath.clear();
+    placeholderPath.clear();
+}
+
 bool InputField::SetTemplateField(const std::string& field, const std::string& value)
 {
     if (field == "textComponent" || field == "placeholder") {
@@ -385,12 +404,8 @@ bool InputField::SetTemplateField(const std::string& field, const std::string& v
         Ref<Scenode> target = own != nullptr ? own->Find(value) : Ref<Scenode>();
         if (!target)
             return false;
-        if (field == "textComponent") {
-            textComponent = target->GetComponent<Text>();
-            return static_cast<bool>(textComponent);
-        }
-        placeholder = target->GetComponent<Graphic>();
-        return static_cast<bool>(placeholder);
+        (field == "textComponent" ? textPath : placeholderPath) = value;
+        return true;
     }
     if (field == "contentType") {
         static const char* const NAMES[] = {"Standard", "Autocorrected", "IntegerNumber", "DecimalNumber", "Alphanumeric",
