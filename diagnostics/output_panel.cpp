@@ -98,9 +98,10 @@ void OneOutputPanel::SetContent(int index, const std::string& msg, bool autoScro
     view->SetText(msg);
     stage::Scenode* object = view->scenode();
     Invoker::EndInvoke(object, std::string(refreshkey));
-    Invoker::BeginInvoke(object, std::string(refreshkey), 0.05f, [this, view] {
-        if (!stage::IsNone(view.Get()))
-            Relayout();
+    // The delayed calls hold the text, not this panel: they stay safe whatever outlives what.
+    Invoker::BeginInvoke(object, std::string(refreshkey), 0.05f, [view] {
+        if (!stage::IsNone(view.Get()) && view->scenode() != nullptr)
+            Relayout(view->scenode()->transform()->parent());
     });
     Invoker::EndInvoke(object, std::string(scrollkey));
     if (autoScrollBottom)
@@ -112,19 +113,16 @@ void OneOutputPanel::SetContent(int index, const std::string& msg, bool autoScro
         });
 }
 
-void OneOutputPanel::Relayout()
+void OneOutputPanel::Relayout(stage::Transform* content)
 {
-    if (texts.empty() || stage::IsNone(texts.front().Get()))
+    if (content == nullptr || stage::IsNone(content))
         return;
-    stage::Scenode* first = texts.front()->scenode();
-    stage::Transform* parent = first != nullptr ? first->transform()->parent() : nullptr;
-    stage::UIRect* content = parent != nullptr ? stage::Cast<stage::UIRect>(parent) : nullptr;
     float y = 0;
-    for (const stage::Ref<stage::Text>& text : texts) {
-        if (stage::IsNone(text.Get()) || text->scenode() == nullptr)
-            continue;
-        stage::Ref<stage::UIRect> r = text->scenode()->GetComponent<stage::UIRect>();
-        if (!r)
+    for (std::size_t i = 0; i < content->childCount(); ++i) {
+        stage::Scenode* child = content->GetChild(i)->scenode();
+        stage::Ref<stage::Text> text = child != nullptr ? child->GetComponent<stage::Text>() : nullptr;
+        stage::Ref<stage::UIRect> r = child != nullptr ? child->GetComponent<stage::UIRect>() : nullptr;
+        if (!text || !r)
             continue;
         r->SetAnchorMin({0, 1});
         r->SetAnchorMax({1, 1});
@@ -137,9 +135,9 @@ void OneOutputPanel::Relayout()
         y += h;
         stage::LayoutRebuilder::MarkLayoutForRebuild(r.Get());
     }
-    if (content != nullptr) {
-        content->SetSizeDelta({content->sizeDelta().x, y});
-        stage::LayoutRebuilder::MarkLayoutForRebuild(content);
+    if (stage::UIRect* rect = stage::Cast<stage::UIRect>(content)) {
+        rect->SetSizeDelta({rect->sizeDelta().x, y});
+        stage::LayoutRebuilder::MarkLayoutForRebuild(rect);
     }
 }
 

@@ -51,9 +51,9 @@ public:
     // end), then debounces through Invoker: the layout is rebuilt 0.05 s later, and with
     // `autoScrollBottom` the scroll view goes to its bottom 0.1 s later.
     void SetContent(int index, const std::string& msg, bool autoScrollBottom);
-    // Stacks the text views from the top of the content, each as tall as its text, and sizes
+    // Stacks the text views under `content` from its top, each as tall as its text, and sizes
     // the content to them (the delayed "setcontent" call).
-    void Relayout();
+    static void Relayout(stage::Transform* content);
 };
 
 // What the panel needs from the layers above diagnostics. Each call returns false / none when
