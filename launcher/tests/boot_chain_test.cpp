@@ -33,6 +33,7 @@
 #include "resources/res_loader.h"
 #include "script_host/elements_mapper.h"
 #include "script_host/engine.h"
+#include "script_host/tools.h"
 #include "stage/application.h"
 #include "stage/engine_log.h"
 #include "stage/player.h"
@@ -273,7 +274,8 @@ TEST_F(BootChainTest, TheLogoSceneBuildsTheOutputPanelAndTheFixedStepRefreshesIt
     EXPECT_EQ(node.Get(), panel.object());
     EXPECT_FALSE(panel.windowShown());
     EXPECT_NE(panel.store().Logs().back().find("root script ran"), std::string::npos);
-    panel.ShowLog();
+    Tools::ShowLogPanel();  // what scripts call: opens it without the code
+    EXPECT_TRUE(panel.windowShown());
     Log::log("seen by the console");
     const auto& texts = panel.panel(PanelType::LOGGER).texts;
     EXPECT_TRUE(RunUntil([&] { return texts.back()->text().find("seen by the console") != std::string::npos; }, 50));
