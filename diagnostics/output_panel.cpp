@@ -99,9 +99,9 @@ void OneOutputPanel::SetContent(int index, const std::string& msg, bool autoScro
     stage::Scenode* object = view->scenode();
     Invoker::EndInvoke(object, std::string(refreshkey));
     // The delayed calls hold the text, not this panel: they stay safe whatever outlives what.
-    Invoker::BeginInvoke(object, std::string(refreshkey), 0.05f, [view] {
+    Invoker::BeginInvoke(object, std::string(refreshkey), 0.05f, [view, heights = measured] {
         if (!stage::IsNone(view.Get()) && view->scenode() != nullptr)
-            Relayout(view->scenode()->transform()->parent());
+            Relayout(view->scenode()->transform()->parent(), heights.get());
     });
     Invoker::EndInvoke(object, std::string(scrollkey));
     if (autoScrollBottom)
@@ -113,7 +113,7 @@ void OneOutputPanel::SetContent(int index, const std::string& msg, bool autoScro
         });
 }
 
-void OneOutputPanel::Relayout(stage::Transform* content)
+void OneOutputPanel::Relayout(stage::Transform* content, MeasuredHeights* measured)
 {
     if (content == nullptr || stage::IsNone(content))
         return;
@@ -128,17 +128,36 @@ void OneOutputPanel::Relayout(stage::Transform* content)
         r->SetAnchorMax({1, 1});
         r->SetPivot({0.5f, 1});
         const float width = r->sizeDelta().x;
-        r->SetSizeDelta({width, 1});  // preferredHeight wraps at the current width
-        const float h = std::max(1.0f, text->preferredHeight());
-        r->SetSizeDelta({width, h});
-        r->SetAnchoredPosition({r->anchoredPosition().x, -y});
+        const std::size_t key = std::hash<std::string>{}(text->text()) ^ std::hash<float>{}(r->rect().width);
+        std::pair<std::size_t, float>* known = nullptr;
+        if (measured != nullptr)
+            for (auto& e : measured->byView)
+                if (e.first == child)
+                    known = &e.second;
+        float h = 0;
+        if (known != nullptr && known->first == key) {
+            h = known->second;
+        } else {
+            r->SetSizeDelta({width, 1});  // preferredHeight wraps at the current width
+            h = std::max(1.0f, text->preferredHeight());
+            if (known != nullptr)
+                *known = {key, h};
+            else if (measured != nullptr)
+                measured->byView.push_back({child, {key, h}});
+        }
+        const stage::Vector2 size{width, h}, position{r->anchoredPosition().x, -y};
         y += h;
+        // Only a view that moved or changed size is laid out again (a rebuild redraws its text).
+        if (r->sizeDelta() == size && r->anchoredPosition() == position && known != nullptr && known->first == key)
+            continue;
+        r->SetSizeDelta(size);
+        r->SetAnchoredPosition(position);
         stage::LayoutRebuilder::MarkLayoutForRebuild(r.Get());
     }
-    if (stage::UIRect* rect = stage::Cast<stage::UIRect>(content)) {
+    // The content grows downwards from its top edge, where its texts are anchored, so its new
+    // height moves none of them (the scroll view reads it for its range).
+    if (stage::UIRect* rect = stage::Cast<stage::UIRect>(content); rect != nullptr && rect->sizeDelta().y != y)
         rect->SetSizeDelta({rect->sizeDelta().x, y});
-        stage::LayoutRebuilder::MarkLayoutForRebuild(rect);
-    }
 }
 
 // -- OutPutPanel

@@ -51,9 +51,19 @@ public:
     // end), then debounces through Invoker: the layout is rebuilt 0.05 s later, and with
     // `autoScrollBottom` the scroll view goes to its bottom 0.1 s later.
     void SetContent(int index, const std::string& msg, bool autoScrollBottom);
+    // Heights measured by the last layouts, by text view object: a view is measured again only
+    // when its text changed (measuring lays the whole text out).
+    struct MeasuredHeights {
+        std::vector<std::pair<const stage::Scenode*, std::pair<std::size_t, float>>> byView;  // view, (text hash, height)
+    };
+
     // Stacks the text views under `content` from its top, each as tall as its text, and sizes
     // the content to them (the delayed "setcontent" call).
-    static void Relayout(stage::Transform* content);
+    static void Relayout(stage::Transform* content, MeasuredHeights* measured = nullptr);
+
+private:
+    // Shared with the pending delayed calls, which may outlive this view.
+    std::shared_ptr<MeasuredHeights> measured = std::make_shared<MeasuredHeights>();
 };
 
 // What the panel needs from the layers above diagnostics. Each call returns false / none when
