@@ -87,6 +87,9 @@ void root::Awake()
 void root::Start()
 {
     CrashReporter::Current()->EnableExceptionHandler();
+    // After a reload of "root" the panel listens again (its teardown disconnected it).
+    if (OutPutPanel::ins().inited())
+        OutPutPanel::ins().Register();
     scenode()->AddComponent<ResLoader>();
     BuildinAssetManager::Load();
     CheckDecompress();
@@ -488,6 +491,8 @@ std::optional<std::vector<std::uint8_t>> root::readScript(const std::string& pat
 void root::Teardown()
 {
     teardownDone = true;
+    // The panel stops listening to the engine log; a reloaded "root" connects it again.
+    OutPutPanel::ins().UnRegister();
     SystemSDK::Destroy();
     AssetCaching::OnDestroy();
     timerContainer.Clear();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics/output_panel.h"
 #include "launcher/timer.h"
 #include "launcher/timer_container.h"
 #include "resources/download_request.h"
@@ -52,8 +53,8 @@ public:
     // for the same pattern without the regular-expression engine (platform/sdk_message.h).
     static const std::regex msgTypeRe;
 
-    // Hooks for the output panel, empty until the panel exists: its per-step update.
-    static inline std::function<void()> outputPanelUpdate;
+    // The output panel's per-step update (a hook so tools can drive another panel).
+    static inline std::function<void()> outputPanelUpdate = [] { OutPutPanel::ins().Update(); };
     // Set when the player declined a retry question (the application then quits).
     static inline bool declined = false;
     // Consecutive reloads caused by a failing local table or loading view (across reloads).

@@ -248,3 +248,65 @@ void ActiveToggleGroup::CopyFrom(const stage::Component& source)
 }
 
 } // namespace game
+
+namespace game {
+
+namespace {
+
+// The object at `path` below `self`'s object ("." itself, ".." its parent), or none.
+stage::Scenode* ObjectAt(const stage::Component& self, const std::string& path)
+{
+    stage::Scenode* own = self.scenode();
+    if (own == nullptr)
+        return nullptr;
+    if (path == ".")
+        return own;
+    if (path == "..") {
+        stage::Transform* parent = own->transform()->parent();
+        return parent != nullptr ? parent->scenode() : nullptr;
+    }
+    return own->Find(path).Get();
+}
+
+bool ParseBool(const std::string& value, bool& out)
+{
+    if (value != "true" && value != "false")
+        return false;
+    out = value == "true";
+    return true;
+}
+
+} // namespace
+
+bool ActiveToggle::SetTemplateField(const std::string& field, const std::string& value)
+{
+    if (field == "normalState" || field == "selectedState") {
+        stage::Scenode* target = ObjectAt(*this, value);
+        if (target == nullptr)
+            return false;
+        (field == "normalState" ? normalState : selectedState) = stage::Ref<stage::Component>(target->transform());
+        return true;
+    }
+    if (field == "group") {
+        stage::Scenode* target = ObjectAt(*this, value);
+        stage::Ref<ActiveToggleGroup> g = target != nullptr ? target->GetComponent<ActiveToggleGroup>() : nullptr;
+        if (!g)
+            return false;
+        m_Group = g;  // registers with the group when it is enabled
+        return true;
+    }
+    if (field == "isOn")
+        return ParseBool(value, m_IsOn);
+    if (field == "interactable")
+        return ParseBool(value, interactable);
+    return UIBehaviour::SetTemplateField(field, value);
+}
+
+bool ActiveToggleGroup::SetTemplateField(const std::string& field, const std::string& value)
+{
+    if (field == "allowSwitchOff")
+        return ParseBool(value, m_AllowSwitchOff);
+    return UIBehaviour::SetTemplateField(field, value);
+}
+
+} // namespace game

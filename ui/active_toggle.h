@@ -50,6 +50,10 @@ public:
     // Lets go of the group and the state elements (a toggle and its group hold each other).
     void OnDestroy() override;
     void CopyFrom(const stage::Component& source) override;
+    // Template fields: "normalState" and "selectedState" (paths below this object, "." for
+    // itself), "group" (the path of an object with an ActiveToggleGroup, relative to this one;
+    // "..": the parent), "isOn" and "interactable" (true / false).
+    bool SetTemplateField(const std::string& field, const std::string& value) override;
 };
 
 class ActiveToggleGroup : public stage::UIBehaviour {
@@ -89,6 +93,8 @@ public:
     void Start() override;
     void OnDestroy() override;
     void CopyFrom(const stage::Component& source) override;
+    // Template field: "allowSwitchOff" (true / false).
+    bool SetTemplateField(const std::string& field, const std::string& value) override;
 
 private:
     std::int32_t IndexOf(const ActiveToggle* toggle) const;

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "diagnostics/log.h"
+#include "diagnostics/output_panel.h"
 #include "launcher/config.h"
 #include "launcher/fixed_message_box.h"
 #include "launcher/main_job.h"
@@ -27,9 +29,11 @@
 #include "platform/fake_java_bridge.h"
 #include "platform/system_sdk.h"
 #include "resources/asset_caching.h"
+#include "resources/buildin_asset_manager.h"
 #include "resources/res_loader.h"
 #include "script_host/elements_mapper.h"
 #include "script_host/engine.h"
+#include "script_host/tools.h"
 #include "stage/application.h"
 #include "stage/engine_log.h"
 #include "stage/player.h"
@@ -81,7 +85,7 @@ protected:
         fs::create_directories(dir / "package");
         // The sample's own templates, small pictures, and scripts as source text.
         const fs::path content = dir / "content";
-        for (const char* t : {"ui/LoadingView.prefab", "ui/FixedMessageBox.prefab"})
+        for (const char* t : {"ui/LoadingView.prefab", "ui/FixedMessageBox.prefab", "ui/outputPanel.prefab"})
             fs::copy_file(fs::path(QUVANE_SOURCE_DIR) / "game/content" / t, content / t,
                           (fs::create_directories(content / "ui"), fs::copy_options::overwrite_existing));
         Write(content / "images/loadingPage/0.png", Png(8, 8, 90));
@@ -136,6 +140,7 @@ protected:
         AssetCaching::OnDestroy();
         root::declined = false;
         root::reloadCount = 0;
+        BuildinAssetManager::SetIsReady(false);  // a new process has not unpacked yet
         root::loadingText = nullptr;
         if (!fs::exists(dir / "package/buildin.bytes"))
             fs::copy(dir / "out/package", dir / "package", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -253,6 +258,30 @@ TEST_F(BootChainTest, AFirstStartDownloadsTheScriptsAndASecondStartRunsFromTheCa
     // Only the table's version (and the freeze list) were asked for: no bundle was fetched.
     EXPECT_LE(server.requestCount() - firstRequests, 2);
     EXPECT_GT(firstRequests, 2);
+}
+
+// The logo scene builds the console from the package and connects it to the engine log; the boot
+// component's fixed step refreshes it; the teardown disconnects it.
+TEST_F(BootChainTest, TheLogoSceneBuildsTheOutputPanelAndTheFixedStepRefreshesIt)
+{
+    Serve();
+    StartHost(server.baseUrl());
+    ASSERT_TRUE(RunUntil([&] { return RootScriptRan(); }));
+    OutPutPanel& panel = OutPutPanel::ins();
+    ASSERT_TRUE(panel.inited());
+    stage::Ref<stage::Scenode> node = stage::Scenode::FindInScene("/outputPanel");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node.Get(), panel.object());
+    EXPECT_FALSE(panel.windowShown());
+    EXPECT_NE(panel.store().Logs().back().find("root script ran"), std::string::npos);
+    Tools::ShowLogPanel();  // what scripts call: opens it without the code
+    EXPECT_TRUE(panel.windowShown());
+    Log::log("seen by the console");
+    const auto& texts = panel.panel(PanelType::LOGGER).texts;
+    EXPECT_TRUE(RunUntil([&] { return texts.back()->text().find("seen by the console") != std::string::npos; }, 50));
+    StopHost();
+    Log::log("after the teardown");
+    EXPECT_EQ(panel.store().Logs().back().find("after the teardown"), std::string::npos);
 }
 
 TEST_F(BootChainTest, ANewerTableArrivesByDiffAndItsChangedScriptRuns)

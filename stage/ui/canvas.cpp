@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "stage/application.h"
+#include "stage/record_text.h"
 #include "stage/render/frame_renderer.h"
 #include "stage/scenode.h"
 #include "stage/shader.h"
@@ -431,6 +432,23 @@ void CanvasGroup::CopyFrom(const Component& source)
     interactable = s.interactable;
     blocksRaycasts = s.blocksRaycasts;
     ignoreParentGroups = s.ignoreParentGroups;
+}
+
+} // namespace stage
+
+namespace stage {
+
+bool Canvas::SetTemplateField(const std::string& field, const std::string& value)
+{
+    if (field == "sortingOrder")
+        return ParseRecordInt(value, sortingOrder);
+    if (field == "overrideSorting") {
+        if (value != "true" && value != "false")
+            return false;
+        overrideSorting = value == "true";
+        return true;
+    }
+    return Behaviour::SetTemplateField(field, value);
 }
 
 } // namespace stage

@@ -60,6 +60,8 @@ public:
     void UpdateRootPlacement(int screenWidth, int screenHeight);
 
     void CopyFrom(const Component& source) override;
+    // Template fields: "sortingOrder" (an integer), "overrideSorting" (true / false).
+    bool SetTemplateField(const std::string& field, const std::string& value) override;
     std::uint64_t creationOrder() const { return order; }
 
 protected:

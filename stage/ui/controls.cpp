@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "stage/record_text.h"
 #include "stage/scenode.h"
 #include "stage/time.h"
 #include "stage/ui/rect_transform_utility.h"
@@ -595,6 +596,98 @@ void LayoutElement::CopyFrom(const Component& source)
     flexibleWidth = s.flexibleWidth;
     flexibleHeight = s.flexibleHeight;
     layoutPriority = s.layoutPriority;
+}
+
+} // namespace stage
+
+// ------------------------------------------------------------------------------ template fields
+namespace stage {
+
+namespace {
+
+// The UI rectangle of the object at `path` below `self`, or none.
+Ref<UIRect> RectAt(const Component& self, const std::string& path)
+{
+    Scenode* own = self.scenode();
+    Ref<Scenode> target = own != nullptr ? own->Find(path) : Ref<Scenode>();
+    return target ? target->GetComponent<UIRect>() : Ref<UIRect>();
+}
+
+bool ParseBool(const std::string& value, bool& out)
+{
+    if (value != "true" && value != "false")
+        return false;
+    out = value == "true";
+    return true;
+}
+
+} // namespace
+
+bool Slider::SetTemplateField(const std::string& field, const std::string& value)
+{
+    if (field == "fillRect" || field == "handleRect") {
+        Ref<UIRect> r = RectAt(*this, value);
+        if (!r)
+            return false;
+        (field == "fillRect" ? fillRect : handleRect) = r;
+        return true;
+    }
+    if (field == "direction") {
+        static const char* const NAMES[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+        for (int i = 0; i < 4; ++i)
+            if (value == NAMES[i]) {
+                SetDirection(static_cast<Direction>(i));
+                return true;
+            }
+        return false;
+    }
+    if (field == "minValue" || field == "maxValue" || field == "value") {
+        float v = 0;
+        if (!ParseRecordFloat(value, v) || !std::isfinite(v))
+            return false;
+        if (field == "minValue")
+            SetMinValue(v);
+        else if (field == "maxValue")
+            SetMaxValue(v);
+        else
+            SetValueWithoutNotify(v);
+        return true;
+    }
+    if (field == "wholeNumbers") {
+        bool on = false;
+        if (!ParseBool(value, on))
+            return false;
+        SetWholeNumbers(on);
+        return true;
+    }
+    return Selectable::SetTemplateField(field, value);
+}
+
+bool ScrollRect::SetTemplateField(const std::string& field, const std::string& value)
+{
+    if (field == "content" || field == "viewport") {
+        Ref<UIRect> r = RectAt(*this, value);
+        if (!r)
+            return false;
+        (field == "content" ? content : viewport) = r;
+        return true;
+    }
+    if (field == "horizontal")
+        return ParseBool(value, horizontal);
+    if (field == "vertical")
+        return ParseBool(value, vertical);
+    if (field == "inertia")
+        return ParseBool(value, inertia);
+    if (field == "movementType") {
+        static const char* const NAMES[] = {"Unrestricted", "Elastic", "Clamped"};
+        for (int i = 0; i < 3; ++i)
+            if (value == NAMES[i]) {
+                movementType = static_cast<MovementType>(i);
+                return true;
+            }
+        return false;
+    }
+    return UIBehaviour::SetTemplateField(field, value);
 }
 
 } // namespace stage

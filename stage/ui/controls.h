@@ -44,6 +44,9 @@ public:
     void OnEnable() override;
     void OnDestroy() override;
     void CopyFrom(const Component& source) override;
+    // Template fields: "fillRect" and "handleRect" (paths below this object), "direction" (a
+    // Direction name), "minValue", "maxValue", "value", "wholeNumbers", and the selectable's.
+    bool SetTemplateField(const std::string& field, const std::string& value) override;
 
 private:
     void Set(float v, bool sendCallback);
@@ -156,6 +159,9 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void CopyFrom(const Component& source) override;
+    // Template fields: "content" and "viewport" (paths below this object), "horizontal",
+    // "vertical", "inertia" (true / false), "movementType" (a MovementType name).
+    bool SetTemplateField(const std::string& field, const std::string& value) override;
 
 protected:
     // The visible area: `viewport`, or this object's own rectangle.

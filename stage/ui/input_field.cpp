@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "stage/engine_log.h"
 #include "stage/input.h"
+#include "stage/record_text.h"
 #include "stage/scenode.h"
 #include "stage/ui/utf8.h"
 
@@ -371,6 +373,58 @@ void InputField::CopyFrom(const Component& source)
     keyboard = s.keyboard;
     validation = s.validation;
     readOnly = s.readOnly;
+}
+
+} // namespace stage
+
+namespace stage {
+
+void InputField::Awake()
+{
+    Selectable::Awake();
+    Scenode* own = scenode();
+    if (own == nullptr)
+        return;
+    if (!textPath.empty())
+        if (Ref<Scenode> t = own->Find(textPath))
+            textComponent = t->GetComponent<Text>();
+    if (!placeholderPath.empty())
+        if (Ref<Scenode> p = own->Find(placeholderPath))
+            placeholder = p->GetComponent<Graphic>();
+    if (!textPath.empty() && !textComponent)
+        EngineLog::LogWarning("InputField on \"" + own->name() + "\": no text at \"" + textPath + "\"");
+    textPath.clear();
+    placeholderPath.clear();
+}
+
+bool InputField::SetTemplateField(const std::string& field, const std::string& value)
+{
+    if (field == "textComponent" || field == "placeholder") {
+        Scenode* own = scenode();
+        Ref<Scenode> target = own != nullptr ? own->Find(value) : Ref<Scenode>();
+        if (!target)
+            return false;
+        (field == "textComponent" ? textPath : placeholderPath) = value;
+        return true;
+    }
+    if (field == "contentType") {
+        static const char* const NAMES[] = {"Standard", "Autocorrected", "IntegerNumber", "DecimalNumber", "Alphanumeric",
+                                            "Name",     "EmailAddress",  "Password",      "Pin",           "Custom"};
+        for (int i = 0; i < 10; ++i)
+            if (value == NAMES[i]) {
+                SetContentType(static_cast<ContentType>(i));
+                return true;
+            }
+        return false;
+    }
+    if (field == "characterLimit") {
+        int n = 0;
+        if (!ParseRecordInt(value, n) || n < 0)
+            return false;
+        SetCharacterLimit(n);
+        return true;
+    }
+    return Selectable::SetTemplateField(field, value);
 }
 
 } // namespace stage

@@ -72,8 +72,15 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void CopyFrom(const Component& source) override;
+    // Template fields: "textComponent" and "placeholder" (paths below this object),
+    // "contentType" (a ContentType name), "characterLimit", and the selectable's.
+    bool SetTemplateField(const std::string& field, const std::string& value) override;
+    // Resolves template paths whose text / graphic was not made yet when the field was set
+    // (children get their components after their parent).
+    void Awake() override;
 
 private:
+    std::string textPath, placeholderPath;  // template paths still to resolve
     // The character to insert at `index` of `text` (UTF-16 units), or 0; typed characters go
     // through `onValidateInput` when it is set (`typed`), text set from code never does.
     char16_t Validate(const std::u16string& text, int index, char16_t c, bool typed) const;
