@@ -9,6 +9,7 @@
 #include "stage/time.h"
 #include "stage/transform.h"
 #include "stage/ui/canvas.h"
+#include "stage/ui/controls.h"
 #include "stage/ui/graphic.h"
 #include "stage/ui/image.h"
 
@@ -585,6 +586,60 @@ void TweenSkinAlpha::CopyFrom(const stage::Component& source)
 {
     UITweener::CopyFrom(source);
     auto& s = static_cast<const TweenSkinAlpha&>(source);
+    from = s.from;
+    to = s.to;
+}
+
+// ---------------------------------------------------------------- TweenSlider
+
+stage::Slider* TweenSlider::Find()
+{
+    if (!looked) {
+        looked = true;
+        if (scenode())
+            slider = GetComponent<stage::Slider>();
+    }
+    return Alive(slider.Get()) ? slider.Get() : nullptr;
+}
+
+float TweenSlider::value()
+{
+    stage::Slider* s = Find();
+    return s ? s->value() : 0.0f;
+}
+
+void TweenSlider::SetValue(float v)
+{
+    if (stage::Slider* s = Find())
+        s->SetValue(v);
+}
+
+void TweenSlider::OnUpdate(float f, bool)
+{
+    if (!Find()) {
+        // The slider it drove is gone: stop where we are.
+        if (slider.Get() != nullptr)
+            StopQuietly();
+        return;
+    }
+    SetValue(stage::Lerp(from, to, f));
+}
+
+Ref<TweenSlider> TweenSlider::Begin(Scenode* go, float time, float fromValue, float endValue)
+{
+    Ref<TweenSlider> c = UITweener::Begin<TweenSlider>(go, time);
+    if (!c)
+        return c;
+    c->from = fromValue;
+    c->to = endValue;
+    c->FinishIfInstant(time);
+    return c;
+}
+
+void TweenSlider::CopyFrom(const stage::Component& source)
+{
+    UITweener::CopyFrom(source);
+    auto& s = static_cast<const TweenSlider&>(source);
     from = s.from;
     to = s.to;
 }

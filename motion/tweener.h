@@ -28,6 +28,7 @@
 #include "stage/material.h"
 #include "stage/render/renderer.h"
 #include "stage/ui/canvas.h"
+#include "stage/ui/controls.h"
 #include "stage/ui/graphic.h"
 #include "stage/ui/image.h"
 #include "stage/scenode.h"
@@ -321,6 +322,33 @@ protected:
 
 private:
     void Cache();
+};
+
+// Drives the value of the slider on its object (looked up on first use and kept); the value
+// is set as a user's drag sets it, so the slider's onValueChanged listeners hear each change.
+// Stops quietly when the slider it drove is destroyed.
+class TweenSlider final : public UITweener {
+    STAGE_COMPONENT(TweenSlider, UITweener)
+public:
+    TweenSlider() = default;
+    float from = 0, to = 0;
+    // The slider's value; 0 when the object has none.
+    float value();
+    void SetValue(float v);
+    // `from` = fromValue, `to` = endValue; a time <= 0 finishes at once on endValue.
+    static stage::Ref<TweenSlider> Begin(stage::Scenode* go, float time, float fromValue, float endValue);
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    void CopyFrom(const stage::Component& source) override;
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    // The slider, once looked up (`looked`); nullptr when the object had none.
+    stage::Slider* Find();
+    bool looked = false;
+    stage::Ref<stage::Slider> slider;
 };
 
 class TweenImageFillAmount final : public UITweener {
