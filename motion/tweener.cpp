@@ -54,17 +54,12 @@ float UITweener::Bounce(float v)
     return 7.5625f * u * u + 0.984375f;
 }
 
-void UITweener::Sample(float factor, bool isFinished)
-{
-    float v = Ease(method, Clamp01(factor));
-    if (animationCurve)
-        v = animationCurve->Evaluate(v);
-    OnUpdate(v, isFinished);
-}
+void UITweener::Sample(float factor, bool isFinished) { OnUpdate(Eased(factor), isFinished); }
 
 void UITweener::Start() { Update(); }
 
-void UITweener::Update()
+template <typename F>
+void UITweener::Step(F&& onUpdate)
 {
     if (IsDestroyed())
         return;
@@ -96,8 +91,28 @@ void UITweener::Update()
     if (style == Style::Once && (duration == 0 || mFactor > 1 || mFactor < 0))
         Finish();
     else
-        Sample(mFactor, false);
+        onUpdate(Eased(mFactor));
 }
+
+void UITweener::Update()
+{
+    Step([this](float v) { OnUpdate(v, false); });
+}
+
+// The concrete tweens' updates: the base step with their own OnUpdate called directly.
+#define MOTION_TWEEN_UPDATE(Class) \
+    void Class::Update() { Step([this](float v) { Class::OnUpdate(v, false); }); }
+MOTION_TWEEN_UPDATE(TweenAlpha)
+MOTION_TWEEN_UPDATE(TweenColor)
+MOTION_TWEEN_UPDATE(TweenPosition)
+MOTION_TWEEN_UPDATE(TweenRotation)
+MOTION_TWEEN_UPDATE(TweenScale)
+MOTION_TWEEN_UPDATE(TweenTarget)
+MOTION_TWEEN_UPDATE(TweenSkinAlpha)
+MOTION_TWEEN_UPDATE(TweenSlider)
+MOTION_TWEEN_UPDATE(TweenImageFillAmount)
+MOTION_TWEEN_UPDATE(TweenPath)
+#undef MOTION_TWEEN_UPDATE
 
 // Out of line: runs once per play, and keeps the per-frame path of `Update` short.
 void UITweener::Finish()
@@ -127,7 +142,7 @@ void UITweener::Finish()
     }
 }
 
-stage::Transform* UITweener::Target() const
+stage::Transform* UITweener::FetchTarget() const
 {
     if (IsDestroyed()) {
         // A removed tween holds on to nothing of its former owner.

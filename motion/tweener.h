@@ -97,7 +97,7 @@ public:
     AnimationOrTween::Direction direction() { return amountPerDelta() < 0 ? AnimationOrTween::Direction::Reverse : AnimationOrTween::Direction::Forward; }
 
     // The eased value of `factor` by `method` (single precision), before the curve.
-    static float Ease(Method method, float factor)
+    [[gnu::always_inline]] static float Ease(Method method, float factor)
     {
         // Inline: called once per tween and frame, and Linear (the most common) is a plain return.
         switch (method) {
@@ -148,12 +148,30 @@ protected:
     // Used by the concrete `Begin`s: a duration ≤ 0 finishes at once.
     void FinishIfInstant(float seconds);
     // The owner's transform (nullptr when detached), cached.
-    stage::Transform* Target() const;
+    stage::Transform* Target() const
+    {
+        if (!IsDestroyed() && !stage::IsNone(cachedTransform.Get()))
+            return cachedTransform.Get();
+        return FetchTarget();
+    }
+    // The eased value of `factor` (clamped to 0 ... 1), remapped by `animationCurve` when set.
+    [[gnu::always_inline]] float Eased(float factor) const
+    {
+        const float v = Ease(method, stage::Clamp01(factor));
+        return animationCurve ? animationCurve->Evaluate(v) : v;
+    }
+    // One update (see the top of this file), with `onUpdate(eased factor)` for the sample of a
+    // running tween. Each concrete tween's Update passes its own OnUpdate, so that the whole
+    // step compiles into one function per tween class without a virtual call per sample.
+    // Defined (and only used) in tweener.cpp.
+    template <typename F>
+    void Step(F&& onUpdate);
     // Stops without notifying (the driven object or a target is gone).
     void StopQuietly() { SetEnabled(false); }
     static void LogUnableToAdd(const char* className, stage::Scenode* go);
 
 private:
+    stage::Transform* FetchTarget() const;
     void RecomputeAmountPerDelta();
     void Finish();
 };
@@ -197,6 +215,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 
 private:
     void Cache();
@@ -221,6 +240,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 
 private:
     void Cache();
@@ -246,6 +266,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 };
 
 class TweenRotation final : public UITweener {
@@ -264,6 +285,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 };
 
 class TweenScale final : public UITweener {
@@ -280,6 +302,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 };
 
 class TweenTarget final : public UITweener {
@@ -301,6 +324,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 };
 
 class TweenSkinAlpha final : public UITweener {
@@ -319,6 +343,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 
 private:
     void Cache();
@@ -343,6 +368,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 
 private:
     // The slider, once looked up (`looked`); nullptr when the object had none.
@@ -368,6 +394,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 
 private:
     bool looked = false;
@@ -415,6 +442,7 @@ public:
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+    void Update() override;
 };
 
 } // namespace motion
