@@ -363,18 +363,10 @@ Vector3 TweenPosition::value() const
     return worldSpace ? t->position() : t->localPosition();
 }
 
-void TweenPosition::SetValue(Vector3 v)
-{
-    stage::Transform* t = Target();
-    if (!t)
-        return;
-    if (worldSpace)
-        t->SetPosition(v);
-    else
-        t->SetLocalPosition(v);
-}
+void TweenPosition::SetValue(Vector3 v) { Write(v); }
 
-void TweenPosition::OnUpdate(float f, bool) { SetValue(from * (1.0f - f) + to * f); }
+// Inline: compiled into the per-frame step (Update) as well as its own copy.
+inline void TweenPosition::OnUpdate(float f, bool) { Write(from * (1.0f - f) + to * f); }
 
 Ref<TweenPosition> TweenPosition::Begin(Scenode* go, float duration, Vector3 pos)
 {
@@ -464,13 +456,10 @@ Vector3 TweenScale::value() const
     return t ? t->localScale() : Vector3::one();
 }
 
-void TweenScale::SetValue(Vector3 v)
-{
-    if (stage::Transform* t = Target())
-        t->SetLocalScale(v);
-}
+void TweenScale::SetValue(Vector3 v) { Write(v); }
 
-void TweenScale::OnUpdate(float f, bool) { SetValue(from * (1.0f - f) + to * f); }
+// Inline: compiled into the per-frame step (Update) as well as its own copy.
+inline void TweenScale::OnUpdate(float f, bool) { Write(from * (1.0f - f) + to * f); }
 
 Ref<TweenScale> TweenScale::Begin(Scenode* go, float duration, Vector3 scale)
 {

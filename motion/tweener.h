@@ -32,6 +32,7 @@
 #include "stage/ui/graphic.h"
 #include "stage/ui/image.h"
 #include "stage/scenode.h"
+#include "stage/transform.h"
 #include "util/math.h"
 
 
@@ -267,6 +268,19 @@ public:
 protected:
     void OnUpdate(float factor, bool isFinished) override;
     void Update() override;
+
+private:
+    // Writes the value (world or local position); shared by SetValue and the per-frame sample.
+    void Write(stage::Vector3 v)
+    {
+        stage::Transform* t = Target();
+        if (!t)
+            return;
+        if (worldSpace)
+            t->SetPosition(v);
+        else
+            t->SetLocalPosition(v);
+    }
 };
 
 class TweenRotation final : public UITweener {
@@ -303,6 +317,14 @@ public:
 protected:
     void OnUpdate(float factor, bool isFinished) override;
     void Update() override;
+
+private:
+    // Writes the local scale; shared by SetValue and the per-frame sample.
+    void Write(stage::Vector3 v)
+    {
+        if (stage::Transform* t = Target())
+            t->SetLocalScale(v);
+    }
 };
 
 class TweenTarget final : public UITweener {
