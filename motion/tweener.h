@@ -214,9 +214,11 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 
 private:
     void Cache();
@@ -239,9 +241,11 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 
 private:
     void Cache();
@@ -265,9 +269,11 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 
 private:
     // Writes the value (world or local position); shared by SetValue and the per-frame sample.
@@ -297,9 +303,11 @@ public:
     void SetEndToCurrentValue() override { to = value().eulerAngles(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 };
 
 class TweenScale final : public UITweener {
@@ -314,9 +322,11 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 
 private:
     // Writes the local scale; shared by SetValue and the per-frame sample.
@@ -344,9 +354,11 @@ public:
     void SetCurrentValueToEnd() {}
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 };
 
 class TweenSkinAlpha final : public UITweener {
@@ -363,9 +375,11 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 
 private:
     void Cache();
@@ -388,9 +402,11 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 
 private:
     // The slider, once looked up (`looked`); nullptr when the object had none.
@@ -414,9 +430,11 @@ public:
     void SetCurrentValueToEnd() { SetValue(to); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 
 private:
     bool looked = false;
@@ -462,9 +480,11 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
-    void Update() override;
 };
 
 } // namespace motion
