@@ -9,6 +9,7 @@
 #include "stage/time.h"
 #include "stage/transform.h"
 #include "stage/ui/canvas.h"
+#include "stage/ui/controls.h"
 #include "stage/ui/graphic.h"
 #include "stage/ui/image.h"
 
@@ -53,17 +54,12 @@ float UITweener::Bounce(float v)
     return 7.5625f * u * u + 0.984375f;
 }
 
-void UITweener::Sample(float factor, bool isFinished)
-{
-    float v = Ease(method, Clamp01(factor));
-    if (animationCurve)
-        v = animationCurve->Evaluate(v);
-    OnUpdate(v, isFinished);
-}
+void UITweener::Sample(float factor, bool isFinished) { OnUpdate(Eased(factor), isFinished); }
 
 void UITweener::Start() { Update(); }
 
-void UITweener::Update()
+template <typename F>
+void UITweener::Step(F&& onUpdate)
 {
     if (IsDestroyed())
         return;
@@ -95,8 +91,28 @@ void UITweener::Update()
     if (style == Style::Once && (duration == 0 || mFactor > 1 || mFactor < 0))
         Finish();
     else
-        Sample(mFactor, false);
+        onUpdate(Eased(mFactor));
 }
+
+void UITweener::Update()
+{
+    Step([this](float v) { OnUpdate(v, false); });
+}
+
+// The concrete tweens' updates: the base step with their own OnUpdate called directly.
+#define MOTION_TWEEN_UPDATE(Class) \
+    void Class::Update() { Step([this](float v) { Class::OnUpdate(v, false); }); }
+MOTION_TWEEN_UPDATE(TweenAlpha)
+MOTION_TWEEN_UPDATE(TweenColor)
+MOTION_TWEEN_UPDATE(TweenPosition)
+MOTION_TWEEN_UPDATE(TweenRotation)
+MOTION_TWEEN_UPDATE(TweenScale)
+MOTION_TWEEN_UPDATE(TweenTarget)
+MOTION_TWEEN_UPDATE(TweenSkinAlpha)
+MOTION_TWEEN_UPDATE(TweenSlider)
+MOTION_TWEEN_UPDATE(TweenImageFillAmount)
+MOTION_TWEEN_UPDATE(TweenPath)
+#undef MOTION_TWEEN_UPDATE
 
 // Out of line: runs once per play, and keeps the per-frame path of `Update` short.
 void UITweener::Finish()
@@ -126,7 +142,7 @@ void UITweener::Finish()
     }
 }
 
-stage::Transform* UITweener::Target() const
+stage::Transform* UITweener::FetchTarget() const
 {
     if (IsDestroyed()) {
         // A removed tween holds on to nothing of its former owner.
@@ -347,18 +363,10 @@ Vector3 TweenPosition::value() const
     return worldSpace ? t->position() : t->localPosition();
 }
 
-void TweenPosition::SetValue(Vector3 v)
-{
-    stage::Transform* t = Target();
-    if (!t)
-        return;
-    if (worldSpace)
-        t->SetPosition(v);
-    else
-        t->SetLocalPosition(v);
-}
+void TweenPosition::SetValue(Vector3 v) { Write(v); }
 
-void TweenPosition::OnUpdate(float f, bool) { SetValue(from * (1.0f - f) + to * f); }
+// Inline: compiled into the per-frame step (Update) as well as its own copy.
+inline void TweenPosition::OnUpdate(float f, bool) { Write(from * (1.0f - f) + to * f); }
 
 Ref<TweenPosition> TweenPosition::Begin(Scenode* go, float duration, Vector3 pos)
 {
@@ -448,13 +456,10 @@ Vector3 TweenScale::value() const
     return t ? t->localScale() : Vector3::one();
 }
 
-void TweenScale::SetValue(Vector3 v)
-{
-    if (stage::Transform* t = Target())
-        t->SetLocalScale(v);
-}
+void TweenScale::SetValue(Vector3 v) { Write(v); }
 
-void TweenScale::OnUpdate(float f, bool) { SetValue(from * (1.0f - f) + to * f); }
+// Inline: compiled into the per-frame step (Update) as well as its own copy.
+inline void TweenScale::OnUpdate(float f, bool) { Write(from * (1.0f - f) + to * f); }
 
 Ref<TweenScale> TweenScale::Begin(Scenode* go, float duration, Vector3 scale)
 {
@@ -585,6 +590,60 @@ void TweenSkinAlpha::CopyFrom(const stage::Component& source)
 {
     UITweener::CopyFrom(source);
     auto& s = static_cast<const TweenSkinAlpha&>(source);
+    from = s.from;
+    to = s.to;
+}
+
+// ---------------------------------------------------------------- TweenSlider
+
+stage::Slider* TweenSlider::Find()
+{
+    if (!looked) {
+        looked = true;
+        if (scenode())
+            slider = GetComponent<stage::Slider>();
+    }
+    return Alive(slider.Get()) ? slider.Get() : nullptr;
+}
+
+float TweenSlider::value()
+{
+    stage::Slider* s = Find();
+    return s ? s->value() : 0.0f;
+}
+
+void TweenSlider::SetValue(float v)
+{
+    if (stage::Slider* s = Find())
+        s->SetValue(v);
+}
+
+void TweenSlider::OnUpdate(float f, bool)
+{
+    if (!Find()) {
+        // The slider it drove is gone: stop where we are.
+        if (slider.Get() != nullptr)
+            StopQuietly();
+        return;
+    }
+    SetValue(stage::Lerp(from, to, f));
+}
+
+Ref<TweenSlider> TweenSlider::Begin(Scenode* go, float time, float fromValue, float endValue)
+{
+    Ref<TweenSlider> c = UITweener::Begin<TweenSlider>(go, time);
+    if (!c)
+        return c;
+    c->from = fromValue;
+    c->to = endValue;
+    c->FinishIfInstant(time);
+    return c;
+}
+
+void TweenSlider::CopyFrom(const stage::Component& source)
+{
+    UITweener::CopyFrom(source);
+    auto& s = static_cast<const TweenSlider&>(source);
     from = s.from;
     to = s.to;
 }

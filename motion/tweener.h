@@ -28,9 +28,11 @@
 #include "stage/material.h"
 #include "stage/render/renderer.h"
 #include "stage/ui/canvas.h"
+#include "stage/ui/controls.h"
 #include "stage/ui/graphic.h"
 #include "stage/ui/image.h"
 #include "stage/scenode.h"
+#include "stage/transform.h"
 #include "util/math.h"
 
 
@@ -96,7 +98,7 @@ public:
     AnimationOrTween::Direction direction() { return amountPerDelta() < 0 ? AnimationOrTween::Direction::Reverse : AnimationOrTween::Direction::Forward; }
 
     // The eased value of `factor` by `method` (single precision), before the curve.
-    static float Ease(Method method, float factor)
+    [[gnu::always_inline]] static float Ease(Method method, float factor)
     {
         // Inline: called once per tween and frame, and Linear (the most common) is a plain return.
         switch (method) {
@@ -147,12 +149,30 @@ protected:
     // Used by the concrete `Begin`s: a duration ≤ 0 finishes at once.
     void FinishIfInstant(float seconds);
     // The owner's transform (nullptr when detached), cached.
-    stage::Transform* Target() const;
+    stage::Transform* Target() const
+    {
+        if (!IsDestroyed() && !stage::IsNone(cachedTransform.Get()))
+            return cachedTransform.Get();
+        return FetchTarget();
+    }
+    // The eased value of `factor` (clamped to 0 ... 1), remapped by `animationCurve` when set.
+    [[gnu::always_inline]] float Eased(float factor) const
+    {
+        const float v = Ease(method, stage::Clamp01(factor));
+        return animationCurve ? animationCurve->Evaluate(v) : v;
+    }
+    // One update (see the top of this file), with `onUpdate(eased factor)` for the sample of a
+    // running tween. Each concrete tween's Update passes its own OnUpdate, so that the whole
+    // step compiles into one function per tween class without a virtual call per sample.
+    // Defined (and only used) in tweener.cpp.
+    template <typename F>
+    void Step(F&& onUpdate);
     // Stops without notifying (the driven object or a target is gone).
     void StopQuietly() { SetEnabled(false); }
     static void LogUnableToAdd(const char* className, stage::Scenode* go);
 
 private:
+    stage::Transform* FetchTarget() const;
     void RecomputeAmountPerDelta();
     void Finish();
 };
@@ -194,6 +214,9 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
 
@@ -217,6 +240,9 @@ public:
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
+
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
@@ -243,8 +269,24 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    // Writes the value (world or local position); shared by SetValue and the per-frame sample.
+    void Write(stage::Vector3 v)
+    {
+        stage::Transform* t = Target();
+        if (!t)
+            return;
+        if (worldSpace)
+            t->SetPosition(v);
+        else
+            t->SetLocalPosition(v);
+    }
 };
 
 class TweenRotation final : public UITweener {
@@ -260,6 +302,9 @@ public:
     void SetStartToCurrentValue() override { from = value().eulerAngles(); }
     void SetEndToCurrentValue() override { to = value().eulerAngles(); }
     void CopyFrom(const stage::Component& source) override;
+
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
@@ -277,8 +322,19 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    // Writes the local scale; shared by SetValue and the per-frame sample.
+    void Write(stage::Vector3 v)
+    {
+        if (stage::Transform* t = Target())
+            t->SetLocalScale(v);
+    }
 };
 
 class TweenTarget final : public UITweener {
@@ -298,6 +354,9 @@ public:
     void SetCurrentValueToEnd() {}
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
 };
@@ -316,11 +375,44 @@ public:
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
 
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
 
 private:
     void Cache();
+};
+
+// Drives the value of the slider on its object (looked up on first use and kept); the value
+// is set as a user's drag sets it, so the slider's onValueChanged listeners hear each change.
+// Stops quietly when the slider it drove is destroyed.
+class TweenSlider final : public UITweener {
+    STAGE_COMPONENT(TweenSlider, UITweener)
+public:
+    TweenSlider() = default;
+    float from = 0, to = 0;
+    // The slider's value; 0 when the object has none.
+    float value();
+    void SetValue(float v);
+    // `from` = fromValue, `to` = endValue; a time <= 0 finishes at once on endValue.
+    static stage::Ref<TweenSlider> Begin(stage::Scenode* go, float time, float fromValue, float endValue);
+    void SetStartToCurrentValue() override { from = value(); }
+    void SetEndToCurrentValue() override { to = value(); }
+    void CopyFrom(const stage::Component& source) override;
+
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+
+private:
+    // The slider, once looked up (`looked`); nullptr when the object had none.
+    stage::Slider* Find();
+    bool looked = false;
+    stage::Ref<stage::Slider> slider;
 };
 
 class TweenImageFillAmount final : public UITweener {
@@ -337,6 +429,9 @@ public:
     void SetCurrentValueToStart() { SetValue(from); }
     void SetCurrentValueToEnd() { SetValue(to); }
     void CopyFrom(const stage::Component& source) override;
+
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;
@@ -384,6 +479,9 @@ public:
     void SetStartToCurrentValue() override { from = value(); }
     void SetEndToCurrentValue() override { to = value(); }
     void CopyFrom(const stage::Component& source) override;
+
+    // The per-frame step with this class's own sample (UITweener::Step).
+    void Update() override;
 
 protected:
     void OnUpdate(float factor, bool isFinished) override;

@@ -31,6 +31,7 @@ void RunFrameOf(double unscaledDelta)
     w.unscaledTime += unscaledDelta;
     w.deltaTime = std::min(unscaledDelta, w.maximumDeltaTime) * w.timeScale;
     w.time += w.deltaTime;
+    Time::Publish();
 
     // 2. input
     Input::Update(w.frameCount);
@@ -41,13 +42,13 @@ void RunFrameOf(double unscaledDelta)
     // pointer events (from this frame's input, to started components)
     EventSystem::current().Process();
     // 5. Update
-    w.RunUpdate(w.update, &GameBehaviour::Update);
+    w.RunUpdate<&GameBehaviour::Update>(w.update);
     // 6. routines
     w.RunRoutines();
     // 7. delayed calls
     w.RunInvokes();
     // 8. LateUpdate
-    w.RunUpdate(w.lateUpdate, &GameBehaviour::LateUpdate);
+    w.RunUpdate<&GameBehaviour::LateUpdate>(w.lateUpdate);
     // 9. end of frame
     w.RunDestroyQueue();
     SceneManager::ProcessPendingLoad();
@@ -183,6 +184,7 @@ void Player::Reset()
     w.frameCount = 0;
     ++w.generation;
     w.inFixedStep = false;
+    Time::Publish();
     w.paused = false;
     w.focused = true;
     w.invokeOrder = 0;

@@ -43,13 +43,12 @@ float Time::deltaTime()
     return static_cast<float>(w.inFixedStep ? w.fixedDeltaTime : w.deltaTime);
 }
 
-Time::Now Time::Read(bool scaled)
+void Time::Publish()
 {
     const World& w = World::Get();
-    if (!scaled)
-        return {static_cast<float>(w.unscaledTime), static_cast<float>(w.unscaledDeltaTime)};
-    return w.inFixedStep ? Now{static_cast<float>(w.fixedTime), static_cast<float>(w.fixedDeltaTime)}
-                         : Now{static_cast<float>(w.time), static_cast<float>(w.deltaTime)};
+    published.unscaled = {static_cast<float>(w.unscaledTime), static_cast<float>(w.unscaledDeltaTime)};
+    published.scaled = w.inFixedStep ? Now{static_cast<float>(w.fixedTime), static_cast<float>(w.fixedDeltaTime)}
+                                     : Now{static_cast<float>(w.time), static_cast<float>(w.deltaTime)};
 }
 
 float Time::unscaledTime()

@@ -50,12 +50,13 @@ public:
     static float fixedTime();
     static float fixedDeltaTime();
     // `time()` and `deltaTime()` (scaled) or `unscaledTime()` and `unscaledDeltaTime()` in one
-    // read, for components that take both every frame.
+    // read, for components that take both every frame (thousands of tweens): inline, from the
+    // values the frame loop publishes whenever they change.
     struct Now {
         float time;
         float deltaTime;
     };
-    static Now Read(bool scaled);
+    static Now Read(bool scaled) { return scaled ? published.scaled : published.unscaled; }
     // Bounds of the time settings; a value outside them (or not finite) raises HostError.
     static constexpr float MIN_FIXED_DELTA_TIME = 0.0001f;
     static constexpr float MAX_STEP_SECONDS = 60.0f;
@@ -79,6 +80,19 @@ public:
     static double realtimeSinceStartupAsDouble();
     // Game time as a double, for schedules that must not drift.
     static double timeAsDouble();
+
+    // Copies the frame loop's current clock values into what `Read` returns. The loop calls it
+    // after each change of them: the frame's time step, entering and leaving a fixed step, and a
+    // reset. Main thread.
+    static void Publish();
+
+private:
+    struct Published {
+        Now scaled;
+        Now unscaled;
+    };
+    // Zero until the first publication (static storage).
+    static inline Published published;
 };
 
 } // namespace stage

@@ -134,7 +134,8 @@ void World::StartPending()
     }
 }
 
-void World::RunUpdate(std::vector<GameBehaviour*>& list, void (GameBehaviour::*hook)())
+template <void (GameBehaviour::*Hook)()>
+void World::RunUpdate(std::vector<GameBehaviour*>& list)
 {
     ++iterating;
     // Entries appended during the walk (none today: lists grow only in StartPending) wait for
@@ -144,7 +145,7 @@ void World::RunUpdate(std::vector<GameBehaviour*>& list, void (GameBehaviour::*h
         GameBehaviour* b = list[i];
         if (b && b->isActiveAndEnabled()) {
             try {
-                (b->*hook)();
+                (b->*Hook)();
             } catch (const std::exception& e) {
                 EngineLog::LogException(e);
             } catch (...) {
@@ -154,6 +155,10 @@ void World::RunUpdate(std::vector<GameBehaviour*>& list, void (GameBehaviour::*h
     }
     --iterating;
 }
+
+template void World::RunUpdate<&GameBehaviour::Update>(std::vector<GameBehaviour*>&);
+template void World::RunUpdate<&GameBehaviour::LateUpdate>(std::vector<GameBehaviour*>&);
+template void World::RunUpdate<&GameBehaviour::FixedUpdate>(std::vector<GameBehaviour*>&);
 
 void World::RunFixedSteps()
 {
@@ -171,8 +176,10 @@ void World::RunFixedSteps()
         ++steps;
         fixedTime += fixedDeltaTime;
         inFixedStep = true;
-        RunUpdate(fixedUpdate, &GameBehaviour::FixedUpdate);
+        Time::Publish();
+        RunUpdate<&GameBehaviour::FixedUpdate>(fixedUpdate);
         inFixedStep = false;
+        Time::Publish();
     }
 }
 

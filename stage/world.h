@@ -111,7 +111,11 @@ struct World {
     // Frame phases.
     void StartPending();
     void RunFixedSteps();
-    void RunUpdate(std::vector<GameBehaviour*>& list, void (GameBehaviour::*hook)());
+    // Calls `Hook` on every entry of `list` that is active and enabled. The hook is a template
+    // argument so that each walk makes a plain virtual call (instantiated for Update, LateUpdate
+    // and FixedUpdate in world.cpp).
+    template <void (GameBehaviour::*Hook)()>
+    void RunUpdate(std::vector<GameBehaviour*>& list);
     void RunRoutines();
     void RunInvokes();
     void RunDestroyQueue();

@@ -1355,6 +1355,16 @@ declare namespace Tween {
     }
 }
 declare namespace Tween {
+    class TweenSlider extends UITweener {
+        protected constructor();
+        from: number;
+        to: number;
+        value: number;
+        static Begin(arg0: Stage.Scenode | null, arg1: number, arg2: number, arg3: number): Tween.TweenSlider;
+        static GetType(): Stage.Type;
+    }
+}
+declare namespace Tween {
     class TweenImageFillAmount extends UITweener {
         protected constructor();
         from: number;

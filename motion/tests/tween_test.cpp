@@ -12,6 +12,7 @@
 #include "stage/anim/nav_mesh.h"
 #include "stage/time.h"
 #include "stage/transform.h"
+#include "stage/ui/controls.h"
 #include "stage/ui_rect.h"
 
 namespace motion {
@@ -269,6 +270,123 @@ TEST_F(TweenTest, BeginOnADestroyedObjectLogsUnableToAdd)
     go->DestroyNow();
     EXPECT_FALSE(TweenAlpha::Begin(go.Get(), 1.0f, 0.0f));
     EXPECT_TRUE(log.Contains("Unable to add TweenAlpha to gone"));
+}
+
+// A slider on a UI object, range 0 ... 10, counting the values its listeners hear.
+struct SliderRig {
+    Ref<Scenode> node = Scenode::Create("slider");
+    Ref<stage::Slider> slider;
+    std::vector<float> heard;
+    SliderRig()
+    {
+        node->AddComponent<stage::UIRect>();
+        slider = node->AddComponent<stage::Slider>();
+        slider->SetMaxValue(10);
+        slider->onValueChanged->AddListener([this](float v) { heard.push_back(v); });
+    }
+};
+
+// The slider's value at chosen times, played from `from` 2 to `to` 8 over 1 s in each style and
+// direction. Frames are 0.1 s; the first frame runs the update at start and again as the frame's
+// update, so after frame k the factor has moved by 0.1 × (k + 1).
+TEST_F(TweenTest, SliderValueFollowsTheFactorInEachStyleAndDirection)
+{
+    const struct {
+        const char* name;
+        Style style;
+        bool forward;
+        Method method;
+        float startFactor;
+        // Slider values after frames 1, 4, 7, 12.
+        float want[4];
+        bool enabledAtEnd;
+    } table[] = {
+        // Once: 0.2, 0.5, 0.8, then finished at 1 (disabled, stays at the end).
+        {"once", Style::Once, true, Method::Linear, 0, {3.2f, 5.0f, 6.8f, 8.0f}, false},
+        // Loop wraps past 1: 1.3 → 0.3.
+        {"loop", Style::Loop, true, Method::Linear, 0, {3.2f, 5.0f, 6.8f, 3.8f}, true},
+        // PingPong reflects at 1: 1.3 → 0.7 on the way back.
+        {"pingpong", Style::PingPong, true, Method::Linear, 0, {3.2f, 5.0f, 6.8f, 6.2f}, true},
+        // Reverse from the end: 0.8, 0.5, 0.2, then finished at 0.
+        {"once reverse", Style::Once, false, Method::Linear, 1, {6.8f, 5.0f, 3.2f, 2.0f}, false},
+        // Reverse Loop never wraps: the factor falls below 0 and the value holds at `from`.
+        {"loop reverse", Style::Loop, false, Method::Linear, 1, {6.8f, 5.0f, 3.2f, 2.0f}, true},
+        // PingPong reverse reflects at 0: -0.3 → 0.3 going forward again.
+        {"pingpong reverse", Style::PingPong, false, Method::Linear, 1, {6.8f, 5.0f, 3.2f, 3.8f}, true},
+        // Eased: EaseIn at 0.2, 0.5 and 0.8 (single precision), then the end.
+        {"once easein", Style::Once, true, Method::EaseIn, 0, {2 + 6 * 0.0489435f, 2 + 6 * 0.2928932f, 2 + 6 * 0.6909830f, 8.0f}, false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        SliderRig rig;
+        Ref<TweenSlider> tw = TweenSlider::Begin(rig.node.Get(), 1.0f, 2, 8);
+        ASSERT_TRUE(tw);
+        tw->style = row.style;
+        tw->method = row.method;
+        tw->SetTweenFactor(row.startFactor);
+        if (!row.forward)
+            tw->mAmountPerDelta = -std::abs(tw->amountPerDelta());
+        const int at[4] = {1, 4, 7, 12};
+        int done = 0;
+        for (int i = 0; i < 4; ++i) {
+            Frames(at[i] - done, 0.1f);
+            done = at[i];
+            EXPECT_NEAR(rig.slider->value(), row.want[i], 2e-4f) << "after frame " << at[i];
+        }
+        EXPECT_EQ(tw->enabled(), row.enabledAtEnd);
+        // Every change reached the slider's listeners.
+        ASSERT_FALSE(rig.heard.empty());
+        EXPECT_FLOAT_EQ(rig.heard.back(), rig.slider->value());
+        rig.node->DestroyNow();
+    }
+}
+
+TEST_F(TweenTest, SliderBeginSetsTheEndsAndAnInstantTimeLandsOnTheEnd)
+{
+    SliderRig rig;
+    rig.slider->SetValue(5);
+    Ref<TweenSlider> tw = TweenSlider::Begin(rig.node.Get(), 0, 1, 9);
+    ASSERT_TRUE(tw);
+    EXPECT_FALSE(tw->enabled());
+    EXPECT_FLOAT_EQ(tw->from, 1.0f);
+    EXPECT_FLOAT_EQ(tw->to, 9.0f);
+    EXPECT_FLOAT_EQ(rig.slider->value(), 9.0f);
+
+    // The start and end copy the slider's value; the slider's own range clamps what is written.
+    rig.slider->SetValue(4);
+    tw->SetStartToCurrentValue();
+    tw->to = 30;
+    tw->Sample(1, false);
+    EXPECT_FLOAT_EQ(tw->from, 4.0f);
+    EXPECT_FLOAT_EQ(rig.slider->value(), 10.0f);
+    tw->SetEndToCurrentValue();
+    EXPECT_FLOAT_EQ(tw->to, 10.0f);
+    // The factor is clamped: values never run past the ends.
+    tw->from = 2;
+    tw->to = 6;
+    tw->animationCurve = stage::AnimationCurve::Linear(0, 0, 1, 2);
+    tw->Sample(1, false);
+    EXPECT_FLOAT_EQ(rig.slider->value(), 6.0f);
+}
+
+TEST_F(TweenTest, SliderTweenWithoutASliderDoesNothingAndStopsQuietlyWhenItsSliderIsDestroyed)
+{
+    stage::testing::LogCapture log;
+    Ref<Scenode> bare = Scenode::Create("bare");
+    Ref<TweenSlider> none = TweenSlider::Begin(bare.Get(), 1.0f, 0, 1);
+    ASSERT_TRUE(none);
+    EXPECT_FLOAT_EQ(none->value(), 0.0f);
+    Frames(3, 0.1f);
+    EXPECT_NEAR(none->tweenFactor(), 0.4f, 1e-4f);
+
+    SliderRig rig;
+    Ref<TweenSlider> tw = TweenSlider::Begin(rig.node.Get(), 1.0f, 0, 10);
+    Frames(2, 0.1f);
+    EXPECT_NEAR(rig.slider->value(), 3.0f, 1e-4f);
+    rig.slider->DestroyNow();
+    Frames(2, 0.1f);
+    EXPECT_FALSE(tw->enabled());
+    EXPECT_EQ(log.Count(stage::LogType::Error), 0);
 }
 
 TEST_F(TweenTest, PathBeginRefusesAnEmptyPath)

@@ -112,6 +112,7 @@ const DefFn CLASS_LIST[] = {
     &TweenTargetWrap::Def,
     &TweenRotationWrap::Def,
     &TweenScaleWrap::Def,
+    &TweenSliderWrap::Def,
     &TweenImageFillAmountWrap::Def,
     // Block 4: module "Game", the host classes.
     &UIClickListenerWrap::Def,

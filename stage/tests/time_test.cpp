@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace stage::testing {
 namespace {
@@ -126,6 +127,61 @@ TEST_F(TimeTest, RealTimeCanBeReadFromAnotherThreadWhileFramesRun)
     reader.join();
     EXPECT_FALSE(wentBack.load());
     EXPECT_NEAR(Time::realtimeSinceStartup(), 5.0f, 1e-3f);
+}
+
+// Records the combined read beside the single values in each hook.
+struct ReadRecorder : GameBehaviour {
+    STAGE_COMPONENT(ReadRecorder, GameBehaviour)
+public:
+    struct Seen {
+        Time::Now scaled, unscaled;
+        float time, deltaTime, unscaledTime, unscaledDeltaTime;
+    };
+    std::vector<Seen> fixed, update;
+    static Seen Take()
+    {
+        return {Time::Read(true), Time::Read(false), Time::time(), Time::deltaTime(), Time::unscaledTime(),
+                Time::unscaledDeltaTime()};
+    }
+    void FixedUpdate() override { fixed.push_back(Take()); }
+    void Update() override { update.push_back(Take()); }
+};
+
+void ExpectReadAgrees(const ReadRecorder::Seen& s)
+{
+    EXPECT_EQ(s.scaled.time, s.time);
+    EXPECT_EQ(s.scaled.deltaTime, s.deltaTime);
+    EXPECT_EQ(s.unscaled.time, s.unscaledTime);
+    EXPECT_EQ(s.unscaled.deltaTime, s.unscaledDeltaTime);
+}
+
+// `Read` serves values the frame loop publishes: they must agree with the single reads in
+// fixed steps, in updates, between frames, under a time scale and after a reset.
+TEST_F(TimeTest, ReadAgreesWithTheSingleValuesInEveryPhase)
+{
+    auto node = Scenode::Create("n");
+    auto r = node->AddComponent<ReadRecorder>();
+    Time::SetFixedDeltaTime(0.05f);
+    Time::SetTimeScale(0.5f);
+    for (float delta : {0.1f, 0.3f, 0.0f, 0.25f})
+        Player::Frame(delta);
+    ASSERT_FALSE(r->fixed.empty());
+    ASSERT_EQ(r->update.size(), 4u);
+    for (const auto& s : r->fixed) {
+        ExpectReadAgrees(s);
+        EXPECT_FLOAT_EQ(s.scaled.deltaTime, 0.05f);
+    }
+    for (const auto& s : r->update)
+        ExpectReadAgrees(s);
+    EXPECT_FLOAT_EQ(r->update[1].scaled.deltaTime, 0.15f);
+    EXPECT_FLOAT_EQ(r->update[1].unscaled.deltaTime, 0.3f);
+    ExpectReadAgrees(ReadRecorder::Take());
+
+    Player::Reset();
+    const ReadRecorder::Seen fresh = ReadRecorder::Take();
+    ExpectReadAgrees(fresh);
+    EXPECT_EQ(fresh.scaled.time, 0.0f);
+    EXPECT_EQ(fresh.unscaled.deltaTime, 0.0f);
 }
 
 } // namespace

@@ -1190,6 +1190,12 @@ var tscale = Tween.TweenScale.Begin(twNode, 0, new Stage.Vector3(2, 2, 2));
 tscale.from = tscale.to = Stage.Vector3.one;
 tscale.value = tscale.value;
 check(twNode.transform.localScale.x === 2, "TweenScale");
+var tslider = Tween.TweenSlider.Begin(sliderNode, 0, 2, 8);
+check(slider.value === 8 && sliderValue === 8 && !tslider.enabled, "TweenSlider.Begin");
+tslider.from = 0;
+tslider.to = 10;
+tslider.value = 3;
+check(tslider.value === 3 && tslider.from === 0 && tslider.to === 10, "TweenSlider");
 var tfill = Tween.TweenImageFillAmount.Begin(imageNode, 0, 0.25);
 tfill.from = 1;
 tfill.to = 0.25;
@@ -1201,6 +1207,7 @@ check(tfill.value === 0.25 && tfill.image === image, "TweenImageFillAmount");
 check(Tween.UITweener.GetType().Name === "UITweener" && Tween.TweenAlpha.GetType() !== Tween.TweenSkinAlpha.GetType(), "GetType tweens 1");
 check(Tween.TweenColor.GetType() !== Tween.TweenPath.GetType() && Tween.TweenPosition.GetType() !== Tween.TweenTarget.GetType(), "GetType tweens 2");
 check(Tween.TweenRotation.GetType() !== Tween.TweenScale.GetType() && Tween.TweenImageFillAmount.GetType().Name === "TweenImageFillAmount", "GetType tweens 3");
+check(Tween.TweenSlider.GetType().Name === "TweenSlider", "GetType tweens 4");
 
 // ---- Game: followers and effects -------------------------------------------------------------
 var followNode = new Stage.Scenode("follower");
