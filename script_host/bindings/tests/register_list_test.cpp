@@ -100,7 +100,7 @@ const std::vector<std::vector<std::string>> CLASS_TABLE = {
 const std::vector<std::string> CLASS_EXTRAS = {"Game.ObjectPair"};
 // Table classes whose wrappers are written on another branch; the change that registers one
 // removes it here (the check below fails until it does, so equality is asserted from then on).
-const std::vector<std::string> CLASSES_PENDING = {"Tween.TweenSlider"};
+const std::vector<std::string> CLASSES_PENDING = {};
 
 // The table names 75 enumerations for module "Stage" in a descriptive list; 74 of them are told
 // apart here (one of its entries may stand for two enumerations).
