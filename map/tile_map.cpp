@@ -127,8 +127,9 @@ void TileMap::AllocateNodes()
     nodes.assign(count, SearchNode{NODE_BLOCKED, 0});
     blockMirror.assign(count, -1);
     islandMirror.assign(count, -1);
-    walkBlocksPerRow = WalkBlocksPerRow(nodeStride);
-    walkBits.assign(WalkBitsSize(static_cast<std::size_t>(tileRows) + 2, walkBlocksPerRow), 0);
+    nodeRows = static_cast<std::size_t>(tileRows) + 2;
+    walkByColumn.assign(WalkByColumnSize(nodeRows, nodeStride), 0);
+    walkByRow.assign(WalkByRowSize(nodeRows, nodeStride), 0);
     heapSlots.assign(count, 0);
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
 }
@@ -179,14 +180,15 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     decltype(nodes) newNodes;
     decltype(heapSlots) newSlots;
     decltype(blockMirror) newBlocks, newIslands;
-    decltype(walkBits) newBits;
-    const std::size_t blocksPerRow = WalkBlocksPerRow(stride);
+    decltype(walkByColumn) newByColumn, newByRow;
+    const std::size_t newNodeRows = static_cast<std::size_t>(rows) + 2;
     try {
         newNodes.assign(nodeCount, SearchNode{NODE_BLOCKED, 0}); // stamp 0 below: every node reads as reset
         newSlots.assign(nodeCount, 0);
         newBlocks.assign(nodeCount, -1);
         newIslands.assign(nodeCount, -1);
-        newBits.assign(WalkBitsSize(static_cast<std::size_t>(rows) + 2, blocksPerRow), 0);
+        newByColumn.assign(WalkByColumnSize(newNodeRows, stride), 0);
+        newByRow.assign(WalkByRowSize(newNodeRows, stride), 0);
     } catch (const std::bad_alloc&) {
         throw HostError("TileMap: no memory for the search state of " + std::to_string(cells.size()) + " tiles");
     }
@@ -194,8 +196,9 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     heapSlots = std::move(newSlots);
     blockMirror = std::move(newBlocks);
     islandMirror = std::move(newIslands);
-    walkBits = std::move(newBits);
-    walkBlocksPerRow = blocksPerRow;
+    walkByColumn = std::move(newByColumn);
+    walkByRow = std::move(newByRow);
+    nodeRows = newNodeRows;
     nodeStride = stride;
     openHeap.SetSlots(NodeSlot{heapSlots.data()});
     tiles = std::move(cells);

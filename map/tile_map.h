@@ -255,45 +255,58 @@ private:
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile, -1 on the frame
     // For the straight-walk test, which the path smoothing runs hundreds of times a query: the
     // island index (-1 on the frame) and walkability of every node, so that neither its end
-    // tests nor its line samples read the large cells. Walkability is kept as bits, small enough
-    // to stay near the core while the smoothing samples lines, in squares of 16 × 16 nodes (32
-    // bytes, two to a cache line), so that the samples of a line in any direction share few
-    // cache lines: node (x, y) is bit (y & 1) × 16 + (x & 15) of 32-bit word
-    // ((y / 16) × walkBlocksPerRow + x / 16) × 8 + (y & 15) / 2, set when walkable (the frame is
-    // blocked).
+    // tests nor its line samples read the large cells. Walkability is kept as bits (set when
+    // walkable; the frame is blocked), small enough to stay near the core while the smoothing
+    // samples lines, in two layouts, one for each kind of line, so that the eight samples the
+    // vector form takes at once (one per column, or per row, in a row) read neighbouring words:
+    //   - `walkByColumn`, for lines with a sample per column: word band × nodeStride + x holds
+    //     column x of rows 32 band ... 32 band + 31, node (x, y) at bit y % 32;
+    //   - `walkByRow`, for lines with a sample per row: word band × nodeRows + y holds row y of
+    //     columns 32 band ... 32 band + 31, node (x, y) at bit x % 32.
+    // The word of a sample is then the word of its column (or row) plus its band times a
+    // constant; sixteen neighbouring words share a cache line.
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> islandMirror;
-    std::vector<std::uint32_t> walkBits;
-    std::size_t walkBlocksPerRow = 0;
-    static constexpr std::size_t WalkBitsSize(std::size_t nodeRows, std::size_t blocksPerRow)
+    std::vector<std::uint32_t> walkByColumn, walkByRow;
+    std::size_t nodeRows = 0;
+    static constexpr std::size_t WALK_BAND = 32;
+    // Stored grids narrower than this (in tiles, both ways) have the vector line samples: their
+    // centre pixels stay below 2^24, exact in single precision.
+    static constexpr std::int32_t WIDE_LIMIT = 1 << 19;
+    bool WalkBitAt(std::size_t x, std::size_t y) const
     {
-        return (nodeRows + 15) / 16 * blocksPerRow * 8;
+        return ((walkByColumn[(y / WALK_BAND) * nodeStride + x] >> (y % WALK_BAND)) & 1u) != 0;
     }
-    static constexpr std::size_t WalkBlocksPerRow(std::size_t stride) { return (stride + 15) / 16; }
-    // The word and bit of node (x, y).
-    std::size_t WalkWord(std::size_t x, std::size_t y) const
-    {
-        return ((y / 16) * walkBlocksPerRow + x / 16) * 8 + (y % 16) / 2;
-    }
-    static std::uint32_t WalkMask(std::size_t x, std::size_t y) { return std::uint32_t{1} << ((y % 2) * 16 + x % 16); }
-    bool WalkBitAt(std::size_t x, std::size_t y) const { return (walkBits[WalkWord(x, y)] & WalkMask(x, y)) != 0; }
     void SetWalkBit(std::size_t node, bool walkable)
     {
         const std::size_t y = node / nodeStride, x = node % nodeStride;
-        std::uint32_t& w = walkBits[WalkWord(x, y)];
-        w = walkable ? (w | WalkMask(x, y)) : (w & ~WalkMask(x, y));
+        const auto set = [walkable](std::uint32_t& w, std::size_t bit) {
+            const std::uint32_t mask = std::uint32_t{1} << bit;
+            w = walkable ? (w | mask) : (w & ~mask);
+        };
+        set(walkByColumn[(y / WALK_BAND) * nodeStride + x], y % WALK_BAND);
+        set(walkByRow[(x / WALK_BAND) * nodeRows + y], x % WALK_BAND);
+    }
+    // Sizes of the two layouts for a grid of nodeRows × stride nodes.
+    static std::size_t WalkByColumnSize(std::size_t rows, std::size_t stride)
+    {
+        return (rows + WALK_BAND - 1) / WALK_BAND * stride;
+    }
+    static std::size_t WalkByRowSize(std::size_t rows, std::size_t stride)
+    {
+        return (stride + WALK_BAND - 1) / WALK_BAND * rows;
     }
     // The straight-walk test's line samples from the copies: k = 1 ... count along the major
     // axis (rows when Steep), the minor coordinate from the line b + m × (centre pixel). True
     // when every sampled tile is walkable. Tiles outside the stored grid raise, as in the cells.
+    // TestWalkStraight between the tiles (sc, sr) and (ec, er).
+    bool WalkStraightTiles(std::int32_t sc, std::int32_t sr, std::int32_t ec, std::int32_t er) const;
     template <bool Steep>
     bool SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
     // The same samples eight to a 256-bit vector, their bits fetched by one gather, on processors
-    // with AVX2 (SampleLineFree picks it at run time). Tests the samples from k on in groups of
-    // eight (the last one shorter) and stops before the first group with a tile outside the
-    // stored grid, leaving k there (past count when done); false when a sampled tile is blocked.
+    // with AVX2 (SampleLineFree picks it at run time), for a line whose samples all lie in the
+    // stored grid and whose values stay below 2^22 in magnitude (SampleLineFree checks both).
     template <bool Steep>
-    bool SampleGroupsWide(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b,
-                          std::int32_t& k) const;
+    bool SampleLineWide(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
     std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> heapSlots;
     std::size_t nodeStride = 0;
     bool walkMirrorDirty = false;
@@ -303,6 +316,10 @@ private:
     std::size_t lastStartNode = 0;           // its start, the one closed node without a predecessor
     PathHeap<NodeSlot> openHeap; // the search's open list, reused by every query
     std::vector<std::uint8_t> dropped;
+    struct TilePoint {
+        std::int32_t column, row;
+    };
+    std::vector<TilePoint> tmpPathTiles; // the tiles of the points OptimizePath works on
     std::size_t lastClosedCount = 0;
 };
 

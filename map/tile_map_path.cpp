@@ -47,8 +47,11 @@ void TileMap::BeginSearch()
 
 bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::int32_t endX, std::int32_t endY) const
 {
-    const std::int32_t sc = PixelX2TileX(startX), sr = PixelY2TileY(startY);
-    const std::int32_t ec = PixelX2TileX(endX), er = PixelY2TileY(endY);
+    return WalkStraightTiles(PixelX2TileX(startX), PixelY2TileY(startY), PixelX2TileX(endX), PixelY2TileY(endY));
+}
+
+bool TileMap::WalkStraightTiles(std::int32_t sc, std::int32_t sr, std::int32_t ec, std::int32_t er) const
+{
     if (!InGrid(sc, sr) || !InGrid(ec, er))
         return false;
     // The tiles' attributes from the dense copies, unless a cell was handed out for writing
@@ -85,8 +88,14 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
 
     // The line through the two tile centres, in 32-bit floats; one sample per row (or column) of
     // the longer axis, the last one being the end tile.
-    const float sx = static_cast<float>(TileX2PixelX(sc, true)), sy = static_cast<float>(TileY2PixelY(sr, true));
-    const float ex = static_cast<float>(TileX2PixelX(ec, true)), ey = static_cast<float>(TileY2PixelY(er, true));
+    // Centre pixels: 20 t + 10 for every tile of a grid narrower than 2^26 tiles (TileX2PixelX
+    // gives the same), the general form beyond.
+    const auto centre = [](std::int32_t t) {
+        return t < (1 << 26) ? static_cast<float>(t * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2)
+                             : static_cast<float>(TileX2PixelX(t, true));
+    };
+    const float sx = centre(sc), sy = centre(sr);
+    const float ex = centre(ec), ey = centre(er);
     const std::int32_t dx = std::abs(ec - sc), dy = std::abs(er - sr);
     const std::int32_t stepX = ec > sc ? 1 : -1;
     const std::int32_t stepY = er > sr ? 1 : -1;
@@ -126,10 +135,12 @@ template <bool Steep>
 bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const
 {
     const std::int32_t minorLimit = Steep ? tileColumns : tileRows;
+    // The layout whose words hold the sample's minor axis, as in the vector form.
+    const std::uint32_t* const words = Steep ? walkByRow.data() : walkByColumn.data();
+    const std::size_t bandWords = Steep ? nodeRows : nodeStride;
     const auto bit = [&](std::int32_t major, std::int32_t minor) {
-        const auto x = static_cast<std::size_t>(Steep ? minor : major) + 1;
-        const auto y = static_cast<std::size_t>(Steep ? major : minor) + 1;
-        return static_cast<std::uint32_t>(WalkBitAt(x, y));
+        const auto majorNode = static_cast<std::size_t>(major) + 1, minorNode = static_cast<std::size_t>(minor) + 1;
+        return (words[minorNode / WALK_BAND * bandWords + majorNode] >> (minorNode % WALK_BAND)) & 1u;
     };
     // One sample as the rule computes it; the centre pixel is formed 64 bits wide, since the
     // centre of the last addressable tile lies just past 2^31.
@@ -180,22 +191,28 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
             return _mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(q, _mm_add_epi32(limit, minusOne)),
                                                   _mm_cmplt_epi32(q, _mm_setzero_si128())));
         };
-        // Rows of 32-bit words as gather indices must fit in 32 bits.
+        // Word numbers as gather indices must fit in 32 bits.
         static const bool wide = __builtin_cpu_supports("avx2");
-        const bool wideFits = walkBits.size() < (std::size_t{1} << 31);
-        if (wide && wideFits && useWideLineSampling) {
-            for (;;) {
-                if (!SampleGroupsWide<Steep>(major0, step, count, m, b, k))
-                    return false;
-                if (k > count)
-                    return true;
-                // The group at k has a tile outside the stored grid.
-                const std::int32_t n = std::min(8, count - k + 1);
-                for (std::int32_t i = 0; i < n; ++i)
-                    if (!one(major0 + (k + i) * step))
-                        return false;
-                k += n;
-            }
+        const bool wideFits = walkByColumn.size() < (std::size_t{1} << 31) && walkByRow.size() < (std::size_t{1} << 31);
+        if (wide && wideFits && useWideLineSampling && tileColumns < WIDE_LIMIT && tileRows < WIDE_LIMIT) {
+            // The samples' minor coordinates (and the line's values) are monotonic in k: the
+            // product and the sum are rounded monotonically, so are the truncations. The first
+            // and the last sample therefore bound all of them.
+            const auto lineAt = [&](std::int32_t major) {
+                return b + m * static_cast<float>(major * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2);
+            };
+            const std::int32_t firstMajor = major0 + step, endMajor = major0 + count * step;
+            const float firstLine = lineAt(firstMajor), endLine = lineAt(endMajor);
+            const std::int32_t firstMinor = minorAt(firstMajor), endMinor = minorAt(endMajor);
+            const auto inside = [&](std::int32_t minor) {
+                return static_cast<std::uint32_t>(minor) < static_cast<std::uint32_t>(minorLimit);
+            };
+            constexpr float LINE_LIMIT = 4194304.0f; // 2^22
+            if (inside(firstMinor) && inside(endMinor) && std::fabs(firstLine) < LINE_LIMIT &&
+                std::fabs(endLine) < LINE_LIMIT)
+                return SampleLineWide<Steep>(major0, step, count, m, b);
+            // Otherwise (a sample outside the stored grid, where the cells raise, or a line far
+            // beyond the grid's pixels) the samples are taken below.
         }
         for (; k + 7 <= count; k += 8) {
             const std::int32_t first = major0 + k * step;
@@ -224,54 +241,59 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
 }
 
 template <bool Steep>
-[[gnu::target("avx2")]] bool TileMap::SampleGroupsWide(std::int32_t major0, std::int32_t step, std::int32_t count,
-                                                       float m, float b, std::int32_t& k) const
+[[gnu::target("avx2")]] bool TileMap::SampleLineWide(std::int32_t major0, std::int32_t step, std::int32_t count,
+                                                     float m, float b) const
 {
-    const auto* const words = reinterpret_cast<const int*>(walkBits.data());
-    const std::int32_t minorLimit = Steep ? tileColumns : tileRows;
+    // The samples k = 1 ... count in groups of eight lanes; the lanes of the last group beyond
+    // count repeat sample count, which is tested anyway.
+    //
+    // The line exactly as one by one: single-precision product and sum (no fused multiply-add in
+    // this file). The tile of a sample, the truncation of line + 0.5 divided by 20 and truncated
+    // again, is then computed in single precision: the rounded line + 0.5 truncated to a pixel,
+    // the pixel times 0.05f, truncated. For every single-precision line with |line| < 2^22 this
+    // gives the same tile as the double-precision rule (checked over all of them: the sum is
+    // exact but where it rounds up across a power of two, which moves no tile; and 0.05f exceeds
+    // 1/20 by far less than any such quotient lies from the next integer). Centre pixels are
+    // integers below 2^24 here (grids narrower than WIDE_LIMIT), exact as floats, and so are
+    // their sums with the step of eight samples.
+    const auto* const words = reinterpret_cast<const int*>(Steep ? walkByRow.data() : walkByColumn.data());
+    // In node coordinates (the frame adds one to each): word = minor / 32 × bandWords + major,
+    // bit = minor % 32.
+    const auto bandWords = static_cast<std::int32_t>(Steep ? nodeRows : nodeStride);
     const __m256 vm = _mm256_set1_ps(m), vb = _mm256_set1_ps(b);
-    const __m256d half = _mm256_set1_pd(0.5), twentieth = _mm256_set1_pd(0.05);
+    const __m256 half = _mm256_set1_ps(0.5f), twentieth = _mm256_set1_ps(0.05f);
+    const __m256i one = _mm256_set1_epi32(1), low5 = _mm256_set1_epi32(static_cast<std::int32_t>(WALK_BAND - 1));
+    const __m256i vBandWords = _mm256_set1_epi32(bandWords);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneMajors = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step));
-    const __m256i laneCentres = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step * MIN_SCENE_BLOCK_SZIE));
-    const __m256i lastMinor = _mm256_set1_epi32(minorLimit - 1), one = _mm256_set1_epi32(1);
-    const __m256i blocksPerRow = _mm256_set1_epi32(static_cast<std::int32_t>(walkBlocksPerRow));
-    const __m256i fifteen = _mm256_set1_epi32(15), seven = _mm256_set1_epi32(7);
-    // Groups of eight, the last one of fewer lanes (the others neither read nor tested).
-    for (; k <= count; k += 8) {
-        const std::int32_t first = major0 + k * step;
-        const __m256i active = _mm256_cmpgt_epi32(_mm256_set1_epi32(std::min(count - k + 1, 8)), lanes);
-        // The line exactly as one by one: single-precision product and sum (no fused multiply-add
-        // in this file), the pixel in double precision, the tile by the × 0.05 truncation.
-        const __m256i centres =
-            _mm256_add_epi32(_mm256_set1_epi32(first * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneCentres);
-        const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, _mm256_cvtepi32_ps(centres)));
-        const __m256d lo = _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(line)), half);
-        const __m256d hi = _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(line, 1)), half);
-        const __m256i minor = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm256_cvttpd_epi32(_mm256_mul_pd(lo, twentieth))),
-            _mm256_cvttpd_epi32(_mm256_mul_pd(hi, twentieth)), 1);
-        const __m256i outside = _mm256_and_si256(active, _mm256_or_si256(_mm256_cmpgt_epi32(minor, lastMinor),
-                                                                          _mm256_cmpgt_epi32(_mm256_setzero_si256(), minor)));
-        if (!_mm256_testz_si256(outside, outside))
-            return true; // left to the caller, which raises where the rule would
-        const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(first), laneMajors);
-        // Node coordinates: the frame adds one to each.
-        const __m256i x = _mm256_add_epi32(Steep ? minor : major, one);
-        const __m256i y = _mm256_add_epi32(Steep ? major : minor, one);
-        // As WalkWord and WalkMask, eight at a time.
-        const __m256i block = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 4), blocksPerRow),
-                                               _mm256_srli_epi32(x, 4));
-        const __m256i index = _mm256_add_epi32(_mm256_slli_epi32(block, 3),
-                                               _mm256_and_si256(_mm256_srli_epi32(y, 1), seven));
-        const __m256i shift = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(y, one), 4), _mm256_and_si256(x, fifteen));
-        const __m256i word = _mm256_mask_i32gather_epi32(_mm256_set1_epi32(-1), words, index, active, 4);
-        const __m256i walkable = _mm256_srlv_epi32(word, shift);
-        // Blocked lanes have bit 0 clear.
-        if (!_mm256_testc_si256(walkable, one))
+    const std::int32_t first = major0 + step;
+    __m256i majorNode = _mm256_add_epi32(_mm256_set1_epi32(first + 1), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step)));
+    __m256 centres = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(first * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2),
+                                                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step * MIN_SCENE_BLOCK_SZIE))));
+    const __m256i majorStep = _mm256_set1_epi32(8 * step);
+    const __m256 centreStep = _mm256_set1_ps(static_cast<float>(8 * step * MIN_SCENE_BLOCK_SZIE));
+    for (std::int32_t k = 1;; k += 8) {
+        const bool last = k + 7 >= count;
+        if (last && k + 7 > count) {
+            const __m256i sample = _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(k), lanes), _mm256_set1_epi32(count));
+            const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(major0), _mm256_mullo_epi32(sample, _mm256_set1_epi32(step)));
+            majorNode = _mm256_add_epi32(major, one);
+            centres = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_mullo_epi32(major, _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE)),
+                                                          _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE / 2)));
+        }
+        const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, centres));
+        const __m256i pixel = _mm256_cvttps_epi32(_mm256_add_ps(line, half));
+        const __m256i minorNode =
+            _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(pixel), twentieth)), one);
+        const __m256i index = _mm256_add_epi32(majorNode, _mm256_mullo_epi32(_mm256_srli_epi32(minorNode, 5), vBandWords));
+        const __m256i word = _mm256_i32gather_epi32(words, index, 4);
+        const __m256i walkable = _mm256_srlv_epi32(word, _mm256_and_si256(minorNode, low5));
+        if (!_mm256_testc_si256(walkable, one)) // some lane's bit 0 clear: a blocked sample
             return false;
+        if (last)
+            return true;
+        majorNode = _mm256_add_epi32(majorNode, majorStep);
+        centres = _mm256_add_ps(centres, centreStep);
     }
-    return true;
 }
 
 bool TileMap::IsConnectedPixel(std::int32_t startX, std::int32_t startY, std::int32_t endX, std::int32_t endY)
@@ -502,19 +524,26 @@ std::vector<stage::Vector2> TileMap::OptimizePath(std::int32_t startX, std::int3
     // Dropped points are marked beside the list rather than overwritten with INVALID_VEC2, so an
     // end point that happens to equal it is still kept.
     dropped.assign(static_cast<std::size_t>(total), 0);
-    const auto walk = [&](std::int32_t fromX, std::int32_t fromY, const stage::Vector2& to) {
-        return TestWalkStraight(fromX, fromY, TruncToInt(to.x), TruncToInt(to.y));
+    // Every straight walk here runs between two of these points (or the start and one of them):
+    // each point's tile is worked out once, not at every test it takes part in.
+    tmpPathTiles.resize(static_cast<std::size_t>(total));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(total); ++i)
+        tmpPathTiles[i] = {PixelX2TileX(TruncToInt(p[i].x)), PixelY2TileY(TruncToInt(p[i].y))};
+    const auto walk = [&](std::int32_t fromColumn, std::int32_t fromRow, std::int32_t to) {
+        const TilePoint& t = tmpPathTiles[static_cast<std::size_t>(to)];
+        return WalkStraightTiles(fromColumn, fromRow, t.column, t.row);
     };
 
-    while (count >= 2 && walk(startX, startY, p[static_cast<std::size_t>(first + 1)])) {
+    const std::int32_t startColumn = PixelX2TileX(startX), startRow = PixelY2TileY(startY);
+    while (count >= 2 && walk(startColumn, startRow, first + 1)) {
         ++first;
         --count;
     }
     if (count >= 3) {
         std::int32_t anchor = first;
         for (std::int32_t a = first + 1; a <= total - 2; ++a) {
-            const stage::Vector2& from = p[static_cast<std::size_t>(anchor)];
-            if (walk(TruncToInt(from.x), TruncToInt(from.y), p[static_cast<std::size_t>(a + 1)])) {
+            const TilePoint& from = tmpPathTiles[static_cast<std::size_t>(anchor)];
+            if (walk(from.column, from.row, a + 1)) {
                 dropped[static_cast<std::size_t>(a)] = 1;
                 if (--count < 3)
                     break;
