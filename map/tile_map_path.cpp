@@ -244,8 +244,14 @@ template <bool Steep>
 [[gnu::target("avx2")]] bool TileMap::SampleLineWide(std::int32_t major0, std::int32_t step, std::int32_t count,
                                                      float m, float b) const
 {
-    // The samples k = 1 ... count in groups of eight lanes; the lanes of the last group beyond
-    // count repeat sample count, which is tested anyway.
+    // The samples k = 1 ... count in groups of eight. Eight samples in a row are eight columns
+    // (or rows) in a row, and lie in at most two bands of the layout (their minor coordinates
+    // are monotonic and span at most nine tiles): their words are read as two runs of eight
+    // neighbouring words, one in each band, and each lane takes its own band's word. The lanes
+    // of a group go in the order of the words (for a line running toward lower coordinates,
+    // from its last sample to its first), which changes nothing since all eight are tested
+    // together. A last group of fewer than eight fetches its words one by one (a gather), its
+    // extra lanes repeating sample count, which is tested anyway.
     //
     // The line exactly as one by one: single-precision product and sum (no fused multiply-add in
     // this file). The tile of a sample, the truncation of line + 0.5 divided by 20 and truncated
@@ -256,44 +262,56 @@ template <bool Steep>
     // 1/20 by far less than any such quotient lies from the next integer). Centre pixels are
     // integers below 2^24 here (grids narrower than WIDE_LIMIT), exact as floats, and so are
     // their sums with the step of eight samples.
-    const auto* const words = reinterpret_cast<const int*>(Steep ? walkByRow.data() : walkByColumn.data());
+    const std::uint32_t* const words = Steep ? walkByRow.data() : walkByColumn.data();
     // In node coordinates (the frame adds one to each): word = minor / 32 × bandWords + major,
     // bit = minor % 32.
     const auto bandWords = static_cast<std::int32_t>(Steep ? nodeRows : nodeStride);
     const __m256 vm = _mm256_set1_ps(m), vb = _mm256_set1_ps(b);
     const __m256 half = _mm256_set1_ps(0.5f), twentieth = _mm256_set1_ps(0.05f);
     const __m256i one = _mm256_set1_epi32(1), low5 = _mm256_set1_epi32(static_cast<std::int32_t>(WALK_BAND - 1));
-    const __m256i vBandWords = _mm256_set1_epi32(bandWords);
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const std::int32_t first = major0 + step;
-    __m256i majorNode = _mm256_add_epi32(_mm256_set1_epi32(first + 1), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step)));
-    __m256 centres = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(first * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2),
-                                                         _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step * MIN_SCENE_BLOCK_SZIE))));
-    const __m256i majorStep = _mm256_set1_epi32(8 * step);
-    const __m256 centreStep = _mm256_set1_ps(static_cast<float>(8 * step * MIN_SCENE_BLOCK_SZIE));
-    for (std::int32_t k = 1;; k += 8) {
-        const bool last = k + 7 >= count;
-        if (last && k + 7 > count) {
-            const __m256i sample = _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(k), lanes), _mm256_set1_epi32(count));
-            const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(major0), _mm256_mullo_epi32(sample, _mm256_set1_epi32(step)));
-            majorNode = _mm256_add_epi32(major, one);
-            centres = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_mullo_epi32(major, _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE)),
-                                                          _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE / 2)));
+    std::int32_t k = 1;
+    if (count >= 8) {
+        // The node of the group's lowest major coordinate, and the centre pixels of its lanes.
+        std::int32_t low = major0 + (step > 0 ? 1 : 8) * step + 1;
+        __m256 centres = _mm256_cvtepi32_ps(_mm256_add_epi32(
+            _mm256_set1_epi32((low - 1) * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2),
+            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE))));
+        const __m256 centreStep = _mm256_set1_ps(static_cast<float>(8 * step * MIN_SCENE_BLOCK_SZIE));
+        for (; k + 7 <= count; k += 8) {
+            const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, centres));
+            const __m256i pixel = _mm256_cvttps_epi32(_mm256_add_ps(line, half));
+            const __m256i minorNode =
+                _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(pixel), twentieth)), one);
+            const __m256i band = _mm256_srli_epi32(minorNode, 5);
+            // The two extreme lanes hold the two bands.
+            const std::int32_t band0 = _mm256_cvtsi256_si32(band);
+            const std::int32_t band7 = _mm256_extract_epi32(band, 7);
+            const __m256i run0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + band0 * bandWords + low));
+            const __m256i run7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + band7 * bandWords + low));
+            const __m256i inBand0 = _mm256_cmpeq_epi32(band, _mm256_set1_epi32(band0));
+            const __m256i word = _mm256_blendv_epi8(run7, run0, inBand0);
+            const __m256i walkable = _mm256_srlv_epi32(word, _mm256_and_si256(minorNode, low5));
+            if (!_mm256_testc_si256(walkable, one)) // some lane's bit 0 clear: a blocked sample
+                return false;
+            low += 8 * step;
+            centres = _mm256_add_ps(centres, centreStep);
         }
-        const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, centres));
-        const __m256i pixel = _mm256_cvttps_epi32(_mm256_add_ps(line, half));
-        const __m256i minorNode =
-            _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(pixel), twentieth)), one);
-        const __m256i index = _mm256_add_epi32(majorNode, _mm256_mullo_epi32(_mm256_srli_epi32(minorNode, 5), vBandWords));
-        const __m256i word = _mm256_i32gather_epi32(words, index, 4);
-        const __m256i walkable = _mm256_srlv_epi32(word, _mm256_and_si256(minorNode, low5));
-        if (!_mm256_testc_si256(walkable, one)) // some lane's bit 0 clear: a blocked sample
-            return false;
-        if (last)
+        if (k > count)
             return true;
-        majorNode = _mm256_add_epi32(majorNode, majorStep);
-        centres = _mm256_add_ps(centres, centreStep);
     }
+    const __m256i sample = _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(k), lanes), _mm256_set1_epi32(count));
+    const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(major0), _mm256_mullo_epi32(sample, _mm256_set1_epi32(step)));
+    const __m256 centres = _mm256_cvtepi32_ps(
+        _mm256_add_epi32(_mm256_mullo_epi32(major, _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE)), _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE / 2)));
+    const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, centres));
+    const __m256i pixel = _mm256_cvttps_epi32(_mm256_add_ps(line, half));
+    const __m256i minorNode = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(pixel), twentieth)), one);
+    const __m256i index = _mm256_add_epi32(_mm256_add_epi32(major, one),
+                                           _mm256_mullo_epi32(_mm256_srli_epi32(minorNode, 5), _mm256_set1_epi32(bandWords)));
+    const __m256i word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(words), index, 4);
+    const __m256i walkable = _mm256_srlv_epi32(word, _mm256_and_si256(minorNode, low5));
+    return _mm256_testc_si256(walkable, one) != 0;
 }
 
 bool TileMap::IsConnectedPixel(std::int32_t startX, std::int32_t startY, std::int32_t endX, std::int32_t endY)
