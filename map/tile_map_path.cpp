@@ -201,15 +201,16 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
             const auto lineAt = [&](std::int32_t major) {
                 return b + m * static_cast<float>(major * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2);
             };
-            const std::int32_t firstMajor = major0 + step, endMajor = major0 + count * step;
-            const float firstLine = lineAt(firstMajor), endLine = lineAt(endMajor);
-            const std::int32_t firstMinor = minorAt(firstMajor), endMinor = minorAt(endMajor);
-            const auto inside = [&](std::int32_t minor) {
-                return static_cast<std::uint32_t>(minor) < static_cast<std::uint32_t>(minorLimit);
+            // Tiles of lines below 2^22 in single precision, as SampleLineWide computes them.
+            const auto tileOf = [](float line) {
+                return static_cast<std::int32_t>(static_cast<float>(static_cast<std::int32_t>(line + 0.5f)) * 0.05f);
             };
-            constexpr float LINE_LIMIT = 4194304.0f; // 2^22
-            if (inside(firstMinor) && inside(endMinor) && std::fabs(firstLine) < LINE_LIMIT &&
-                std::fabs(endLine) < LINE_LIMIT)
+            const auto inside = [&](float line) {
+                constexpr float LINE_LIMIT = 4194304.0f; // 2^22
+                return std::fabs(line) < LINE_LIMIT &&
+                       static_cast<std::uint32_t>(tileOf(line)) < static_cast<std::uint32_t>(minorLimit);
+            };
+            if (inside(lineAt(major0 + step)) && inside(lineAt(major0 + count * step)))
                 return SampleLineWide<Steep>(major0, step, count, m, b);
             // Otherwise (a sample outside the stored grid, where the cells raise, or a line far
             // beyond the grid's pixels) the samples are taken below.
@@ -270,15 +271,19 @@ template <bool Steep>
     const __m256 half = _mm256_set1_ps(0.5f), twentieth = _mm256_set1_ps(0.05f);
     const __m256i one = _mm256_set1_epi32(1), low5 = _mm256_set1_epi32(static_cast<std::int32_t>(WALK_BAND - 1));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    std::int32_t k = 1;
     if (count >= 8) {
-        // The node of the group's lowest major coordinate, and the centre pixels of its lanes.
-        std::int32_t low = major0 + (step > 0 ? 1 : 8) * step + 1;
-        __m256 centres = _mm256_cvtepi32_ps(_mm256_add_epi32(
-            _mm256_set1_epi32((low - 1) * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2),
-            _mm256_mullo_epi32(lanes, _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE))));
+        // The node of a group's lowest major coordinate, and the centre pixels of its lanes.
+        const auto group = [&](std::int32_t k) {
+            return major0 + (step > 0 ? k : k + 7) * step + 1;
+        };
+        const __m256i laneCentres = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE));
+        std::int32_t low = group(1);
+        __m256 centres = _mm256_cvtepi32_ps(
+            _mm256_add_epi32(_mm256_set1_epi32((low - 1) * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneCentres));
         const __m256 centreStep = _mm256_set1_ps(static_cast<float>(8 * step * MIN_SCENE_BLOCK_SZIE));
-        for (; k + 7 <= count; k += 8) {
+        // Groups of eight from sample 1 on; when count is not a multiple of eight, a last group
+        // of the last eight samples (overlapping the one before, whose samples were free).
+        for (std::int32_t k = 1;;) {
             const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, centres));
             const __m256i pixel = _mm256_cvttps_epi32(_mm256_add_ps(line, half));
             const __m256i minorNode =
@@ -294,12 +299,21 @@ template <bool Steep>
             const __m256i walkable = _mm256_srlv_epi32(word, _mm256_and_si256(minorNode, low5));
             if (!_mm256_testc_si256(walkable, one)) // some lane's bit 0 clear: a blocked sample
                 return false;
-            low += 8 * step;
-            centres = _mm256_add_ps(centres, centreStep);
+            if (k + 7 == count)
+                return true;
+            k += 8;
+            if (k + 7 <= count) {
+                low += 8 * step;
+                centres = _mm256_add_ps(centres, centreStep);
+            } else {
+                k = count - 7;
+                low = group(k);
+                centres = _mm256_cvtepi32_ps(
+                    _mm256_add_epi32(_mm256_set1_epi32((low - 1) * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneCentres));
+            }
         }
-        if (k > count)
-            return true;
     }
+    const std::int32_t k = 1;
     const __m256i sample = _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(k), lanes), _mm256_set1_epi32(count));
     const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(major0), _mm256_mullo_epi32(sample, _mm256_set1_epi32(step)));
     const __m256 centres = _mm256_cvtepi32_ps(
