@@ -124,14 +124,12 @@ void TileMap::AllocateNodes()
 {
     nodeStride = static_cast<std::size_t>(tileColumns) + 2;
     const std::size_t count = (static_cast<std::size_t>(tileRows) + 2) * nodeStride;
-    nodes.assign(count, SearchNode{NODE_BLOCKED, 0});
-    blockMirror.assign(count, -1);
+    nodes.assign(count, SearchNode{NODE_BLOCKED, 0, 0, -1});
     islandMirror.assign(count, -1);
     nodeRows = static_cast<std::size_t>(tileRows) + 2;
     walkByColumn.assign(WalkByColumnSize(nodeRows, nodeStride), 0);
     walkByRow.assign(WalkByRowSize(nodeRows, nodeStride), 0);
-    heapSlots.assign(count, 0);
-    openHeap.SetSlots(NodeSlot{heapSlots.data()});
+    openHeap.SetSlots(NodeSlot{nodes.data()});
 }
 
 void TileMap::RebuildMirrors()
@@ -140,7 +138,7 @@ void TileMap::RebuildMirrors()
         const std::size_t node = NodeOf(tiles[i].x, tiles[i].y);
         SearchNode& n = nodes[node];
         n.stamp = (n.stamp & ~NODE_BLOCKED) | (tiles[i].walkable != 0 ? 0 : NODE_BLOCKED);
-        blockMirror[node] = tiles[i].firstTile;
+        n.block = tiles[i].firstTile;
         islandMirror[node] = tiles[i].islandIdx;
         SetWalkBit(node, tiles[i].walkable != 0);
     }
@@ -178,14 +176,11 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     const std::size_t stride = static_cast<std::size_t>(columns) + 2;
     const std::size_t nodeCount = (static_cast<std::size_t>(rows) + 2) * stride;
     decltype(nodes) newNodes;
-    decltype(heapSlots) newSlots;
-    decltype(blockMirror) newBlocks, newIslands;
+    decltype(islandMirror) newIslands;
     decltype(walkByColumn) newByColumn, newByRow;
     const std::size_t newNodeRows = static_cast<std::size_t>(rows) + 2;
     try {
-        newNodes.assign(nodeCount, SearchNode{NODE_BLOCKED, 0}); // stamp 0 below: every node reads as reset
-        newSlots.assign(nodeCount, 0);
-        newBlocks.assign(nodeCount, -1);
+        newNodes.assign(nodeCount, SearchNode{NODE_BLOCKED, 0, 0, -1}); // stamp 0 below: every node reads as reset
         newIslands.assign(nodeCount, -1);
         newByColumn.assign(WalkByColumnSize(newNodeRows, stride), 0);
         newByRow.assign(WalkByRowSize(newNodeRows, stride), 0);
@@ -193,14 +188,12 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
         throw HostError("TileMap: no memory for the search state of " + std::to_string(cells.size()) + " tiles");
     }
     nodes = std::move(newNodes);
-    heapSlots = std::move(newSlots);
-    blockMirror = std::move(newBlocks);
     islandMirror = std::move(newIslands);
     walkByColumn = std::move(newByColumn);
     walkByRow = std::move(newByRow);
     nodeRows = newNodeRows;
     nodeStride = stride;
-    openHeap.SetSlots(NodeSlot{heapSlots.data()});
+    openHeap.SetSlots(NodeSlot{nodes.data()});
     tiles = std::move(cells);
     tileRows = rows;
     tileColumns = columns;
@@ -416,7 +409,7 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
             if (v == KEEP)
                 continue;
             tiles[row + static_cast<std::size_t>(x)].firstTile = v;
-            blockMirror[nodeRow + static_cast<std::size_t>(x)] = v;
+            nodes[nodeRow + static_cast<std::size_t>(x)].block = v;
         }
     }
 }

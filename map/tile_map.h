@@ -172,9 +172,9 @@ public:
     // Places `cell` at `position` (appending past the end) and sifts it up.
     static void InsertHeap(std::vector<Cell*>& openList, Cell* cell, std::size_t position);
 
-    // Memory a grid takes per tile (rounded up): the cell, its search node, heap slot and the
-    // copies of its merged block, island and walkability.
-    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 8 + 4 + 4 + 4 + 1;
+    // Memory a grid takes per tile (rounded up): the cell, its search node (with its heap slot
+    // and merged block), and the copies of its island and walkability.
+    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 16 + 4 + 1;
 
     // Cells the last path search closed, for measurements.
     std::size_t LastSearchClosedCount() const { return lastClosedCount; }
@@ -200,18 +200,23 @@ private:
     // A stamp below the generation's open mark reads as reset; blocked stamps and closed ones
     // compare above the closed mark, so one comparison refuses both. The blocked bit mirrors the
     // cell's `walkable` and survives the lazy reset (and a search's state survives the bit).
+    // Beside the search state, in the same 16 bytes, the tile's place in the open heap and its
+    // merged block: the heap rewrites places at every move and the search reads the block of
+    // every tile it expands, and kept with the state those touch cache lines the search has in
+    // hand already rather than lines of arrays of their own.
     struct SearchNode {
         std::uint32_t stamp = 0;
-        std::int32_t G = 0; // meaningful only when the stamp is of the current generation
+        std::int32_t G = 0;        // meaningful only when the stamp is of the current generation
+        std::uint32_t slot = 0;    // place in the open heap while open (see PathHeap::UpdateKey)
+        std::int32_t block = -1;   // the tile's firstTile, -1 on the frame
     };
-    static_assert(sizeof(SearchNode) == 8, "BYTES_PER_TILE counts 8 bytes of search node a tile");
+    static_assert(sizeof(SearchNode) == 16, "BYTES_PER_TILE counts 16 bytes of search node a tile");
     static constexpr std::uint32_t NODE_BLOCKED = 1u << 31, NODE_CLOSED = 8, NODE_DIRECTION = 7, NODE_GEN_SHIFT = 4;
     static constexpr std::uint32_t NODE_GEN_LIMIT = 1u << (31 - NODE_GEN_SHIFT);
-    // Places of open tiles in the heap, in an array of their own: the heap rewrites them at
-    // every move, and a dense array keeps those writes in few cache lines.
+    // Places of open tiles in the heap, kept in their nodes.
     struct NodeSlot {
-        std::uint32_t* slots = nullptr;
-        std::uint32_t& operator()(std::uint32_t node) const { return slots[node]; }
+        SearchNode* nodes = nullptr;
+        std::uint32_t& operator()(std::uint32_t node) const { return nodes[node].slot; }
     };
     std::uint32_t OpenMark() const { return searchGeneration << NODE_GEN_SHIFT; }
     // The node of the stored tile (x, y).
@@ -248,11 +253,10 @@ private:
     CellArray tiles; // row-major, tileRows × tileColumns
     std::int32_t tileRows = 0;
     std::int32_t tileColumns = 0;
-    // Search state (with its walkability copy) and the merged-block copy, one entry per node
+    // Search state (with its copies of walkability and the merged block), one entry per node
     // (the stored grid and its frame, row-major, `nodeStride` = tileColumns + 2 entries a row).
     // The copies are rebuilt before a search when a cell was handed out for writing (GetCell).
     std::vector<SearchNode, HugePageAllocator<SearchNode>> nodes;
-    std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile, -1 on the frame
     // For the straight-walk test, which the path smoothing runs hundreds of times a query: the
     // island index (-1 on the frame) and walkability of every node, so that neither its end
     // tests nor its line samples read the large cells. Walkability is kept as bits (set when
@@ -307,7 +311,6 @@ private:
     // stored grid and whose values stay below 2^22 in magnitude (SampleLineFree checks both).
     template <bool Steep>
     bool SampleLineWide(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
-    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> heapSlots;
     std::size_t nodeStride = 0;
     bool walkMirrorDirty = false;
     // Generation of the running (or last) search, below NODE_GEN_LIMIT; 0 is never used.

@@ -66,8 +66,8 @@ bool TileMap::WalkStraightTiles(std::int32_t sc, std::int32_t sr, std::int32_t e
     if (copies) {
         const std::size_t sn = NodeOf(sc, sr), en = NodeOf(ec, er);
         eWalkable = WalkBitAt(static_cast<std::size_t>(ec) + 1, static_cast<std::size_t>(er) + 1);
-        sFirst = blockMirror[sn];
-        eFirst = blockMirror[en];
+        sFirst = nodes[sn].block;
+        eFirst = nodes[en].block;
         sIsland = islandMirror[sn];
         eIsland = islandMirror[en];
     } else {
@@ -401,17 +401,17 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
 {
     const std::uint32_t openMark = OpenMark(), closedMark = openMark | NODE_CLOSED;
     SearchNode* const node = nodes.data();
-    const std::int32_t* const block = blockMirror.data();
     const auto stride = static_cast<std::uint32_t>(nodeStride);
     const std::uint64_t strideReciprocal = ~std::uint64_t{0} / stride + 1;
     const auto s = static_cast<std::ptrdiff_t>(nodeStride);
     // The neighbours in the order they are looked at; a node's direction is its place here.
     const std::ptrdiff_t steps[8] = {-s - 1, s + 1, -s + 1, s - 1, -s, s, -1, 1};
-    const std::int32_t endBlock = block[endNode];
+    const std::int32_t endBlock = node[endNode].block;
     const auto ex = static_cast<std::int32_t>(endNode % stride), ey = static_cast<std::int32_t>(endNode / stride);
     const std::int32_t columns = Columns, rows = Rows; // in node coordinates: the last column and row + 1
 
-    node[startNode] = {closedMark, 0};
+    node[startNode].stamp = closedMark;
+    node[startNode].G = 0;
     std::size_t closedCount = 1;
     std::size_t current = startNode;
     std::optional<std::size_t> last;
@@ -420,7 +420,7 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
             last = endNode - static_cast<std::size_t>(steps[node[endNode].stamp & NODE_DIRECTION]);
             break;
         }
-        if (endBlock >= 0 && block[current] == endBlock) {
+        if (endBlock >= 0 && node[current].block == endBlock) {
             last = current; // inside the end's merged block: a straight walk reaches the end from here
             break;
         }
@@ -446,15 +446,18 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
                 // Open: only a strictly cheaper way changes it, and it keeps its heap place.
                 if (node[n].G <= g)
                     return;
-                node[n] = {openMark | dir, g};
+                node[n].stamp = openMark | dir;
+                node[n].G = g;
                 openHeap.UpdateKey(static_cast<std::uint32_t>(n), g + 10 * h);
             } else {
-                node[n] = {openMark | dir, g};
+                node[n].stamp = openMark | dir;
+                node[n].G = g;
                 openHeap.Push(static_cast<std::uint32_t>(n), g + 10 * h);
-                // Most pushed nodes are expanded later: start fetching what that reads.
-                __builtin_prefetch(&block[n]);
+                // Most pushed nodes are expanded later: start fetching the rows that reads.
                 __builtin_prefetch(node + n - stride - 1, 1);
+                __builtin_prefetch(node + n - stride + 1, 1);
                 __builtin_prefetch(node + n + stride - 1, 1);
+                __builtin_prefetch(node + n + stride + 1, 1);
             }
         };
         visit(0, DIAGONAL_COST, hxm + hym);
@@ -475,7 +478,6 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
             break;
         // Fetch the next node's neighbourhood while the heap reorders itself.
         const std::size_t next = openHeap.Top();
-        __builtin_prefetch(&block[next]);
         for (const SearchNode* row : {node + next - stride - 1, node + next - 1, node + next + stride - 1}) {
             __builtin_prefetch(row, 1);
             __builtin_prefetch(row + 2, 1);
