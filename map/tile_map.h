@@ -12,13 +12,14 @@
 //
 // The path search is not reentrant (main thread only). It keeps its working state in a compact
 // array beside the cells (cost so far, predecessor, open and closed flags and a copy of the
-// walkability, stamped with the search's generation number) and a copy of the merged blocks, so
-// a query touches a few bytes per tile instead of whole cells, and no tile is cleared before a
-// search: a node whose stamp is not the current generation reads as reset. The cells' own
-// search fields show the last search's state whenever a cell is obtained through GetCell. The
-// results are those of resetting every cell before each search; the tests compare a grid that
-// has run many searches with a fresh one. The straight-walk test (hundreds of calls a query in
-// the path smoothing) reads its own dense copies: walkability as bits, merged blocks, islands.
+// walkability, stamped with the search's generation number, beside the tile's place in the open
+// heap and a copy of its merged block), so a query touches 16 bytes per tile instead of whole
+// cells, and no tile is cleared before a search: a node whose stamp is not the current
+// generation reads as reset. The cells' own search fields show the last search's state whenever
+// a cell is obtained through GetCell. The results are those of resetting every cell before each
+// search; the tests compare a grid that has run many searches with a fresh one. The
+// straight-walk test (hundreds of calls a query in the path smoothing) reads its own dense
+// copies: walkability as bits, merged blocks, islands.
 // All copies are rebuilt before use once a cell was handed out for writing.
 #include <cstdint>
 #include <optional>
@@ -306,9 +307,9 @@ private:
     bool WalkStraightTiles(std::int32_t sc, std::int32_t sr, std::int32_t ec, std::int32_t er) const;
     template <bool Steep>
     bool SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
-    // The same samples eight to a 256-bit vector, their bits fetched by one gather, on processors
-    // with AVX2 (SampleLineFree picks it at run time), for a line whose samples all lie in the
-    // stored grid and whose values stay below 2^22 in magnitude (SampleLineFree checks both).
+    // The same samples eight to a 256-bit vector, on processors with AVX2 (SampleLineFree picks
+    // it at run time), for a line whose samples all lie in the stored grid and whose values stay
+    // below 2^22 in magnitude (SampleLineFree checks both).
     template <bool Steep>
     bool SampleLineWide(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
     std::size_t nodeStride = 0;
