@@ -535,7 +535,15 @@ std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t 
     static constexpr std::int32_t stepX[8] = {-1, 1, 1, -1, 0, 0, -1, 1}, stepY[8] = {-1, 1, -1, 1, -1, 1, 0, 0};
     std::size_t c = *last;
     auto column = static_cast<std::int32_t>(c % nodeStride) - 1, row = static_cast<std::int32_t>(c / nodeStride) - 1;
+    // The smoothing then tests straight walks between these tiles: it reads their islands and
+    // the walkability bits around them, which the search did not touch. Their fetching starts
+    // here, a few hundred straight-walk tests ahead.
+    const std::size_t columnBand = nodeStride, rowBand = nodeRows;
     for (std::size_t i = n; i-- > 0;) {
+        __builtin_prefetch(&islandMirror[c]);
+        const std::size_t nx = static_cast<std::size_t>(column) + 1, ny = static_cast<std::size_t>(row) + 1;
+        __builtin_prefetch(&walkByColumn[ny / WALK_BAND * columnBand + nx]);
+        __builtin_prefetch(&walkByRow[nx / WALK_BAND * rowBand + ny]);
         raw[i] = Point(TileX2PixelX(column, true), TileY2PixelY(row, true));
         const std::uint32_t dir = nodes[c].stamp & NODE_DIRECTION;
         c = father(c);
