@@ -124,13 +124,12 @@ void TileMap::AllocateNodes()
 {
     nodeStride = static_cast<std::size_t>(tileColumns) + 2;
     const std::size_t count = (static_cast<std::size_t>(tileRows) + 2) * nodeStride;
-    nodes.assign(count, SearchNode{NODE_BLOCKED, 0});
-    blockMirror.assign(count, -1);
+    nodes.assign(count, SearchNode{NODE_BLOCKED, 0, 0, -1});
     islandMirror.assign(count, -1);
-    walkBlocksPerRow = WalkBlocksPerRow(nodeStride);
-    walkBits.assign(WalkBitsSize(static_cast<std::size_t>(tileRows) + 2, walkBlocksPerRow), 0);
-    heapSlots.assign(count, 0);
-    openHeap.SetSlots(NodeSlot{heapSlots.data()});
+    nodeRows = static_cast<std::size_t>(tileRows) + 2;
+    walkByColumn.assign(WalkByColumnSize(nodeRows, nodeStride), 0);
+    walkByRow.assign(WalkByRowSize(nodeRows, nodeStride), 0);
+    openHeap.SetSlots(NodeSlot{nodes.data()});
 }
 
 void TileMap::RebuildMirrors()
@@ -139,7 +138,7 @@ void TileMap::RebuildMirrors()
         const std::size_t node = NodeOf(tiles[i].x, tiles[i].y);
         SearchNode& n = nodes[node];
         n.stamp = (n.stamp & ~NODE_BLOCKED) | (tiles[i].walkable != 0 ? 0 : NODE_BLOCKED);
-        blockMirror[node] = tiles[i].firstTile;
+        n.block = tiles[i].firstTile;
         islandMirror[node] = tiles[i].islandIdx;
         SetWalkBit(node, tiles[i].walkable != 0);
     }
@@ -177,27 +176,24 @@ void TileMap::ReplaceGrid(CellArray&& cells, std::int32_t rows, std::int32_t col
     const std::size_t stride = static_cast<std::size_t>(columns) + 2;
     const std::size_t nodeCount = (static_cast<std::size_t>(rows) + 2) * stride;
     decltype(nodes) newNodes;
-    decltype(heapSlots) newSlots;
-    decltype(blockMirror) newBlocks, newIslands;
-    decltype(walkBits) newBits;
-    const std::size_t blocksPerRow = WalkBlocksPerRow(stride);
+    decltype(islandMirror) newIslands;
+    decltype(walkByColumn) newByColumn, newByRow;
+    const std::size_t newNodeRows = static_cast<std::size_t>(rows) + 2;
     try {
-        newNodes.assign(nodeCount, SearchNode{NODE_BLOCKED, 0}); // stamp 0 below: every node reads as reset
-        newSlots.assign(nodeCount, 0);
-        newBlocks.assign(nodeCount, -1);
+        newNodes.assign(nodeCount, SearchNode{NODE_BLOCKED, 0, 0, -1}); // stamp 0 below: every node reads as reset
         newIslands.assign(nodeCount, -1);
-        newBits.assign(WalkBitsSize(static_cast<std::size_t>(rows) + 2, blocksPerRow), 0);
+        newByColumn.assign(WalkByColumnSize(newNodeRows, stride), 0);
+        newByRow.assign(WalkByRowSize(newNodeRows, stride), 0);
     } catch (const std::bad_alloc&) {
         throw HostError("TileMap: no memory for the search state of " + std::to_string(cells.size()) + " tiles");
     }
     nodes = std::move(newNodes);
-    heapSlots = std::move(newSlots);
-    blockMirror = std::move(newBlocks);
     islandMirror = std::move(newIslands);
-    walkBits = std::move(newBits);
-    walkBlocksPerRow = blocksPerRow;
+    walkByColumn = std::move(newByColumn);
+    walkByRow = std::move(newByRow);
+    nodeRows = newNodeRows;
     nodeStride = stride;
-    openHeap.SetSlots(NodeSlot{heapSlots.data()});
+    openHeap.SetSlots(NodeSlot{nodes.data()});
     tiles = std::move(cells);
     tileRows = rows;
     tileColumns = columns;
@@ -413,7 +409,7 @@ void TileMap::MergeTiles(std::uint16_t usMaxBlockIdx)
             if (v == KEEP)
                 continue;
             tiles[row + static_cast<std::size_t>(x)].firstTile = v;
-            blockMirror[nodeRow + static_cast<std::size_t>(x)] = v;
+            nodes[nodeRow + static_cast<std::size_t>(x)].block = v;
         }
     }
 }

@@ -12,13 +12,14 @@
 //
 // The path search is not reentrant (main thread only). It keeps its working state in a compact
 // array beside the cells (cost so far, predecessor, open and closed flags and a copy of the
-// walkability, stamped with the search's generation number) and a copy of the merged blocks, so
-// a query touches a few bytes per tile instead of whole cells, and no tile is cleared before a
-// search: a node whose stamp is not the current generation reads as reset. The cells' own
-// search fields show the last search's state whenever a cell is obtained through GetCell. The
-// results are those of resetting every cell before each search; the tests compare a grid that
-// has run many searches with a fresh one. The straight-walk test (hundreds of calls a query in
-// the path smoothing) reads its own dense copies: walkability as bits, merged blocks, islands.
+// walkability, stamped with the search's generation number, beside the tile's place in the open
+// heap and a copy of its merged block), so a query touches 16 bytes per tile instead of whole
+// cells, and no tile is cleared before a search: a node whose stamp is not the current
+// generation reads as reset. The cells' own search fields show the last search's state whenever
+// a cell is obtained through GetCell. The results are those of resetting every cell before each
+// search; the tests compare a grid that has run many searches with a fresh one. The
+// straight-walk test (hundreds of calls a query in the path smoothing) reads its own dense
+// copies: walkability as bits, merged blocks, islands.
 // All copies are rebuilt before use once a cell was handed out for writing.
 #include <cstdint>
 #include <optional>
@@ -172,9 +173,9 @@ public:
     // Places `cell` at `position` (appending past the end) and sifts it up.
     static void InsertHeap(std::vector<Cell*>& openList, Cell* cell, std::size_t position);
 
-    // Memory a grid takes per tile (rounded up): the cell, its search node, heap slot and the
-    // copies of its merged block, island and walkability.
-    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 8 + 4 + 4 + 4 + 1;
+    // Memory a grid takes per tile (rounded up): the cell, its search node (with its heap slot
+    // and merged block), and the copies of its island and walkability.
+    static constexpr std::size_t BYTES_PER_TILE = sizeof(Cell) + 16 + 4 + 1;
 
     // Cells the last path search closed, for measurements.
     std::size_t LastSearchClosedCount() const { return lastClosedCount; }
@@ -200,18 +201,23 @@ private:
     // A stamp below the generation's open mark reads as reset; blocked stamps and closed ones
     // compare above the closed mark, so one comparison refuses both. The blocked bit mirrors the
     // cell's `walkable` and survives the lazy reset (and a search's state survives the bit).
+    // Beside the search state, in the same 16 bytes, the tile's place in the open heap and its
+    // merged block: the heap rewrites places at every move and the search reads the block of
+    // every tile it expands, and kept with the state those touch cache lines the search has in
+    // hand already rather than lines of arrays of their own.
     struct SearchNode {
         std::uint32_t stamp = 0;
-        std::int32_t G = 0; // meaningful only when the stamp is of the current generation
+        std::int32_t G = 0;        // meaningful only when the stamp is of the current generation
+        std::uint32_t slot = 0;    // place in the open heap while open (see PathHeap::UpdateKey)
+        std::int32_t block = -1;   // the tile's firstTile, -1 on the frame
     };
-    static_assert(sizeof(SearchNode) == 8, "BYTES_PER_TILE counts 8 bytes of search node a tile");
+    static_assert(sizeof(SearchNode) == 16, "BYTES_PER_TILE counts 16 bytes of search node a tile");
     static constexpr std::uint32_t NODE_BLOCKED = 1u << 31, NODE_CLOSED = 8, NODE_DIRECTION = 7, NODE_GEN_SHIFT = 4;
     static constexpr std::uint32_t NODE_GEN_LIMIT = 1u << (31 - NODE_GEN_SHIFT);
-    // Places of open tiles in the heap, in an array of their own: the heap rewrites them at
-    // every move, and a dense array keeps those writes in few cache lines.
+    // Places of open tiles in the heap, kept in their nodes.
     struct NodeSlot {
-        std::uint32_t* slots = nullptr;
-        std::uint32_t& operator()(std::uint32_t node) const { return slots[node]; }
+        SearchNode* nodes = nullptr;
+        std::uint32_t& operator()(std::uint32_t node) const { return nodes[node].slot; }
     };
     std::uint32_t OpenMark() const { return searchGeneration << NODE_GEN_SHIFT; }
     // The node of the stored tile (x, y).
@@ -248,53 +254,64 @@ private:
     CellArray tiles; // row-major, tileRows × tileColumns
     std::int32_t tileRows = 0;
     std::int32_t tileColumns = 0;
-    // Search state (with its walkability copy) and the merged-block copy, one entry per node
+    // Search state (with its copies of walkability and the merged block), one entry per node
     // (the stored grid and its frame, row-major, `nodeStride` = tileColumns + 2 entries a row).
     // The copies are rebuilt before a search when a cell was handed out for writing (GetCell).
     std::vector<SearchNode, HugePageAllocator<SearchNode>> nodes;
-    std::vector<std::int32_t, HugePageAllocator<std::int32_t>> blockMirror; // firstTile, -1 on the frame
     // For the straight-walk test, which the path smoothing runs hundreds of times a query: the
     // island index (-1 on the frame) and walkability of every node, so that neither its end
-    // tests nor its line samples read the large cells. Walkability is kept as bits, small enough
-    // to stay near the core while the smoothing samples lines, in squares of 16 × 16 nodes (32
-    // bytes, two to a cache line), so that the samples of a line in any direction share few
-    // cache lines: node (x, y) is bit (y & 1) × 16 + (x & 15) of 32-bit word
-    // ((y / 16) × walkBlocksPerRow + x / 16) × 8 + (y & 15) / 2, set when walkable (the frame is
-    // blocked).
+    // tests nor its line samples read the large cells. Walkability is kept as bits (set when
+    // walkable; the frame is blocked), small enough to stay near the core while the smoothing
+    // samples lines, in two layouts, one for each kind of line, so that the eight samples the
+    // vector form takes at once (one per column, or per row, in a row) read neighbouring words:
+    //   - `walkByColumn`, for lines with a sample per column: word band × nodeStride + x holds
+    //     column x of rows 32 band ... 32 band + 31, node (x, y) at bit y % 32;
+    //   - `walkByRow`, for lines with a sample per row: word band × nodeRows + y holds row y of
+    //     columns 32 band ... 32 band + 31, node (x, y) at bit x % 32.
+    // The word of a sample is then the word of its column (or row) plus its band times a
+    // constant; sixteen neighbouring words share a cache line.
     std::vector<std::int32_t, HugePageAllocator<std::int32_t>> islandMirror;
-    std::vector<std::uint32_t> walkBits;
-    std::size_t walkBlocksPerRow = 0;
-    static constexpr std::size_t WalkBitsSize(std::size_t nodeRows, std::size_t blocksPerRow)
+    std::vector<std::uint32_t> walkByColumn, walkByRow;
+    std::size_t nodeRows = 0;
+    static constexpr std::size_t WALK_BAND = 32;
+    // Stored grids narrower than this (in tiles, both ways) have the vector line samples: their
+    // centre pixels stay below 2^24, exact in single precision.
+    static constexpr std::int32_t WIDE_LIMIT = 1 << 19;
+    bool WalkBitAt(std::size_t x, std::size_t y) const
     {
-        return (nodeRows + 15) / 16 * blocksPerRow * 8;
+        return ((walkByColumn[(y / WALK_BAND) * nodeStride + x] >> (y % WALK_BAND)) & 1u) != 0;
     }
-    static constexpr std::size_t WalkBlocksPerRow(std::size_t stride) { return (stride + 15) / 16; }
-    // The word and bit of node (x, y).
-    std::size_t WalkWord(std::size_t x, std::size_t y) const
-    {
-        return ((y / 16) * walkBlocksPerRow + x / 16) * 8 + (y % 16) / 2;
-    }
-    static std::uint32_t WalkMask(std::size_t x, std::size_t y) { return std::uint32_t{1} << ((y % 2) * 16 + x % 16); }
-    bool WalkBitAt(std::size_t x, std::size_t y) const { return (walkBits[WalkWord(x, y)] & WalkMask(x, y)) != 0; }
     void SetWalkBit(std::size_t node, bool walkable)
     {
         const std::size_t y = node / nodeStride, x = node % nodeStride;
-        std::uint32_t& w = walkBits[WalkWord(x, y)];
-        w = walkable ? (w | WalkMask(x, y)) : (w & ~WalkMask(x, y));
+        const auto set = [walkable](std::uint32_t& w, std::size_t bit) {
+            const std::uint32_t mask = std::uint32_t{1} << bit;
+            w = walkable ? (w | mask) : (w & ~mask);
+        };
+        set(walkByColumn[(y / WALK_BAND) * nodeStride + x], y % WALK_BAND);
+        set(walkByRow[(x / WALK_BAND) * nodeRows + y], x % WALK_BAND);
+    }
+    // Sizes of the two layouts for a grid of nodeRows × stride nodes.
+    static std::size_t WalkByColumnSize(std::size_t rows, std::size_t stride)
+    {
+        return (rows + WALK_BAND - 1) / WALK_BAND * stride;
+    }
+    static std::size_t WalkByRowSize(std::size_t rows, std::size_t stride)
+    {
+        return (stride + WALK_BAND - 1) / WALK_BAND * rows;
     }
     // The straight-walk test's line samples from the copies: k = 1 ... count along the major
     // axis (rows when Steep), the minor coordinate from the line b + m × (centre pixel). True
     // when every sampled tile is walkable. Tiles outside the stored grid raise, as in the cells.
+    // TestWalkStraight between the tiles (sc, sr) and (ec, er).
+    bool WalkStraightTiles(std::int32_t sc, std::int32_t sr, std::int32_t ec, std::int32_t er) const;
     template <bool Steep>
     bool SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
-    // The same samples eight to a 256-bit vector, their bits fetched by one gather, on processors
-    // with AVX2 (SampleLineFree picks it at run time). Tests the samples from k on in groups of
-    // eight (the last one shorter) and stops before the first group with a tile outside the
-    // stored grid, leaving k there (past count when done); false when a sampled tile is blocked.
+    // The same samples eight to a 256-bit vector, on processors with AVX2 (SampleLineFree picks
+    // it at run time), for a line whose samples all lie in the stored grid and whose values stay
+    // below 2^22 in magnitude (SampleLineFree checks both).
     template <bool Steep>
-    bool SampleGroupsWide(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b,
-                          std::int32_t& k) const;
-    std::vector<std::uint32_t, HugePageAllocator<std::uint32_t>> heapSlots;
+    bool SampleLineWide(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const;
     std::size_t nodeStride = 0;
     bool walkMirrorDirty = false;
     // Generation of the running (or last) search, below NODE_GEN_LIMIT; 0 is never used.
@@ -303,6 +320,10 @@ private:
     std::size_t lastStartNode = 0;           // its start, the one closed node without a predecessor
     PathHeap<NodeSlot> openHeap; // the search's open list, reused by every query
     std::vector<std::uint8_t> dropped;
+    struct TilePoint {
+        std::int32_t column, row;
+    };
+    std::vector<TilePoint> tmpPathTiles; // the tiles of the points OptimizePath works on
     std::size_t lastClosedCount = 0;
 };
 

@@ -47,8 +47,11 @@ void TileMap::BeginSearch()
 
 bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::int32_t endX, std::int32_t endY) const
 {
-    const std::int32_t sc = PixelX2TileX(startX), sr = PixelY2TileY(startY);
-    const std::int32_t ec = PixelX2TileX(endX), er = PixelY2TileY(endY);
+    return WalkStraightTiles(PixelX2TileX(startX), PixelY2TileY(startY), PixelX2TileX(endX), PixelY2TileY(endY));
+}
+
+bool TileMap::WalkStraightTiles(std::int32_t sc, std::int32_t sr, std::int32_t ec, std::int32_t er) const
+{
     if (!InGrid(sc, sr) || !InGrid(ec, er))
         return false;
     // The tiles' attributes from the dense copies, unless a cell was handed out for writing
@@ -63,8 +66,8 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
     if (copies) {
         const std::size_t sn = NodeOf(sc, sr), en = NodeOf(ec, er);
         eWalkable = WalkBitAt(static_cast<std::size_t>(ec) + 1, static_cast<std::size_t>(er) + 1);
-        sFirst = blockMirror[sn];
-        eFirst = blockMirror[en];
+        sFirst = nodes[sn].block;
+        eFirst = nodes[en].block;
         sIsland = islandMirror[sn];
         eIsland = islandMirror[en];
     } else {
@@ -85,8 +88,14 @@ bool TileMap::TestWalkStraight(std::int32_t startX, std::int32_t startY, std::in
 
     // The line through the two tile centres, in 32-bit floats; one sample per row (or column) of
     // the longer axis, the last one being the end tile.
-    const float sx = static_cast<float>(TileX2PixelX(sc, true)), sy = static_cast<float>(TileY2PixelY(sr, true));
-    const float ex = static_cast<float>(TileX2PixelX(ec, true)), ey = static_cast<float>(TileY2PixelY(er, true));
+    // Centre pixels: 20 t + 10 for every tile of a grid narrower than 2^26 tiles (TileX2PixelX
+    // gives the same), the general form beyond.
+    const auto centre = [](std::int32_t t) {
+        return t < (1 << 26) ? static_cast<float>(t * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2)
+                             : static_cast<float>(TileX2PixelX(t, true));
+    };
+    const float sx = centre(sc), sy = centre(sr);
+    const float ex = centre(ec), ey = centre(er);
     const std::int32_t dx = std::abs(ec - sc), dy = std::abs(er - sr);
     const std::int32_t stepX = ec > sc ? 1 : -1;
     const std::int32_t stepY = er > sr ? 1 : -1;
@@ -126,10 +135,12 @@ template <bool Steep>
 bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_t count, float m, float b) const
 {
     const std::int32_t minorLimit = Steep ? tileColumns : tileRows;
+    // The layout whose words hold the sample's minor axis, as in the vector form.
+    const std::uint32_t* const words = Steep ? walkByRow.data() : walkByColumn.data();
+    const std::size_t bandWords = Steep ? nodeRows : nodeStride;
     const auto bit = [&](std::int32_t major, std::int32_t minor) {
-        const auto x = static_cast<std::size_t>(Steep ? minor : major) + 1;
-        const auto y = static_cast<std::size_t>(Steep ? major : minor) + 1;
-        return static_cast<std::uint32_t>(WalkBitAt(x, y));
+        const auto majorNode = static_cast<std::size_t>(major) + 1, minorNode = static_cast<std::size_t>(minor) + 1;
+        return (words[minorNode / WALK_BAND * bandWords + majorNode] >> (minorNode % WALK_BAND)) & 1u;
     };
     // One sample as the rule computes it; the centre pixel is formed 64 bits wide, since the
     // centre of the last addressable tile lies just past 2^31.
@@ -180,22 +191,29 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
             return _mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(q, _mm_add_epi32(limit, minusOne)),
                                                   _mm_cmplt_epi32(q, _mm_setzero_si128())));
         };
-        // Rows of 32-bit words as gather indices must fit in 32 bits.
+        // Word numbers as gather indices must fit in 32 bits.
         static const bool wide = __builtin_cpu_supports("avx2");
-        const bool wideFits = walkBits.size() < (std::size_t{1} << 31);
-        if (wide && wideFits && useWideLineSampling) {
-            for (;;) {
-                if (!SampleGroupsWide<Steep>(major0, step, count, m, b, k))
-                    return false;
-                if (k > count)
-                    return true;
-                // The group at k has a tile outside the stored grid.
-                const std::int32_t n = std::min(8, count - k + 1);
-                for (std::int32_t i = 0; i < n; ++i)
-                    if (!one(major0 + (k + i) * step))
-                        return false;
-                k += n;
-            }
+        const bool wideFits = walkByColumn.size() < (std::size_t{1} << 31) && walkByRow.size() < (std::size_t{1} << 31);
+        if (wide && wideFits && useWideLineSampling && tileColumns < WIDE_LIMIT && tileRows < WIDE_LIMIT) {
+            // The samples' minor coordinates (and the line's values) are monotonic in k: the
+            // product and the sum are rounded monotonically, so are the truncations. The first
+            // and the last sample therefore bound all of them.
+            const auto lineAt = [&](std::int32_t major) {
+                return b + m * static_cast<float>(major * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2);
+            };
+            // Tiles of lines below 2^22 in single precision, as SampleLineWide computes them.
+            const auto tileOf = [](float line) {
+                return static_cast<std::int32_t>(static_cast<float>(static_cast<std::int32_t>(line + 0.5f)) * 0.05f);
+            };
+            const auto inside = [&](float line) {
+                constexpr float LINE_LIMIT = 4194304.0f; // 2^22
+                return std::fabs(line) < LINE_LIMIT &&
+                       static_cast<std::uint32_t>(tileOf(line)) < static_cast<std::uint32_t>(minorLimit);
+            };
+            if (inside(lineAt(major0 + step)) && inside(lineAt(major0 + count * step)))
+                return SampleLineWide<Steep>(major0, step, count, m, b);
+            // Otherwise (a sample outside the stored grid, where the cells raise, or a line far
+            // beyond the grid's pixels) the samples are taken below.
         }
         for (; k + 7 <= count; k += 8) {
             const std::int32_t first = major0 + k * step;
@@ -224,54 +242,90 @@ bool TileMap::SampleLineFree(std::int32_t major0, std::int32_t step, std::int32_
 }
 
 template <bool Steep>
-[[gnu::target("avx2")]] bool TileMap::SampleGroupsWide(std::int32_t major0, std::int32_t step, std::int32_t count,
-                                                       float m, float b, std::int32_t& k) const
+[[gnu::target("avx2")]] bool TileMap::SampleLineWide(std::int32_t major0, std::int32_t step, std::int32_t count,
+                                                     float m, float b) const
 {
-    const auto* const words = reinterpret_cast<const int*>(walkBits.data());
-    const std::int32_t minorLimit = Steep ? tileColumns : tileRows;
+    // The samples k = 1 ... count in groups of eight. Eight samples in a row are eight columns
+    // (or rows) in a row, and lie in at most two bands of the layout (their minor coordinates
+    // are monotonic and span at most nine tiles): their words are read as two runs of eight
+    // neighbouring words, one in each band, and each lane takes its own band's word. The lanes
+    // of a group go in the order of the words (for a line running toward lower coordinates,
+    // from its last sample to its first), which changes nothing since all eight are tested
+    // together. A last group of fewer than eight fetches its words one by one (a gather), its
+    // extra lanes repeating sample count, which is tested anyway.
+    //
+    // The line exactly as one by one: single-precision product and sum (no fused multiply-add in
+    // this file). The tile of a sample, the truncation of line + 0.5 divided by 20 and truncated
+    // again, is then computed in single precision: the rounded line + 0.5 truncated to a pixel,
+    // the pixel times 0.05f, truncated. For every single-precision line with |line| < 2^22 this
+    // gives the same tile as the double-precision rule (checked over all of them: the sum is
+    // exact but where it rounds up across a power of two, which moves no tile; and 0.05f exceeds
+    // 1/20 by far less than any such quotient lies from the next integer). Centre pixels are
+    // integers below 2^24 here (grids narrower than WIDE_LIMIT), exact as floats, and so are
+    // their sums with the step of eight samples.
+    const std::uint32_t* const words = Steep ? walkByRow.data() : walkByColumn.data();
+    // In node coordinates (the frame adds one to each): word = minor / 32 × bandWords + major,
+    // bit = minor % 32.
+    const auto bandWords = static_cast<std::int32_t>(Steep ? nodeRows : nodeStride);
     const __m256 vm = _mm256_set1_ps(m), vb = _mm256_set1_ps(b);
-    const __m256d half = _mm256_set1_pd(0.5), twentieth = _mm256_set1_pd(0.05);
+    const __m256 half = _mm256_set1_ps(0.5f), twentieth = _mm256_set1_ps(0.05f);
+    const __m256i one = _mm256_set1_epi32(1), low5 = _mm256_set1_epi32(static_cast<std::int32_t>(WALK_BAND - 1));
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneMajors = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step));
-    const __m256i laneCentres = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(step * MIN_SCENE_BLOCK_SZIE));
-    const __m256i lastMinor = _mm256_set1_epi32(minorLimit - 1), one = _mm256_set1_epi32(1);
-    const __m256i blocksPerRow = _mm256_set1_epi32(static_cast<std::int32_t>(walkBlocksPerRow));
-    const __m256i fifteen = _mm256_set1_epi32(15), seven = _mm256_set1_epi32(7);
-    // Groups of eight, the last one of fewer lanes (the others neither read nor tested).
-    for (; k <= count; k += 8) {
-        const std::int32_t first = major0 + k * step;
-        const __m256i active = _mm256_cmpgt_epi32(_mm256_set1_epi32(std::min(count - k + 1, 8)), lanes);
-        // The line exactly as one by one: single-precision product and sum (no fused multiply-add
-        // in this file), the pixel in double precision, the tile by the × 0.05 truncation.
-        const __m256i centres =
-            _mm256_add_epi32(_mm256_set1_epi32(first * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneCentres);
-        const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, _mm256_cvtepi32_ps(centres)));
-        const __m256d lo = _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(line)), half);
-        const __m256d hi = _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(line, 1)), half);
-        const __m256i minor = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm256_cvttpd_epi32(_mm256_mul_pd(lo, twentieth))),
-            _mm256_cvttpd_epi32(_mm256_mul_pd(hi, twentieth)), 1);
-        const __m256i outside = _mm256_and_si256(active, _mm256_or_si256(_mm256_cmpgt_epi32(minor, lastMinor),
-                                                                          _mm256_cmpgt_epi32(_mm256_setzero_si256(), minor)));
-        if (!_mm256_testz_si256(outside, outside))
-            return true; // left to the caller, which raises where the rule would
-        const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(first), laneMajors);
-        // Node coordinates: the frame adds one to each.
-        const __m256i x = _mm256_add_epi32(Steep ? minor : major, one);
-        const __m256i y = _mm256_add_epi32(Steep ? major : minor, one);
-        // As WalkWord and WalkMask, eight at a time.
-        const __m256i block = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 4), blocksPerRow),
-                                               _mm256_srli_epi32(x, 4));
-        const __m256i index = _mm256_add_epi32(_mm256_slli_epi32(block, 3),
-                                               _mm256_and_si256(_mm256_srli_epi32(y, 1), seven));
-        const __m256i shift = _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(y, one), 4), _mm256_and_si256(x, fifteen));
-        const __m256i word = _mm256_mask_i32gather_epi32(_mm256_set1_epi32(-1), words, index, active, 4);
-        const __m256i walkable = _mm256_srlv_epi32(word, shift);
-        // Blocked lanes have bit 0 clear.
-        if (!_mm256_testc_si256(walkable, one))
-            return false;
+    if (count >= 8) {
+        // The node of a group's lowest major coordinate, and the centre pixels of its lanes.
+        const auto group = [&](std::int32_t k) {
+            return major0 + (step > 0 ? k : k + 7) * step + 1;
+        };
+        const __m256i laneCentres = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE));
+        std::int32_t low = group(1);
+        __m256 centres = _mm256_cvtepi32_ps(
+            _mm256_add_epi32(_mm256_set1_epi32((low - 1) * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneCentres));
+        const __m256 centreStep = _mm256_set1_ps(static_cast<float>(8 * step * MIN_SCENE_BLOCK_SZIE));
+        // Groups of eight from sample 1 on; when count is not a multiple of eight, a last group
+        // of the last eight samples (overlapping the one before, whose samples were free).
+        for (std::int32_t k = 1;;) {
+            const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, centres));
+            const __m256i pixel = _mm256_cvttps_epi32(_mm256_add_ps(line, half));
+            const __m256i minorNode =
+                _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(pixel), twentieth)), one);
+            const __m256i band = _mm256_srli_epi32(minorNode, 5);
+            // The two extreme lanes hold the two bands.
+            const std::int32_t band0 = _mm256_cvtsi256_si32(band);
+            const std::int32_t band7 = _mm256_extract_epi32(band, 7);
+            const __m256i run0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + band0 * bandWords + low));
+            const __m256i run7 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + band7 * bandWords + low));
+            const __m256i inBand0 = _mm256_cmpeq_epi32(band, _mm256_set1_epi32(band0));
+            const __m256i word = _mm256_blendv_epi8(run7, run0, inBand0);
+            const __m256i walkable = _mm256_srlv_epi32(word, _mm256_and_si256(minorNode, low5));
+            if (!_mm256_testc_si256(walkable, one)) // some lane's bit 0 clear: a blocked sample
+                return false;
+            if (k + 7 == count)
+                return true;
+            k += 8;
+            if (k + 7 <= count) {
+                low += 8 * step;
+                centres = _mm256_add_ps(centres, centreStep);
+            } else {
+                k = count - 7;
+                low = group(k);
+                centres = _mm256_cvtepi32_ps(
+                    _mm256_add_epi32(_mm256_set1_epi32((low - 1) * MIN_SCENE_BLOCK_SZIE + MIN_SCENE_BLOCK_SZIE / 2), laneCentres));
+            }
+        }
     }
-    return true;
+    const std::int32_t k = 1;
+    const __m256i sample = _mm256_min_epi32(_mm256_add_epi32(_mm256_set1_epi32(k), lanes), _mm256_set1_epi32(count));
+    const __m256i major = _mm256_add_epi32(_mm256_set1_epi32(major0), _mm256_mullo_epi32(sample, _mm256_set1_epi32(step)));
+    const __m256 centres = _mm256_cvtepi32_ps(
+        _mm256_add_epi32(_mm256_mullo_epi32(major, _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE)), _mm256_set1_epi32(MIN_SCENE_BLOCK_SZIE / 2)));
+    const __m256 line = _mm256_add_ps(vb, _mm256_mul_ps(vm, centres));
+    const __m256i pixel = _mm256_cvttps_epi32(_mm256_add_ps(line, half));
+    const __m256i minorNode = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(pixel), twentieth)), one);
+    const __m256i index = _mm256_add_epi32(_mm256_add_epi32(major, one),
+                                           _mm256_mullo_epi32(_mm256_srli_epi32(minorNode, 5), _mm256_set1_epi32(bandWords)));
+    const __m256i word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(words), index, 4);
+    const __m256i walkable = _mm256_srlv_epi32(word, _mm256_and_si256(minorNode, low5));
+    return _mm256_testc_si256(walkable, one) != 0;
 }
 
 bool TileMap::IsConnectedPixel(std::int32_t startX, std::int32_t startY, std::int32_t endX, std::int32_t endY)
@@ -347,17 +401,17 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
 {
     const std::uint32_t openMark = OpenMark(), closedMark = openMark | NODE_CLOSED;
     SearchNode* const node = nodes.data();
-    const std::int32_t* const block = blockMirror.data();
     const auto stride = static_cast<std::uint32_t>(nodeStride);
     const std::uint64_t strideReciprocal = ~std::uint64_t{0} / stride + 1;
     const auto s = static_cast<std::ptrdiff_t>(nodeStride);
     // The neighbours in the order they are looked at; a node's direction is its place here.
     const std::ptrdiff_t steps[8] = {-s - 1, s + 1, -s + 1, s - 1, -s, s, -1, 1};
-    const std::int32_t endBlock = block[endNode];
+    const std::int32_t endBlock = node[endNode].block;
     const auto ex = static_cast<std::int32_t>(endNode % stride), ey = static_cast<std::int32_t>(endNode / stride);
     const std::int32_t columns = Columns, rows = Rows; // in node coordinates: the last column and row + 1
 
-    node[startNode] = {closedMark, 0};
+    node[startNode].stamp = closedMark;
+    node[startNode].G = 0;
     std::size_t closedCount = 1;
     std::size_t current = startNode;
     std::optional<std::size_t> last;
@@ -366,7 +420,7 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
             last = endNode - static_cast<std::size_t>(steps[node[endNode].stamp & NODE_DIRECTION]);
             break;
         }
-        if (endBlock >= 0 && block[current] == endBlock) {
+        if (endBlock >= 0 && node[current].block == endBlock) {
             last = current; // inside the end's merged block: a straight walk reaches the end from here
             break;
         }
@@ -392,15 +446,18 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
                 // Open: only a strictly cheaper way changes it, and it keeps its heap place.
                 if (node[n].G <= g)
                     return;
-                node[n] = {openMark | dir, g};
+                node[n].stamp = openMark | dir;
+                node[n].G = g;
                 openHeap.UpdateKey(static_cast<std::uint32_t>(n), g + 10 * h);
             } else {
-                node[n] = {openMark | dir, g};
+                node[n].stamp = openMark | dir;
+                node[n].G = g;
                 openHeap.Push(static_cast<std::uint32_t>(n), g + 10 * h);
-                // Most pushed nodes are expanded later: start fetching what that reads.
-                __builtin_prefetch(&block[n]);
+                // Most pushed nodes are expanded later: start fetching the rows that reads.
                 __builtin_prefetch(node + n - stride - 1, 1);
+                __builtin_prefetch(node + n - stride + 1, 1);
                 __builtin_prefetch(node + n + stride - 1, 1);
+                __builtin_prefetch(node + n + stride + 1, 1);
             }
         };
         visit(0, DIAGONAL_COST, hxm + hym);
@@ -421,7 +478,6 @@ std::optional<std::size_t> TileMap::Search(std::size_t startNode, std::size_t en
             break;
         // Fetch the next node's neighbourhood while the heap reorders itself.
         const std::size_t next = openHeap.Top();
-        __builtin_prefetch(&block[next]);
         for (const SearchNode* row : {node + next - stride - 1, node + next - 1, node + next + stride - 1}) {
             __builtin_prefetch(row, 1);
             __builtin_prefetch(row + 2, 1);
@@ -479,7 +535,15 @@ std::optional<std::vector<stage::Vector2>> TileMap::GetPathInPixel(std::int32_t 
     static constexpr std::int32_t stepX[8] = {-1, 1, 1, -1, 0, 0, -1, 1}, stepY[8] = {-1, 1, -1, 1, -1, 1, 0, 0};
     std::size_t c = *last;
     auto column = static_cast<std::int32_t>(c % nodeStride) - 1, row = static_cast<std::int32_t>(c / nodeStride) - 1;
+    // The smoothing then tests straight walks between these tiles: it reads their islands and
+    // the walkability bits around them, which the search did not touch. Their fetching starts
+    // here, a few hundred straight-walk tests ahead.
+    const std::size_t columnBand = nodeStride, rowBand = nodeRows;
     for (std::size_t i = n; i-- > 0;) {
+        __builtin_prefetch(&islandMirror[c]);
+        const std::size_t nx = static_cast<std::size_t>(column) + 1, ny = static_cast<std::size_t>(row) + 1;
+        __builtin_prefetch(&walkByColumn[ny / WALK_BAND * columnBand + nx]);
+        __builtin_prefetch(&walkByRow[nx / WALK_BAND * rowBand + ny]);
         raw[i] = Point(TileX2PixelX(column, true), TileY2PixelY(row, true));
         const std::uint32_t dir = nodes[c].stamp & NODE_DIRECTION;
         c = father(c);
@@ -502,19 +566,26 @@ std::vector<stage::Vector2> TileMap::OptimizePath(std::int32_t startX, std::int3
     // Dropped points are marked beside the list rather than overwritten with INVALID_VEC2, so an
     // end point that happens to equal it is still kept.
     dropped.assign(static_cast<std::size_t>(total), 0);
-    const auto walk = [&](std::int32_t fromX, std::int32_t fromY, const stage::Vector2& to) {
-        return TestWalkStraight(fromX, fromY, TruncToInt(to.x), TruncToInt(to.y));
+    // Every straight walk here runs between two of these points (or the start and one of them):
+    // each point's tile is worked out once, not at every test it takes part in.
+    tmpPathTiles.resize(static_cast<std::size_t>(total));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(total); ++i)
+        tmpPathTiles[i] = {PixelX2TileX(TruncToInt(p[i].x)), PixelY2TileY(TruncToInt(p[i].y))};
+    const auto walk = [&](std::int32_t fromColumn, std::int32_t fromRow, std::int32_t to) {
+        const TilePoint& t = tmpPathTiles[static_cast<std::size_t>(to)];
+        return WalkStraightTiles(fromColumn, fromRow, t.column, t.row);
     };
 
-    while (count >= 2 && walk(startX, startY, p[static_cast<std::size_t>(first + 1)])) {
+    const std::int32_t startColumn = PixelX2TileX(startX), startRow = PixelY2TileY(startY);
+    while (count >= 2 && walk(startColumn, startRow, first + 1)) {
         ++first;
         --count;
     }
     if (count >= 3) {
         std::int32_t anchor = first;
         for (std::int32_t a = first + 1; a <= total - 2; ++a) {
-            const stage::Vector2& from = p[static_cast<std::size_t>(anchor)];
-            if (walk(TruncToInt(from.x), TruncToInt(from.y), p[static_cast<std::size_t>(a + 1)])) {
+            const TilePoint& from = tmpPathTiles[static_cast<std::size_t>(anchor)];
+            if (walk(from.column, from.row, a + 1)) {
                 dropped[static_cast<std::size_t>(a)] = 1;
                 if (--count < 3)
                     break;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -445,6 +446,74 @@ TEST(OptimizePath, DropsLeadingPointsSmoothesAndKeepsTheEnd)
         EXPECT_TRUE(walled->TestWalkStraight(fx, fy, static_cast<int>(p.x), static_cast<int>(p.y)));
         fx = static_cast<int>(p.x);
         fy = static_cast<int>(p.y);
+    }
+}
+
+// The smoothing written out with the public straight-walk test, on raw paths of every sort: walks
+// of neighbouring tiles (as the search writes them) and scattered points, some off the grid or at
+// negative pixels, with ends that are not tile centres.
+std::vector<V2> LiteralOptimize(const TileMap& map, const std::vector<V2>& p, int sx, int sy, int total)
+{
+    const auto walk = [&](int fx, int fy, V2 to) {
+        return map.TestWalkStraight(fx, fy, static_cast<int>(to.x), static_cast<int>(to.y));
+    };
+    int count = total, first = 0;
+    std::vector<bool> dropped(static_cast<std::size_t>(total), false);
+    while (count >= 2 && walk(sx, sy, p[static_cast<std::size_t>(first + 1)])) {
+        ++first;
+        --count;
+    }
+    if (count >= 3) {
+        int anchor = first;
+        for (int a = first + 1; a <= total - 2; ++a) {
+            const V2 from = p[static_cast<std::size_t>(anchor)];
+            if (walk(static_cast<int>(from.x), static_cast<int>(from.y), p[static_cast<std::size_t>(a + 1)])) {
+                dropped[static_cast<std::size_t>(a)] = true;
+                if (--count < 3)
+                    break;
+            } else {
+                anchor = a;
+            }
+        }
+    }
+    std::vector<V2> out;
+    for (int i = first; i < total && static_cast<int>(out.size()) < count; ++i)
+        if (!dropped[static_cast<std::size_t>(i)])
+            out.push_back(p[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+TEST(OptimizePath, MatchesTheRuleWrittenWithStraightWalkTests)
+{
+    std::mt19937 rng(33);
+    const int cols = 140, rows = 110;
+    auto map = stage::MakeRef<TileMap>();
+    map->Init(rows, cols);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x)
+            if (rng() % 100 < 6)
+                map->SetTileCollision(x, y, 0);
+    map->MergeTiles(0);
+    for (int q = 0; q < 400; ++q) {
+        std::vector<V2> raw;
+        const int n = 2 + static_cast<int>(rng() % 300);
+        int x = static_cast<int>(rng() % cols), y = static_cast<int>(rng() % rows);
+        const bool scattered = q % 4 == 0;
+        for (int i = 0; i < n; ++i) {
+            if (scattered) {
+                raw.push_back(P(static_cast<int>(rng() % (20 * cols + 80)) - 40, static_cast<int>(rng() % (20 * rows + 80)) - 40));
+                continue;
+            }
+            x = std::clamp(x + static_cast<int>(rng() % 3) - 1, 0, cols - 1);
+            y = std::clamp(y + static_cast<int>(rng() % 3) - 1, 0, rows - 1);
+            raw.push_back(P(Px(x), Px(y)));
+        }
+        raw.back() = P(x * 20 + static_cast<int>(rng() % 20), y * 20 + static_cast<int>(rng() % 20));
+        const int sx = static_cast<int>(rng() % (20 * cols)), sy = static_cast<int>(rng() % (20 * rows));
+        *map->m_astTmpPathPostions = raw;
+        const auto want = LiteralOptimize(*map, raw, sx, sy, n);
+        const auto got = map->OptimizePath(sx, sy, static_cast<std::uint16_t>(n));
+        ASSERT_EQ(Str(got), Str(want)) << "path " << q;
     }
 }
 
