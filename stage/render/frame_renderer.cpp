@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -167,6 +168,24 @@ DrawItem& FrameRenderer::AddGeometry(const RasterVertex* vertices, int vertexCou
     item.firstIndex = static_cast<std::uint32_t>(drawList.indices.size());
     item.indexCount = static_cast<std::uint32_t>(std::max(indexCount, 0));
     drawList.vertices.insert(drawList.vertices.end(), vertices, vertices + item.vertexCount);
+    {
+        float lo = INFINITY, hi = -INFINITY;
+        bool finite = true;
+        for (std::uint32_t i = 0; i < item.vertexCount; ++i) {
+            const float y = vertices[i].y;
+            finite = finite && std::isfinite(y);
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        constexpr float BOUND = 1 << 30;
+        if (!finite || item.vertexCount == 0 || !(lo > -BOUND) || !(hi < BOUND)) {
+            item.rowMin = std::numeric_limits<int>::min();
+            item.rowMax = std::numeric_limits<int>::max();
+        } else {
+            item.rowMin = static_cast<int>(std::floor(lo)) - 1;
+            item.rowMax = static_cast<int>(std::ceil(hi)) + 1;
+        }
+    }
     drawList.indices.insert(drawList.indices.end(), indices, indices + item.indexCount);
     if (material.texture) {
         item.textureHold = material.texture;
@@ -431,7 +450,7 @@ void FrameRenderer::DrawBand(RenderFrame& frame, const ClipRect& band, RasterSta
         if (item.kind == DrawItem::Kind::Clear) {
             const ClipRect a = item.area.Intersect(band);
             frame.Fill(a.x0, a.y0, a.x1, a.y1, item.clearColor);
-        } else if (item.indexCount > 0) {
+        } else if (item.indexCount > 0 && item.rowMax >= band.y0 && item.rowMin < band.y1) {
             RasterState st = item.state;
             st.clip = st.clip.Intersect(band);
             if (!st.clip.empty())

@@ -31,6 +31,10 @@ struct DrawItem {
     RenderFrame* target = nullptr;  // nullptr: the frame being drawn
     Camera* camera = nullptr;       // the camera drawing it; nullptr for overlay canvases
     std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    // Geometry: the frame rows its vertices span, widened by a row each way (every row when a
+    // vertex is not finite), so a band skips the items that cannot touch it without setting up
+    // their triangles.
+    int rowMin = 0, rowMax = 0;
     RasterState state;
     Ref<Texture> textureHold;  // keeps the sampled texture alive until the list is rebuilt
     Color clearColor;          // Clear
