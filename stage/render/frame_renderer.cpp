@@ -150,10 +150,56 @@ ClipRect FrameRenderer::CameraClip(const Camera& camera) const
             h - static_cast<int>(r.yMin())};
 }
 
-void FrameRenderer::AddRaycastTarget(const DrawItem& item, const Rect& b, bool exact, float z)
+void FrameRenderer::AddRaycastTarget(const DrawItem& item, const Rect& b, bool exact, float z, std::uint64_t shape)
 {
     const auto index = static_cast<std::uint32_t>(&item - drawList.items.data());
-    drawList.raycastTargets.push_back({b.xMin(), b.yMin(), b.xMax(), b.yMax(), index, exact, z});
+    drawList.raycastTargets.push_back({b.xMin(), b.yMin(), b.xMax(), b.yMax(), index, exact, z, shape});
+}
+
+bool FrameRenderer::HitKey::operator==(const HitKey& o) const
+{
+    // Floats compared as values: a NaN never equals, which only moves the version. The item's
+    // index is left out: lists for raycasts alone hold no world items before the canvases.
+    const RaycastTarget& a = target;
+    const RaycastTarget& b = o.target;
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.exact == b.exact &&
+           a.z == b.z && a.shape == b.shape && graphic == o.graphic && camera == o.camera && clipped == o.clipped &&
+           (!clipped || (screenClip.x == o.screenClip.x && screenClip.y == o.screenClip.y &&
+                         screenClip.width == o.screenClip.width && screenClip.height == o.screenClip.height)) &&
+           depth == o.depth;
+}
+
+void FrameRenderer::UpdateHitsVersion()
+{
+    std::vector<HitKey>& keys = hitKeysScratch;
+    keys.clear();
+    keys.reserve(drawList.raycastTargets.size());
+    for (const RaycastTarget& t : drawList.raycastTargets) {
+        const DrawItem& item = drawList.items[t.item];
+        HitKey k;
+        k.target = t;
+        k.graphic = item.raycastGraphic ? item.raycastGraphic->InstanceId() : 0;
+        k.camera = item.eventCamera ? item.eventCamera->InstanceId() : 0;
+        k.clipped = item.clipped;
+        k.screenClip = item.screenClip;
+        k.depth = item.depth;
+        keys.push_back(k);
+    }
+    if (keys != hitKeys || drawList.width != hitKeysWidth || drawList.height != hitKeysHeight)
+        ++hitsVersion;
+    hitKeys.swap(keys);
+    hitKeysWidth = drawList.width;
+    hitKeysHeight = drawList.height;
+}
+
+std::uint64_t FrameRenderer::HitsToken() const
+{
+    const int now = Time::frameCount();
+    if (drawList.hitsOnly || drawList.frameCount < now - 1 || drawList.frameCount > now ||
+        drawList.generation != Player::generation() || drawList.width != Screen::width() ||
+        drawList.height != Screen::height())
+        return 0;
+    return hitsVersion;
 }
 
 DrawItem& FrameRenderer::AddGeometry(const RasterVertex* vertices, int vertexCount,
@@ -441,6 +487,7 @@ void FrameRenderer::BuildList(int width, int height, bool hitsOnly)
         canvasSource(*this, nullptr, drawList.width, drawList.height);
     if (overlaySource && !hitsOnly)
         overlaySource(*this, drawList.width, drawList.height);
+    UpdateHitsVersion();
 }
 
 void FrameRenderer::DrawBand(RenderFrame& frame, const ClipRect& band, RasterStats& bandStats)

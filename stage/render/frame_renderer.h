@@ -56,11 +56,14 @@ struct DrawItem {
 // raycast rejects most targets by reading this compact array alone.
 // `exact`: the bounds are the graphic's hit shape (an axis-aligned rectangle of an overlay
 // canvas) lying in the plane z = `z`, so no further test is needed.
+// `shape`: for the other targets, a key of what the graphic's own test reads (its placement and
+// rectangle), so that two lists can be compared without that test.
 struct RaycastTarget {
     float x0, y0, x1, y1;
     std::uint32_t item;
     bool exact;
     float z;
+    std::uint64_t shape = 0;
 };
 
 struct DrawList {
@@ -122,6 +125,12 @@ public:
     // of the canvases alone is built (what raycasts need).
     const DrawList& CurrentList();
     const DrawList& list() const { return drawList; }
+    // A token of the UI raycast targets as drawn: it stays the same while every list built
+    // holds the same targets (bounds, shapes, graphics, cameras, masks, drawing order), and
+    // changes when one differs. It is 0 (unknown) unless the list was last built for drawing
+    // (`Build`) in the current or the previous frame, for the current screen and generation:
+    // a pointer that did not move may keep its last hits while the token stays the same.
+    std::uint64_t HitsToken() const;
 
     // -- used by the sources while building
     // Appends a geometry item; vertices are in frame pixels (y down). Returns the item.
@@ -134,7 +143,8 @@ public:
                           const int* indices, int indexCount, const ResolvedMaterial& material,
                           const ClipRect& clip, DrawItem** added = nullptr);
     // Records `item` (the last one added) as a UI raycast target with these screen bounds.
-    void AddRaycastTarget(const DrawItem& item, const Rect& screenBounds, bool exact = false, float z = 0);
+    void AddRaycastTarget(const DrawItem& item, const Rect& screenBounds, bool exact = false, float z = 0,
+                          std::uint64_t shape = 0);
     // Clip rectangle of a camera's pixel rectangle in frame pixels.
     ClipRect CameraClip(const Camera& camera) const;
     RenderFrame* currentTarget() const { return target; }
@@ -152,7 +162,22 @@ private:
     // list, writes only the band's pixels and `bandStats`).
     void DrawBand(RenderFrame& frame, const ClipRect& band, RasterStats& bandStats);
 
+    // What the raycast targets of a list are compared by (see HitsToken).
+    struct HitKey {
+        RaycastTarget target;
+        std::size_t graphic = 0, camera = 0;  // instance ids (0: none)
+        bool clipped = false;
+        Rect screenClip;
+        int depth = 0;
+        bool operator==(const HitKey& o) const;
+    };
+    // Compares the new list's targets with the last list's; a difference moves the version.
+    void UpdateHitsVersion();
+
     DrawList drawList;
+    std::vector<HitKey> hitKeys, hitKeysScratch;
+    int hitKeysWidth = -1, hitKeysHeight = -1;
+    std::uint64_t hitsVersion = 1;
     RenderFrame* target = nullptr;  // the render texture of the camera being added
     int targetHeight = 0;           // height of the target being built for
     // Scratch space reused between frames.
