@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <set>
-#include <thread>
 
 #include "stage/application.h"
 #include "stage/engine_log.h"
@@ -450,6 +449,62 @@ void FrameRenderer::AddCamera(Camera& camera)
     }
 }
 
+BandWorkers::~BandWorkers()
+{
+    {
+        std::lock_guard hold(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+void BandWorkers::Run(int n, const std::function<void(int)>& fn)
+{
+    if (n <= 1) {
+        if (n == 1)
+            fn(0);
+        return;
+    }
+    {
+        std::lock_guard hold(lock);
+        while (static_cast<int>(threads.size()) < n - 1) {
+            const int index = static_cast<int>(threads.size()) + 1;
+            threads.emplace_back([this, index] { Loop(index); });
+        }
+        job = &fn;
+        count = n;
+        pending = n - 1;
+        ++round;
+    }
+    wake.notify_all();
+    fn(0);
+    std::unique_lock hold(lock);
+    done.wait(hold, [this] { return pending == 0; });
+    job = nullptr;
+}
+
+void BandWorkers::Loop(int index)
+{
+    std::uint64_t seen = 0;
+    std::unique_lock hold(lock);
+    for (;;) {
+        wake.wait(hold, [&] { return stopping || round != seen; });
+        if (stopping)
+            return;
+        seen = round;
+        if (index >= count)
+            continue;  // not needed this round
+        const std::function<void(int)>* fn = job;
+        hold.unlock();
+        (*fn)(index);
+        hold.lock();
+        if (--pending == 0)
+            done.notify_one();
+    }
+}
+
 void FrameRenderer::Build(int width, int height) { BuildList(width, height, false); }
 
 void FrameRenderer::BuildList(int width, int height, bool hitsOnly)
@@ -531,17 +586,11 @@ void FrameRenderer::Draw(RenderFrame& frame)
             RasterStats stats;
         };
         std::vector<BandStats> bandStats(static_cast<std::size_t>(threads));
-        std::vector<std::thread> workers;
-        workers.reserve(static_cast<std::size_t>(threads) - 1);
-        for (int i = 1; i < threads; ++i) {
-            const ClipRect band{0, h * i / threads, frame.width(), h * (i + 1) / threads};
-            workers.emplace_back([this, &frame, band, &bandStats, i] {
-                DrawBand(frame, band, bandStats[static_cast<std::size_t>(i)].stats);
-            });
-        }
-        DrawBand(frame, {0, 0, frame.width(), h / threads}, bandStats[0].stats);
-        for (std::thread& t : workers)
-            t.join();
+        const std::function<void(int)> band = [this, &frame, &bandStats, h, threads](int i) {
+            DrawBand(frame, {0, h * i / threads, frame.width(), h * (i + 1) / threads},
+                     bandStats[static_cast<std::size_t>(i)].stats);
+        };
+        workers.Run(threads, band);
         for (const BandStats& bs : bandStats) {
             const RasterStats& b = bs.stats;
             stats.triangles = std::max(stats.triangles, b.triangles);

@@ -9,10 +9,15 @@
 // the canvases in that camera's space, and its post-processing pass; after every camera the
 // overlay canvases (by sorting order) and the immediate labels of the frame.
 //
-// Main thread only.
+// Main thread only (the bands of a frame are drawn on the renderer's own worker threads, which
+// read the list and write only their rows of the frame while `Draw` waits for them).
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "stage/component.h"
@@ -100,6 +105,32 @@ Ref<Texture2D> MissingTexture();
 // The 1 x 1 white texture drawn when a graphic has none.
 Ref<Texture2D> WhiteTexture();
 
+// Threads kept for the bands of the frames (started on first use, stopped with the renderer):
+// starting threads for every frame costs more than waking these.
+class BandWorkers {
+public:
+    BandWorkers() = default;
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+    ~BandWorkers();
+    // Calls job(i) for every i in [0, n): 0 on the calling thread, the others on workers; returns
+    // when every call has returned. Called from one thread at a time (the main thread).
+    void Run(int n, const std::function<void(int)>& job);
+
+private:
+    void Loop(int index);
+
+    std::mutex lock;  // guards everything below
+    std::condition_variable wake;  // workers wait here for a round (or the stop)
+    std::condition_variable done;  // Run waits here for the round's last worker
+    std::vector<std::thread> threads;  // worker k runs index k + 1
+    const std::function<void(int)>* job = nullptr;
+    int count = 0;                 // the round's n
+    int pending = 0;               // worker calls of the round not yet returned
+    std::uint64_t round = 0;
+    bool stopping = false;
+};
+
 class FrameRenderer {
 public:
     static FrameRenderer& Get();
@@ -185,6 +216,7 @@ private:
     std::vector<RasterVertex> rasterScratch;
     std::vector<int> indexScratch;
     RenderFrame postScratch;
+    BandWorkers workers;
 };
 
 } // namespace stage
