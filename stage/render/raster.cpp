@@ -680,12 +680,13 @@ struct RectScratch {
 };
 
 // A bilinear, affine, axis-aligned textured rectangle whose u runs along the rows and v down
-// the columns (UI images, sprites and quads seen straight on): the column of each pixel and its
-// horizontal weight are the same on every row, so they are found once for the rectangle; each
-// row then blends its two texel rows once over the columns it reads and filters four pixels per
-// step. The arithmetic is the span's (vertical blend, then horizontal, then the colour), so the
-// result is the same. Pixels whose samples leave the texture (edges, wrapping) and rows outside
-// it go through the span. Returns false, drawing nothing, when the rectangle does not qualify.
+// the columns (UI images, sprites and quads seen straight on): the texel column of each pixel
+// and its horizontal weight are the same on every row, so they are found once for the
+// rectangle; each row then blends its two texel rows once over the columns it reads (each
+// column and row wrapped as the sampler wraps it, so texture edges and repeats need no other
+// path) and filters four pixels per step. The arithmetic is the span's (vertical blend, then
+// horizontal, then the colour), so the result is the same. Returns false, drawing nothing, when
+// the rectangle does not qualify (or is so minified that blending every column costs more).
 bool DrawTexturedRect(const Context& ctx, const Shading& sh, int rowStart, int rowEnd, int colStart,
                       int colEnd)
 {
@@ -696,8 +697,6 @@ bool DrawTexturedRect(const Context& ctx, const Shading& sh, int rowStart, int r
         return false;
     const TextureView& tex = st.texture;
     const int tw = tex.width, th = tex.height;
-    if (tw < 2 || th < 2)
-        return false;
     // The span's own set-up at the first pixel of a row (u does not change down the rectangle).
     const float px = static_cast<float>(colStart) + 0.5f;
     const double u0 = (p[1].c + p[1].dx * px + p[1].dy * 0.5f) * st.uvScale.x + st.uvOffset.x;
@@ -705,38 +704,33 @@ bool DrawTexturedRect(const Context& ctx, const Shading& sh, int rowStart, int r
     const double dfx = static_cast<double>(p[1].dx) * st.uvScale.x * tw;
     const int count = colEnd - colStart;
     constexpr double LIMIT = 1 << 30;
-    if (!std::isfinite(fx0) || !std::isfinite(dfx) || std::fabs(fx0) > LIMIT || std::fabs(fx0 + dfx * count) > LIMIT)
+    if (count <= 0 || !std::isfinite(fx0) || !std::isfinite(dfx) || std::fabs(fx0) > LIMIT ||
+        std::fabs(fx0 + dfx * count) > LIMIT)
         return false;
     const std::int64_t FX = RoundToInt64(fx0 * 65536.0), DFX = RoundToInt64(dfx * 65536.0);
-    auto inside = [&](int i) {
-        const std::int64_t fx = FX + DFX * i;
-        return fx >= 0 && (fx >> 16) <= tw - 2;
-    };
-    int a = 0, b = count;
-    while (a < count && !inside(a))
-        ++a;
-    while (b > a && !inside(b - 1))
-        --b;
-    if (a >= b)
-        return false;
-    const int colLo = static_cast<int>(std::min(FX + DFX * a, FX + DFX * (b - 1)) >> 16);
-    const int colHi = static_cast<int>(std::max(FX + DFX * a, FX + DFX * (b - 1)) >> 16) + 1;
+    const std::int64_t lastFx = FX + DFX * (count - 1);
+    const int colLo = static_cast<int>(std::min(FX, lastFx) >> 16);
+    const int colHi = static_cast<int>(std::max(FX, lastFx) >> 16) + 1;
     const int columns = colHi - colLo + 1;
-    if (columns > 2 * (b - a) + 8)
-        return false;  // strongly minified: blending every column would cost more than it saves
+    if (columns > 2 * count + 8)
+        return false;  // strongly minified: the per-pixel span reads fewer texels
+    const bool pw = (tw & (tw - 1)) == 0, ph = (th & (th - 1)) == 0;
+    const TextureWrapMode wrap = st.wrap;
     thread_local RectScratch scratch;
-    const int run = b - a;
-    const int padded = (run + 3) & ~3;
+    const int padded = (count + 3) & ~3;
     scratch.blended.resize(static_cast<std::size_t>(columns + 4) * 4);
     scratch.column.resize(static_cast<std::size_t>(padded));
     scratch.weight.resize(static_cast<std::size_t>(padded) * 4);
     for (int i = 0; i < padded; ++i) {
-        const std::int64_t fx = FX + DFX * (a + std::min(i, run - 1));
+        const std::int64_t fx = FX + DFX * std::min(i, count - 1);
         scratch.column[static_cast<std::size_t>(i)] = scratch.blended.data() + ((fx >> 16) - colLo) * 4;
         const auto w = static_cast<std::uint16_t>((fx >> 8) & 0xFF);
         for (int k = 0; k < 4; ++k)
             scratch.weight[static_cast<std::size_t>(i) * 4 + k] = w;
     }
+    // Columns [inLo, inHi) of the table lie inside the texture and are read as they are; the
+    // others are wrapped one by one.
+    const int inLo = std::clamp(-colLo, 0, columns), inHi = std::clamp(tw - colLo, inLo, columns);
     const std::uint32_t constColor = sh.constColor;
     const bool modulate = constColor != 0xFFFFFFFFu;
     const __m128i zero = _mm_setzero_si128();
@@ -765,24 +759,30 @@ bool DrawTexturedRect(const Context& ctx, const Shading& sh, int rowStart, int r
         const float py = static_cast<float>(y) + 0.5f;
         const double v0 = (p[2].c + p[2].dx * px + p[2].dy * py) * st.uvScale.y + st.uvOffset.y;
         const double fy0 = v0 * th - 0.5;
-        const std::int64_t fy = std::isfinite(fy0) && std::fabs(fy0) <= LIMIT ? RoundToInt64(fy0 * 65536.0) : -1;
-        if (fy < 0 || (fy >> 16) > th - 2) {
+        if (!std::isfinite(fy0) || std::fabs(fy0) > LIMIT) {
             sh.span(ctx, out, colStart, colEnd, px, py, p, constColor);
             continue;
         }
-        if (a > 0)
-            sh.span(ctx, out, colStart, colStart + a, px, py, p, constColor);
-        // The vertical blend of the two texel rows over the columns read.
+        const std::int64_t fy = RoundToInt64(fy0 * 65536.0);
+        // The vertical blend of the two texel rows (wrapped) over the columns read.
         const int iy = static_cast<int>(fy >> 16);
         const auto ty = static_cast<short>((fy >> 8) & 0xFF);
-        const std::uint32_t* r0 = top - static_cast<std::ptrdiff_t>(iy) * tw + colLo;
-        const std::uint32_t* r1 = r0 - tw;
+        const std::uint32_t* r0 = top - static_cast<std::ptrdiff_t>(WrapFast(iy, th, ph, wrap)) * tw;
+        const std::uint32_t* r1 = top - static_cast<std::ptrdiff_t>(WrapFast(iy + 1, th, ph, wrap)) * tw;
         const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - ty)), w1 = _mm_set1_epi16(ty);
         std::uint16_t* rows = scratch.blended.data();
-        int c = 0;
-        for (; c + 4 <= columns; c += 4) {
-            const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + c));
-            const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + c));
+        auto one = [&](int c, int texel) {
+            const __m128i t0 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[texel])), zero);
+            const __m128i t1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[texel])), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(rows + c * 4),
+                             _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t0, w0), _mm_mullo_epi16(t1, w1)), 8));
+        };
+        for (int c = 0; c < inLo; ++c)
+            one(c, WrapFast(colLo + c, tw, pw, wrap));
+        int c = inLo;
+        for (; c + 4 <= inHi; c += 4) {
+            const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + colLo + c));
+            const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + colLo + c));
             const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t0, zero), w0),
                                              _mm_mullo_epi16(_mm_unpacklo_epi8(t1, zero), w1));
             const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t0, zero), w0),
@@ -790,27 +790,25 @@ bool DrawTexturedRect(const Context& ctx, const Shading& sh, int rowStart, int r
             _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + c * 4), _mm_srli_epi16(lo, 8));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + c * 4 + 8), _mm_srli_epi16(hi, 8));
         }
-        for (; c < columns; ++c) {
-            const __m128i t0 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[c])), zero);
-            const __m128i t1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[c])), zero);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(rows + c * 4),
-                             _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t0, w0), _mm_mullo_epi16(t1, w1)), 8));
-        }
+        for (; c < inHi; ++c)
+            one(c, colLo + c);
+        for (c = inHi; c < columns; ++c)
+            one(c, WrapFast(colLo + c, tw, pw, wrap));
         // Four pixels a step; the last step's extra lanes repeat the last pixel and are dropped.
         const std::uint16_t* const* col = scratch.column.data();
         const std::uint16_t* wt = scratch.weight.data();
-        std::uint32_t* o = out + colStart + a;
+        std::uint32_t* o = out + colStart;
         int i = 0;
-        for (; i + 4 <= run; i += 4) {
+        for (; i + 4 <= count; i += 4) {
             const __m128i px4 = _mm_packus_epi16(two(col[i], col[i + 1], wt + i * 4),
                                                  two(col[i + 2], col[i + 3], wt + i * 4 + 8));
             PutFour(o + i, px4);
         }
-        if (i < run) {
+        if (i < count) {
             alignas(16) std::uint32_t last[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(last),
                             _mm_packus_epi16(two(col[i], col[i + 1], wt + i * 4), two(col[i + 2], col[i + 3], wt + i * 4 + 8)));
-            for (int k = 0; i + k < run; ++k) {
+            for (int k = 0; i + k < count; ++k) {
                 const std::uint32_t src = last[k], al = src >> 24;
                 if (al == 255)
                     o[i + k] = src;
@@ -818,8 +816,6 @@ bool DrawTexturedRect(const Context& ctx, const Shading& sh, int rowStart, int r
                     o[i + k] = BlendOver(src, o[i + k]);
             }
         }
-        if (b < count)
-            sh.span(ctx, out, colStart + b, colEnd, static_cast<float>(colStart + b) + 0.5f, py, p, constColor);
     }
     return true;
 }
