@@ -3,6 +3,7 @@
 #include "stage/player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -585,10 +586,15 @@ void FrameRenderer::Draw(RenderFrame& frame)
         struct alignas(64) BandStats {
             RasterStats stats;
         };
-        std::vector<BandStats> bandStats(static_cast<std::size_t>(threads));
-        const std::function<void(int)> band = [this, &frame, &bandStats, h, threads](int i) {
-            DrawBand(frame, {0, h * i / threads, frame.width(), h * (i + 1) / threads},
-                     bandStats[static_cast<std::size_t>(i)].stats);
+        // Twice as many bands as threads, each taken by the next thread free: a thread that waits
+        // for a core (a busy machine) holds up one small band, not a quarter of the frame.
+        const int bands = threads * BANDS_PER_THREAD;
+        std::vector<BandStats> bandStats(static_cast<std::size_t>(bands));
+        std::atomic<int> next{0};
+        const std::function<void(int)> band = [this, &frame, &bandStats, &next, h, bands](int) {
+            for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1))
+                DrawBand(frame, {0, h * i / bands, frame.width(), h * (i + 1) / bands},
+                         bandStats[static_cast<std::size_t>(i)].stats);
         };
         workers.Run(threads, band);
         for (const BandStats& bs : bandStats) {

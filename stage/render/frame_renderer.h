@@ -184,6 +184,7 @@ public:
     // Frames of at least this many pixels are drawn in bands on up to this many threads.
     static constexpr int MAX_DRAW_THREADS = 4;
     static constexpr std::int64_t BAND_MIN_PIXELS = 256 * 256;
+    static constexpr int BANDS_PER_THREAD = 2;
 
 private:
     FrameRenderer() = default;
