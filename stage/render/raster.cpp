@@ -109,6 +109,26 @@ inline std::uint32_t LerpTexel(std::uint32_t a, std::uint32_t b, std::uint32_t t
     return Lerp8x2(a, b, t) | (Lerp8x2(a >> 8, b >> 8, t) << 8);
 }
 
+// Writes `value` to `n` pixels, eight a step (the compiler does not always make std::fill of
+// words into wide stores inside the rasteriser's loops).
+inline void FillSpan(std::uint32_t* out, int n, std::uint32_t value)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), v);
+    }
+    if (i + 4 <= n) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+        i += 4;
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = value;
+}
+
 } // namespace
 
 void RenderFrame::Fill(int x0, int y0, int x1, int y1, Color color)
@@ -119,7 +139,7 @@ void RenderFrame::Fill(int x0, int y0, int x1, int y1, Color color)
         return;
     const std::uint32_t value = PackPremultiplied(color);
     for (int y = y0; y < y1; ++y)
-        std::fill(row(y) + x0, row(y) + x1, value);
+        FillSpan(row(y) + x0, x1 - x0, value);
 }
 
 Color32 RenderFrame::GetPixel(int x, int y) const
@@ -635,7 +655,7 @@ inline void ShadeRow(const Context& ctx, const Shading& sh, int y, int x0, int x
     if (ctx.stats)
         ctx.stats->pixels += static_cast<std::uint64_t>(x1 - x0);
     if (sh.solidFill) {
-        std::fill(out + x0, out + x1, sh.constColor);
+        FillSpan(out + x0, x1 - x0, sh.constColor);
     } else if (!ctx.textured && !sh.vary) {
         BlendConstantSpan(out + x0, x1 - x0, sh.constColor);
     } else {
