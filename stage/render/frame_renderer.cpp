@@ -476,13 +476,14 @@ void BandWorkers::Run(int n, const std::function<void(int)>& fn)
         }
         job = &fn;
         count = n;
-        pending = n - 1;
+        open = true;
         ++round;
     }
     wake.notify_all();
     fn(0);
     std::unique_lock hold(lock);
-    done.wait(hold, [this] { return pending == 0; });
+    open = false;  // late workers stay out: `fn` ends with this call
+    done.wait(hold, [this] { return running == 0; });
     job = nullptr;
 }
 
@@ -495,13 +496,14 @@ void BandWorkers::Loop(int index)
         if (stopping)
             return;
         seen = round;
-        if (index >= count)
-            continue;  // not needed this round
+        if (index >= count || !open)
+            continue;  // not needed this round, or it is over
         const std::function<void(int)>* fn = job;
+        ++running;
         hold.unlock();
         (*fn)(index);
         hold.lock();
-        if (--pending == 0)
+        if (--running == 0 && !open)
             done.notify_one();
     }
 }

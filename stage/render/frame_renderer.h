@@ -113,8 +113,11 @@ public:
     BandWorkers(const BandWorkers&) = delete;
     BandWorkers& operator=(const BandWorkers&) = delete;
     ~BandWorkers();
-    // Calls job(i) for every i in [0, n): 0 on the calling thread, the others on workers; returns
-    // when every call has returned. Called from one thread at a time (the main thread).
+    // Offers a round of work to n - 1 workers and calls job(0) on the calling thread; returns
+    // when job(0) and every job(i) that a worker began have returned. A worker that wakes after
+    // job(0) returned does not join the round: the job shares its work among whoever runs it
+    // (the bands of a frame, taken one by one), so the caller never waits for a thread that a
+    // busy machine has not scheduled yet. Called from one thread at a time (the main thread).
     void Run(int n, const std::function<void(int)>& job);
 
 private:
@@ -122,11 +125,12 @@ private:
 
     std::mutex lock;  // guards everything below
     std::condition_variable wake;  // workers wait here for a round (or the stop)
-    std::condition_variable done;  // Run waits here for the round's last worker
+    std::condition_variable done;  // Run waits here for the round's running workers
     std::vector<std::thread> threads;  // worker k runs index k + 1
     const std::function<void(int)>* job = nullptr;
     int count = 0;                 // the round's n
-    int pending = 0;               // worker calls of the round not yet returned
+    bool open = false;             // workers may still join the round
+    int running = 0;               // worker calls of the round begun and not yet returned
     std::uint64_t round = 0;
     bool stopping = false;
 };
