@@ -21,6 +21,9 @@
 #include <tuple>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace stage {
 
@@ -63,7 +66,21 @@ struct GlyphKeyHash {
 void WhiteWithAlpha(const std::uint8_t* coverage, std::size_t n, std::uint8_t* rgba)
 {
     static_assert(std::endian::native == std::endian::little, "the word holds the bytes R, G, B, A in that order");
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels a step: each coverage byte c becomes the bytes 255, 255, 255, c.
+    const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+        const __m128i lo = _mm_unpacklo_epi8(ones, c), hi = _mm_unpackhi_epi8(ones, c);
+        __m128i* out = reinterpret_cast<__m128i*>(rgba + i * 4);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(ones, lo));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(ones, lo));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(ones, hi));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(ones, hi));
+    }
+#endif
+    for (; i < n; ++i) {
         const std::uint32_t px = 0x00FFFFFFu | (static_cast<std::uint32_t>(coverage[i]) << 24);
         std::memcpy(rgba + i * 4, &px, 4);
     }
