@@ -11,6 +11,7 @@
 #include "resources/fetch_limits.h"
 #include "resources/res_log.h"
 #include "resources/www_caching.h"
+#include "diagnostics/log.h"
 #include "stage/engine_log.h"
 #include "stage/texture.h"
 #include "stage/web_request.h"
@@ -117,6 +118,12 @@ void ResLoader::ResetState()
     isRemote = false;
     clearAllAssetsOnLoad = false;
     _isCleaning = false;
+}
+
+void ResLoader::ConnectLogVersion()
+{
+    // The hook runs on whichever thread logs; the version is atomic, so the read is safe there.
+    Log::SetResourceVersionSource([] { return assetbundleVersion.load(std::memory_order_relaxed); });
 }
 
 int ResLoader::PendingRequestCount()

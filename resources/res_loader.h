@@ -19,6 +19,7 @@
 // All routines run on the component (`handle`); everything here is main thread only. The cache
 // writer thread is started by the component's initialisation and stopped by its destruction.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -56,7 +57,9 @@ public:
     // The current table.
     static inline Table assetbundlePathDictionary;
     static inline const std::string assetbundlePathConfigName = "assetbundleconfiglist.ab";
-    static inline std::int32_t assetbundleVersion = 0;
+    // Written on the main thread (the table update); read from any thread by the version prefix
+    // of `Log::logError` (workers log errors too), hence atomic.
+    static inline std::atomic<std::int32_t> assetbundleVersion{0};
     // The table was checked against the server in this run; downloads are refused until then.
     static inline bool isRemote = false;
     // The component all routines run on.
@@ -84,6 +87,8 @@ public:
     // Drops the tables, every kept asset, request and URL asset without calling anybody, and
     // resets every flag, as at process start. For hosts that restart the manager from scratch.
     static void ResetState();
+    // Makes `Log::appendVerInfo` (the prefix of every logged error) print `assetbundleVersion`.
+    static void ConnectLogVersion();
 
     // ---- component life ----
     void Awake() override;

@@ -258,7 +258,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string* erro
     h = image.height;
     fmt = image.format;
     data = std::move(image.pixels);
-    ++contentVersion;
+    MarkAllChanged();
     return true;
 }
 
@@ -267,7 +267,7 @@ bool Texture2D::SetPixels(std::span<const std::uint8_t> pixels)
     if (pixels.size() != data.size())
         return false;
     std::copy(pixels.begin(), pixels.end(), data.begin());
-    ++contentVersion;
+    MarkAllChanged();
     return true;
 }
 
@@ -283,7 +283,7 @@ bool Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::sp
         std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(row)), rowBytes,
                     data.begin() + static_cast<std::ptrdiff_t>(
                                        ((static_cast<std::size_t>(y + row) * static_cast<std::size_t>(w)) + static_cast<std::size_t>(x)) * bpp));
-    ++contentVersion;
+    MarkChanged(x, y, x + blockWidth, y + blockHeight);
     return true;
 }
 
@@ -293,29 +293,65 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format)
     h = std::max(height, 0);
     fmt = format;
     data.assign(static_cast<std::size_t>(w) * h * BytesPerPixel(format), 0);
-    ++contentVersion;
+    MarkAllChanged();
+}
+
+void Texture2D::MarkChanged(int x0, int y0, int x1, int y1)
+{
+    if (allChanged || x1 <= x0 || y1 <= y0)
+        return;
+    if (changedX1 <= changedX0) {
+        changedX0 = x0, changedY0 = y0, changedX1 = x1, changedY1 = y1;
+        return;
+    }
+    changedX0 = std::min(changedX0, x0), changedY0 = std::min(changedY0, y0);
+    changedX1 = std::max(changedX1, x1), changedY1 = std::max(changedY1, y1);
+}
+
+bool Texture2D::Replace(int width, int height, TextureFormat format, std::vector<std::uint8_t>&& pixels)
+{
+    if (width < 0 || height < 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * BytesPerPixel(format))
+        return false;
+    w = width;
+    h = height;
+    fmt = format;
+    data = std::move(pixels);
+    MarkAllChanged();
+    return true;
 }
 
 TextureView Texture2D::View() const
 {
     if (w <= 0 || h <= 0 || data.size() != static_cast<std::size_t>(w) * h * BytesPerPixel(fmt))
         return {};
-    if (viewVersion != contentVersion) {
-        const std::size_t count = static_cast<std::size_t>(w) * h;
+    const std::size_t count = static_cast<std::size_t>(w) * h;
+    if (premultiplied.size() != count) {
         premultiplied.resize(count);
-        const int bpp = BytesPerPixel(fmt);
-        const std::uint8_t* p = data.data();
-        for (std::size_t i = 0; i < count; ++i, p += bpp) {
-            const std::uint32_t a = bpp == 4 ? p[3] : 255u;
-            // Rounded x * a / 255 for each colour channel.
-            auto mul = [a](std::uint32_t c) {
-                std::uint32_t t = c * a + 128;
-                return (t + (t >> 8)) >> 8;
-            };
-            premultiplied[i] = mul(p[0]) | (mul(p[1]) << 8) | (mul(p[2]) << 16) | (a << 24);
-        }
-        viewVersion = contentVersion;
+        allChanged = true;
     }
+    int x0 = changedX0, y0 = changedY0, x1 = changedX1, y1 = changedY1;
+    if (allChanged)
+        x0 = 0, y0 = 0, x1 = w, y1 = h;
+    if (x1 > x0 && y1 > y0) {
+        const std::size_t bpp = static_cast<std::size_t>(BytesPerPixel(fmt));
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x0);
+            const std::uint8_t* p = data.data() + first * bpp;
+            std::uint32_t* out = premultiplied.data() + first;
+            for (int x = x0; x < x1; ++x, p += bpp) {
+                const std::uint32_t a = bpp == 4 ? p[3] : 255u;
+                // Rounded x * a / 255 for each colour channel.
+                auto mul = [a](std::uint32_t c) {
+                    std::uint32_t t = c * a + 128;
+                    return (t + (t >> 8)) >> 8;
+                };
+                *out++ = mul(p[0]) | (mul(p[1]) << 8) | (mul(p[2]) << 16) | (a << 24);
+            }
+        }
+    }
+    allChanged = false;
+    changedX0 = changedY0 = changedX1 = changedY1 = 0;
     return {premultiplied.data(), w, h};
 }
 

@@ -90,6 +90,10 @@ public:
     bool SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const std::uint8_t> pixels);
     // Changes size and format; the pixels become zero.
     void Reinitialize(int width, int height, TextureFormat format);
+    // Changes size and format and takes `pixels` (width x height pixels of that format, rows top
+    // first) as the texture's own, without a copy. Returns false (texture unchanged) when the
+    // size does not match.
+    bool Replace(int width, int height, TextureFormat format, std::vector<std::uint8_t>&& pixels);
     // One pixel as RGBA bytes (alpha 255 for RGB24); out-of-range coordinates are clamped.
     std::uint32_t GetPixelRGBA(int x, int y) const;
     void Apply() { ++applied; }
@@ -111,9 +115,13 @@ private:
     TextureFormat fmt;
     std::vector<std::uint8_t> data;
     int applied = 0;
-    // Bumped by every change of the pixels; the sampler copy is rebuilt when it differs.
-    std::uint64_t contentVersion = 1;
-    mutable std::uint64_t viewVersion = 0;
+    // The sampler's copy (premultiplied, one word a pixel) is brought up to date by View: all
+    // of it after a change of the whole texture, else only the rectangle of the blocks set
+    // since (a font atlas gains a few glyphs at a time).
+    void MarkAllChanged() { allChanged = true; }
+    void MarkChanged(int x0, int y0, int x1, int y1);
+    mutable bool allChanged = true;
+    mutable int changedX0 = 0, changedY0 = 0, changedX1 = 0, changedY1 = 0;  // empty when x1 <= x0
     mutable std::vector<std::uint32_t> premultiplied;
 };
 

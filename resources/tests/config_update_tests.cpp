@@ -2,6 +2,12 @@
 // newer-by-whole-table versions, the freeze list, failures and their fallback.
 #include "resources/tests/loader_fixture.h"
 
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "diagnostics/log.h"
+
 namespace game::testing {
 namespace {
 
@@ -350,6 +356,41 @@ TEST_F(ConfigUpdate, UpdateDisposesRunningRequestsBeforeTheNewTable)
     EXPECT_EQ(SourceText(again->mainAsset), "alpha, second edition");
     EXPECT_TRUE(CachedTable()->Find("ui/a.ab")->downloaded);
     EXPECT_EQ(CachedTable()->Find("ui/a.ab")->hashCode, RowOf(a2).hashCode);
+}
+
+// A worker that logs errors reads the resource version for the prefix while the main thread's
+// table updates set it: every prefix names a version the table had (ThreadSanitizer checks the
+// read itself).
+TEST_F(ConfigUpdate, ErrorsLoggedOnAWorkerReadTheVersionWhileAnUpdateSetsIt)
+{
+    ResLoader::ConnectLogVersion();
+    SeedCache(3, v3(), {});
+    Publish(4, v4());
+    std::mutex seenLock;
+    std::set<std::string> prefixes;
+    const int handler = stage::EngineLog::AddLogHandler([&](const std::string& message, const std::string&, stage::LogType) {
+        if (message.find("from the worker") == std::string::npos)
+            return;
+        std::lock_guard lock(seenLock);
+        prefixes.insert(message.substr(0, message.find('>') + 1));
+    });
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop.load())
+            Log::logError("from the worker");
+    });
+    StartManager();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(LoadConfig(true), "");
+        EXPECT_EQ(LoadConfig(false), "");
+    }
+    stop = true;
+    worker.join();
+    stage::EngineLog::RemoveLogHandler(handler);
+    EXPECT_EQ(ResLoader::assetbundleVersion, 4);
+    ASSERT_FALSE(prefixes.empty());
+    for (const std::string& p : prefixes)
+        EXPECT_TRUE(p == "<v:0.0>" || p == "<v:3.0>" || p == "<v:4.0>") << p;
 }
 
 } // namespace

@@ -22,7 +22,7 @@ void SetSvnver(std::int32_t value) { Log::svnver = value; }
 // Connected when the bindings are linked into the program (this file is always part of it:
 // the registration list names LogWrap).
 const bool versionConnected = [] {
-    Log::SetResourceVersionSource([] { return ResLoader::assetbundleVersion; });
+    ResLoader::ConnectLogVersion();
     return true;
 }();
 

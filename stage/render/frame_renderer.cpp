@@ -3,9 +3,10 @@
 #include "stage/player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <set>
-#include <thread>
 
 #include "stage/application.h"
 #include "stage/engine_log.h"
@@ -159,10 +160,56 @@ ClipRect FrameRenderer::CameraClip(const Camera& camera) const
             h - static_cast<int>(r.yMin())};
 }
 
-void FrameRenderer::AddRaycastTarget(const DrawItem& item, const Rect& b, bool exact, float z)
+void FrameRenderer::AddRaycastTarget(const DrawItem& item, const Rect& b, bool exact, float z, std::uint64_t shape)
 {
     const auto index = static_cast<std::uint32_t>(&item - drawList.items.data());
-    drawList.raycastTargets.push_back({b.xMin(), b.yMin(), b.xMax(), b.yMax(), index, exact, z});
+    drawList.raycastTargets.push_back({b.xMin(), b.yMin(), b.xMax(), b.yMax(), index, exact, z, shape});
+}
+
+bool FrameRenderer::HitKey::operator==(const HitKey& o) const
+{
+    // Floats compared as values: a NaN never equals, which only moves the version. The item's
+    // index is left out: lists for raycasts alone hold no world items before the canvases.
+    const RaycastTarget& a = target;
+    const RaycastTarget& b = o.target;
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.exact == b.exact &&
+           a.z == b.z && a.shape == b.shape && graphic == o.graphic && camera == o.camera && clipped == o.clipped &&
+           (!clipped || (screenClip.x == o.screenClip.x && screenClip.y == o.screenClip.y &&
+                         screenClip.width == o.screenClip.width && screenClip.height == o.screenClip.height)) &&
+           depth == o.depth;
+}
+
+void FrameRenderer::UpdateHitsVersion()
+{
+    std::vector<HitKey>& keys = hitKeysScratch;
+    keys.clear();
+    keys.reserve(drawList.raycastTargets.size());
+    for (const RaycastTarget& t : drawList.raycastTargets) {
+        const DrawItem& item = drawList.items[t.item];
+        HitKey k;
+        k.target = t;
+        k.graphic = item.raycastGraphic ? item.raycastGraphic->InstanceId() : 0;
+        k.camera = item.eventCamera ? item.eventCamera->InstanceId() : 0;
+        k.clipped = item.clipped;
+        k.screenClip = item.screenClip;
+        k.depth = item.depth;
+        keys.push_back(k);
+    }
+    if (keys != hitKeys || drawList.width != hitKeysWidth || drawList.height != hitKeysHeight)
+        ++hitsVersion;
+    hitKeys.swap(keys);
+    hitKeysWidth = drawList.width;
+    hitKeysHeight = drawList.height;
+}
+
+std::uint64_t FrameRenderer::HitsToken() const
+{
+    const int now = Time::frameCount();
+    if (drawList.hitsOnly || drawList.frameCount < now - 1 || drawList.frameCount > now ||
+        drawList.generation != Player::generation() || drawList.width != Screen::width() ||
+        drawList.height != Screen::height())
+        return 0;
+    return hitsVersion;
 }
 
 DrawItem& FrameRenderer::AddGeometry(const RasterVertex* vertices, int vertexCount,
@@ -177,6 +224,24 @@ DrawItem& FrameRenderer::AddGeometry(const RasterVertex* vertices, int vertexCou
     item.firstIndex = static_cast<std::uint32_t>(drawList.indices.size());
     item.indexCount = static_cast<std::uint32_t>(std::max(indexCount, 0));
     drawList.vertices.insert(drawList.vertices.end(), vertices, vertices + item.vertexCount);
+    {
+        float lo = INFINITY, hi = -INFINITY;
+        bool finite = true;
+        for (std::uint32_t i = 0; i < item.vertexCount; ++i) {
+            const float y = vertices[i].y;
+            finite = finite && std::isfinite(y);
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        constexpr float BOUND = 1 << 30;
+        if (!finite || item.vertexCount == 0 || !(lo > -BOUND) || !(hi < BOUND)) {
+            item.rowMin = std::numeric_limits<int>::min();
+            item.rowMax = std::numeric_limits<int>::max();
+        } else {
+            item.rowMin = static_cast<int>(std::floor(lo)) - 1;
+            item.rowMax = static_cast<int>(std::ceil(hi)) + 1;
+        }
+    }
     drawList.indices.insert(drawList.indices.end(), indices, indices + item.indexCount);
     if (material.texture) {
         item.textureHold = material.texture;
@@ -395,6 +460,64 @@ void FrameRenderer::AddCamera(Camera& camera)
     }
 }
 
+BandWorkers::~BandWorkers()
+{
+    {
+        std::lock_guard hold(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+}
+
+void BandWorkers::Run(int n, const std::function<void(int)>& fn)
+{
+    if (n <= 1) {
+        if (n == 1)
+            fn(0);
+        return;
+    }
+    {
+        std::lock_guard hold(lock);
+        while (static_cast<int>(threads.size()) < n - 1) {
+            const int index = static_cast<int>(threads.size()) + 1;
+            threads.emplace_back([this, index] { Loop(index); });
+        }
+        job = &fn;
+        count = n;
+        open = true;
+        ++round;
+    }
+    wake.notify_all();
+    fn(0);
+    std::unique_lock hold(lock);
+    open = false;  // late workers stay out: `fn` ends with this call
+    done.wait(hold, [this] { return running == 0; });
+    job = nullptr;
+}
+
+void BandWorkers::Loop(int index)
+{
+    std::uint64_t seen = 0;
+    std::unique_lock hold(lock);
+    for (;;) {
+        wake.wait(hold, [&] { return stopping || round != seen; });
+        if (stopping)
+            return;
+        seen = round;
+        if (index >= count || !open)
+            continue;  // not needed this round, or it is over
+        const std::function<void(int)>* fn = job;
+        ++running;
+        hold.unlock();
+        (*fn)(index);
+        hold.lock();
+        if (--running == 0 && !open)
+            done.notify_one();
+    }
+}
+
 void FrameRenderer::Build(int width, int height) { BuildList(width, height, false); }
 
 void FrameRenderer::BuildList(int width, int height, bool hitsOnly)
@@ -433,6 +556,7 @@ void FrameRenderer::BuildList(int width, int height, bool hitsOnly)
     if (!hitsOnly)
         for (OverlaySource source : overlaySources)
             source(*this, drawList.width, drawList.height);
+    UpdateHitsVersion();
 }
 
 void FrameRenderer::DrawBand(RenderFrame& frame, const ClipRect& band, RasterStats& bandStats)
@@ -442,7 +566,7 @@ void FrameRenderer::DrawBand(RenderFrame& frame, const ClipRect& band, RasterSta
         if (item.kind == DrawItem::Kind::Clear) {
             const ClipRect a = item.area.Intersect(band);
             frame.Fill(a.x0, a.y0, a.x1, a.y1, item.clearColor);
-        } else if (item.indexCount > 0) {
+        } else if (item.indexCount > 0 && item.rowMax >= band.y0 && item.rowMin < band.y1) {
             RasterState st = item.state;
             st.clip = st.clip.Intersect(band);
             if (!st.clip.empty())
@@ -475,18 +599,17 @@ void FrameRenderer::Draw(RenderFrame& frame)
         struct alignas(64) BandStats {
             RasterStats stats;
         };
-        std::vector<BandStats> bandStats(static_cast<std::size_t>(threads));
-        std::vector<std::thread> workers;
-        workers.reserve(static_cast<std::size_t>(threads) - 1);
-        for (int i = 1; i < threads; ++i) {
-            const ClipRect band{0, h * i / threads, frame.width(), h * (i + 1) / threads};
-            workers.emplace_back([this, &frame, band, &bandStats, i] {
-                DrawBand(frame, band, bandStats[static_cast<std::size_t>(i)].stats);
-            });
-        }
-        DrawBand(frame, {0, 0, frame.width(), h / threads}, bandStats[0].stats);
-        for (std::thread& t : workers)
-            t.join();
+        // Twice as many bands as threads, each taken by the next thread free: a thread that waits
+        // for a core (a busy machine) holds up one small band, not a quarter of the frame.
+        const int bands = threads * BANDS_PER_THREAD;
+        std::vector<BandStats> bandStats(static_cast<std::size_t>(bands));
+        std::atomic<int> next{0};
+        const std::function<void(int)> band = [this, &frame, &bandStats, &next, h, bands](int) {
+            for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1))
+                DrawBand(frame, {0, h * i / bands, frame.width(), h * (i + 1) / bands},
+                         bandStats[static_cast<std::size_t>(i)].stats);
+        };
+        workers.Run(threads, band);
         for (const BandStats& bs : bandStats) {
             const RasterStats& b = bs.stats;
             stats.triangles = std::max(stats.triangles, b.triangles);

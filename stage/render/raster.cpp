@@ -109,6 +109,26 @@ inline std::uint32_t LerpTexel(std::uint32_t a, std::uint32_t b, std::uint32_t t
     return Lerp8x2(a, b, t) | (Lerp8x2(a >> 8, b >> 8, t) << 8);
 }
 
+// Writes `value` to `n` pixels, eight a step (the compiler does not always make std::fill of
+// words into wide stores inside the rasteriser's loops).
+inline void FillSpan(std::uint32_t* out, int n, std::uint32_t value)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), v);
+    }
+    if (i + 4 <= n) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+        i += 4;
+    }
+#endif
+    for (; i < n; ++i)
+        out[i] = value;
+}
+
 } // namespace
 
 void RenderFrame::Fill(int x0, int y0, int x1, int y1, Color color)
@@ -119,7 +139,7 @@ void RenderFrame::Fill(int x0, int y0, int x1, int y1, Color color)
         return;
     const std::uint32_t value = PackPremultiplied(color);
     for (int y = y0; y < y1; ++y)
-        std::fill(row(y) + x0, row(y) + x1, value);
+        FillSpan(row(y) + x0, x1 - x0, value);
 }
 
 Color32 RenderFrame::GetPixel(int x, int y) const
@@ -635,7 +655,7 @@ inline void ShadeRow(const Context& ctx, const Shading& sh, int y, int x0, int x
     if (ctx.stats)
         ctx.stats->pixels += static_cast<std::uint64_t>(x1 - x0);
     if (sh.solidFill) {
-        std::fill(out + x0, out + x1, sh.constColor);
+        FillSpan(out + x0, x1 - x0, sh.constColor);
     } else if (!ctx.textured && !sh.vary) {
         BlendConstantSpan(out + x0, x1 - x0, sh.constColor);
     } else {
@@ -643,6 +663,188 @@ inline void ShadeRow(const Context& ctx, const Shading& sh, int y, int x0, int x
                 sh.planes, sh.constColor);
     }
 }
+
+#if defined(__SSE2__)
+// Source-over of four premultiplied pixels onto `out[0..3]`, each with its own alpha (the same
+// arithmetic as BlendOver): opaque quads are stored, transparent ones leave the frame alone.
+inline void PutFour(std::uint32_t* out, __m128i src)
+{
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i alpha = _mm_and_si128(src, alphaMask);
+    const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask));
+    if (opaque == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), src);
+        return;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF)
+        return;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255), round = _mm_set1_epi16(128);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    auto half = [&](__m128i s16, __m128i d16) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, a)), round);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(_mm_packus_epi16(lo, hi), src));
+}
+
+// Scratch of the textured rectangles, per drawing thread: the column pointers and weights of a
+// rectangle, and one row's vertical blend of the texel columns it reads.
+struct RectScratch {
+    std::vector<const std::uint16_t*> column;  // per pixel: its left texel pair in `blended`
+    std::vector<std::uint16_t> weight;         // per pixel: the right texel's weight, four lanes
+    std::vector<std::uint16_t> blended;        // per texel column: four 16-bit channels
+};
+
+// A bilinear, affine, axis-aligned textured rectangle whose u runs along the rows and v down
+// the columns (UI images, sprites and quads seen straight on): the texel column of each pixel
+// and its horizontal weight are the same on every row, so they are found once for the
+// rectangle; each row then blends its two texel rows once over the columns it reads (each
+// column and row wrapped as the sampler wraps it, so texture edges and repeats need no other
+// path) and filters four pixels per step. The arithmetic is the span's (vertical blend, then
+// horizontal, then the colour), so the result is the same. Returns false, drawing nothing, when
+// the rectangle does not qualify (or is so minified that blending every column costs more).
+bool DrawTexturedRect(const Context& ctx, const Shading& sh, int rowStart, int rowEnd, int colStart,
+                      int colEnd)
+{
+    const RasterState& st = *ctx.state;
+    const Plane* p = sh.planes;
+    if (!ctx.textured || sh.vary || !ctx.bilinear || ctx.perspective || st.blend != BlendMode::AlphaBlend ||
+        p[1].dy != 0.0f || p[2].dx != 0.0f)
+        return false;
+    const TextureView& tex = st.texture;
+    const int tw = tex.width, th = tex.height;
+    // The span's own set-up at the first pixel of a row (u does not change down the rectangle).
+    const float px = static_cast<float>(colStart) + 0.5f;
+    const double u0 = (p[1].c + p[1].dx * px + p[1].dy * 0.5f) * st.uvScale.x + st.uvOffset.x;
+    const double fx0 = u0 * tw - 0.5;
+    const double dfx = static_cast<double>(p[1].dx) * st.uvScale.x * tw;
+    const int count = colEnd - colStart;
+    constexpr double LIMIT = 1 << 30;
+    if (count <= 0 || !std::isfinite(fx0) || !std::isfinite(dfx) || std::fabs(fx0) > LIMIT ||
+        std::fabs(fx0 + dfx * count) > LIMIT)
+        return false;
+    const std::int64_t FX = RoundToInt64(fx0 * 65536.0), DFX = RoundToInt64(dfx * 65536.0);
+    const std::int64_t lastFx = FX + DFX * (count - 1);
+    const int colLo = static_cast<int>(std::min(FX, lastFx) >> 16);
+    const int colHi = static_cast<int>(std::max(FX, lastFx) >> 16) + 1;
+    const int columns = colHi - colLo + 1;
+    if (columns > 2 * count + 8)
+        return false;  // strongly minified: the per-pixel span reads fewer texels
+    const bool pw = (tw & (tw - 1)) == 0, ph = (th & (th - 1)) == 0;
+    const TextureWrapMode wrap = st.wrap;
+    thread_local RectScratch scratch;
+    const int padded = (count + 3) & ~3;
+    scratch.blended.resize(static_cast<std::size_t>(columns + 4) * 4);
+    scratch.column.resize(static_cast<std::size_t>(padded));
+    scratch.weight.resize(static_cast<std::size_t>(padded) * 4);
+    for (int i = 0; i < padded; ++i) {
+        const std::int64_t fx = FX + DFX * std::min(i, count - 1);
+        scratch.column[static_cast<std::size_t>(i)] = scratch.blended.data() + ((fx >> 16) - colLo) * 4;
+        const auto w = static_cast<std::uint16_t>((fx >> 8) & 0xFF);
+        for (int k = 0; k < 4; ++k)
+            scratch.weight[static_cast<std::size_t>(i) * 4 + k] = w;
+    }
+    // Columns [inLo, inHi) of the table lie inside the texture and are read as they are; the
+    // others are wrapped one by one.
+    const int inLo = std::clamp(-colLo, 0, columns), inHi = std::clamp(tw - colLo, inLo, columns);
+    const std::uint32_t constColor = sh.constColor;
+    const bool modulate = constColor != 0xFFFFFFFFu;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i color16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(constColor)), zero);
+    const __m128i color2 = _mm_unpacklo_epi64(color16, color16);
+    const __m128i round = _mm_set1_epi16(128);
+    const std::uint32_t* top = tex.texels + static_cast<std::size_t>(th - 1) * tw;
+    // Two pixels from their texel pairs and weights, filtered and modulated, in 16-bit lanes.
+    auto two = [&](const std::uint16_t* p0, const std::uint16_t* p1, const std::uint16_t* w) {
+        const __m128i q0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0));
+        const __m128i q1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1));
+        const __m128i left = _mm_unpacklo_epi64(q0, q1), right = _mm_unpackhi_epi64(q0, q1);
+        const __m128i wr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+        // left * (256 - w) + right * w = 256 left + (right - left) w, exact modulo 2^16.
+        __m128i t = _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(left, 8), _mm_mullo_epi16(_mm_sub_epi16(right, left), wr)), 8);
+        if (modulate) {
+            t = _mm_add_epi16(_mm_mullo_epi16(t, color2), round);
+            t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        }
+        return t;
+    };
+    for (int y = rowStart; y < rowEnd; ++y) {
+        std::uint32_t* out = ctx.frame->row(y);
+        if (ctx.stats)
+            ctx.stats->pixels += static_cast<std::uint64_t>(count);
+        const float py = static_cast<float>(y) + 0.5f;
+        const double v0 = (p[2].c + p[2].dx * px + p[2].dy * py) * st.uvScale.y + st.uvOffset.y;
+        const double fy0 = v0 * th - 0.5;
+        if (!std::isfinite(fy0) || std::fabs(fy0) > LIMIT) {
+            sh.span(ctx, out, colStart, colEnd, px, py, p, constColor);
+            continue;
+        }
+        const std::int64_t fy = RoundToInt64(fy0 * 65536.0);
+        // The vertical blend of the two texel rows (wrapped) over the columns read.
+        const int iy = static_cast<int>(fy >> 16);
+        const auto ty = static_cast<short>((fy >> 8) & 0xFF);
+        const std::uint32_t* r0 = top - static_cast<std::ptrdiff_t>(WrapFast(iy, th, ph, wrap)) * tw;
+        const std::uint32_t* r1 = top - static_cast<std::ptrdiff_t>(WrapFast(iy + 1, th, ph, wrap)) * tw;
+        const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - ty)), w1 = _mm_set1_epi16(ty);
+        std::uint16_t* rows = scratch.blended.data();
+        auto one = [&](int c, int texel) {
+            const __m128i t0 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r0[texel])), zero);
+            const __m128i t1 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(r1[texel])), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(rows + c * 4),
+                             _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t0, w0), _mm_mullo_epi16(t1, w1)), 8));
+        };
+        for (int c = 0; c < inLo; ++c)
+            one(c, WrapFast(colLo + c, tw, pw, wrap));
+        int c = inLo;
+        for (; c + 4 <= inHi; c += 4) {
+            const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + colLo + c));
+            const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + colLo + c));
+            const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t0, zero), w0),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(t1, zero), w1));
+            const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(t0, zero), w0),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(t1, zero), w1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + c * 4), _mm_srli_epi16(lo, 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + c * 4 + 8), _mm_srli_epi16(hi, 8));
+        }
+        for (; c < inHi; ++c)
+            one(c, colLo + c);
+        for (c = inHi; c < columns; ++c)
+            one(c, WrapFast(colLo + c, tw, pw, wrap));
+        // Four pixels a step; the last step's extra lanes repeat the last pixel and are dropped.
+        const std::uint16_t* const* col = scratch.column.data();
+        const std::uint16_t* wt = scratch.weight.data();
+        std::uint32_t* o = out + colStart;
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const __m128i px4 = _mm_packus_epi16(two(col[i], col[i + 1], wt + i * 4),
+                                                 two(col[i + 2], col[i + 3], wt + i * 4 + 8));
+            PutFour(o + i, px4);
+        }
+        if (i < count) {
+            alignas(16) std::uint32_t last[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(last),
+                            _mm_packus_epi16(two(col[i], col[i + 1], wt + i * 4), two(col[i + 2], col[i + 3], wt + i * 4 + 8)));
+            for (int k = 0; i + k < count; ++k) {
+                const std::uint32_t src = last[k], al = src >> 24;
+                if (al == 255)
+                    o[i + k] = src;
+                else if (al != 0)
+                    o[i + k] = BlendOver(src, o[i + k]);
+            }
+        }
+    }
+    return true;
+}
+#else
+bool DrawTexturedRect(const Context&, const Shading&, int, int, int, int)
+{
+    return false;
+}
+#endif
 
 void RasterizeOne(const Context& ctx, const SetupVertex& v0in, const SetupVertex& v1in,
                   const SetupVertex& v2in)
@@ -868,6 +1070,8 @@ bool TryRasterizeRect(const Context& ctx, const SetupVertex (&t)[2][3])
     Shading sh;
     SetupShading(ctx, v, TX, TY, sh);
     if (sh.skip)
+        return true;
+    if (DrawTexturedRect(ctx, sh, rowStart, rowEnd, colStart, colEnd))
         return true;
     for (int y = rowStart; y < rowEnd; ++y)
         ShadeRow(ctx, sh, y, colStart, colEnd);

@@ -168,6 +168,45 @@ TEST(Texture, TheSamplerSeesEveryWriteIncludingBlockWrites)
     EXPECT_EQ(texture.View().texels[3], 0xFFFFFFFFu);  // rebuilt after the block write
 }
 
+// The sampler's copy, brought up to date over the blocks written since it was last read, must
+// equal one made from all the pixels: after blocks far apart, a whole write and a new size.
+TEST(Texture, TheSamplerCopyMatchesThePixelsAfterBlockWholeAndResizingWrites)
+{
+    auto premultiplied = [](const Texture2D& t) {
+        std::vector<std::uint32_t> want;
+        for (int y = 0; y < t.height(); ++y)
+            for (int x = 0; x < t.width(); ++x) {
+                const std::uint32_t p = t.GetPixelRGBA(x, y), a = p & 0xFF;
+                auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                want.push_back(mul(p >> 24) | (mul((p >> 16) & 0xFF) << 8) | (mul((p >> 8) & 0xFF) << 16) | (a << 24));
+            }
+        return want;
+    };
+    auto view = [](const Texture2D& t) {
+        const TextureView v = t.View();
+        return std::vector<std::uint32_t>(v.texels, v.texels + static_cast<std::size_t>(v.width) * v.height);
+    };
+    Texture2D texture(7, 5, TextureFormat::RGBA32);
+    EXPECT_EQ(view(texture), premultiplied(texture));
+    auto block = [](int w, int h, std::uint8_t seed) {
+        std::vector<std::uint8_t> b(static_cast<std::size_t>(w) * h * 4);
+        for (std::size_t i = 0; i < b.size(); ++i)
+            b[i] = static_cast<std::uint8_t>(seed + 37 * i);
+        return b;
+    };
+    ASSERT_TRUE(texture.SetPixels(0, 0, 2, 1, block(2, 1, 3)));
+    ASSERT_TRUE(texture.SetPixels(5, 3, 2, 2, block(2, 2, 90)));
+    EXPECT_EQ(view(texture), premultiplied(texture));
+    ASSERT_TRUE(texture.SetPixels(3, 2, 1, 1, block(1, 1, 200)));
+    EXPECT_EQ(view(texture), premultiplied(texture));
+    ASSERT_TRUE(texture.SetPixels(block(7, 5, 11)));
+    EXPECT_EQ(view(texture), premultiplied(texture));
+    EXPECT_FALSE(texture.Replace(3, 3, TextureFormat::RGBA32, block(3, 2, 0)));
+    EXPECT_EQ(texture.width(), 7);
+    ASSERT_TRUE(texture.Replace(3, 2, TextureFormat::RGBA32, block(3, 2, 5)));
+    EXPECT_EQ(view(texture), premultiplied(texture));
+}
+
 TEST(Texture, HeadersClaimingHugeImagesAreRefusedBeforeDecoding)
 {
     std::vector<std::uint8_t> png;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "stage/application.h"
 #include "stage/record_text.h"
@@ -96,6 +97,34 @@ Rect ScreenBounds(const Graphic& g, const Matrix4x4& m, const Camera* camera)
     return Rect::MinMaxRect(mn.x, mn.y, mx.x, mx.y);
 }
 
+// A key of what a graphic's own hit test reads: its placement, its rectangle and the event
+// camera's view and projection (FNV-1a over their bits).
+std::uint64_t ShapeKey(const Graphic& g, const Matrix4x4& m, const Camera* camera)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const float* f, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f[i], sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    };
+    mix(m.m, 16);
+    if (const UIRect* r = g.rectTransform()) {
+        const Rect local = r->rect();
+        const float f[4] = {local.x, local.y, local.width, local.height};
+        mix(f, 4);
+    }
+    if (camera != nullptr) {
+        const Matrix4x4 vp = camera->projectionMatrix() * camera->worldToCameraMatrix();
+        mix(vp.m, 16);
+        const Rect pr = camera->pixelRect();
+        const float f[4] = {pr.x, pr.y, pr.width, pr.height};
+        mix(f, 4);
+    }
+    return h;
+}
+
 void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
 {
     const VertexHelper& vh = g.UpdateMesh();
@@ -162,7 +191,8 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
         // Overlay graphics that are neither turned nor sheared are hit exactly over their bounds.
         const bool exact = pass.eventCamera == nullptr && g.IsRectangleHitShape() && m(0, 1) == 0 && m(1, 0) == 0 &&
                            m(2, 0) == 0 && m(2, 1) == 0 && g.rectTransform() != nullptr;
-        pass.renderer->AddRaycastTarget(*item, ScreenBounds(g, m, pass.eventCamera), exact, m(2, 3));
+        pass.renderer->AddRaycastTarget(*item, ScreenBounds(g, m, pass.eventCamera), exact, m(2, 3),
+                                        exact ? 0 : ShapeKey(g, m, pass.eventCamera));
     }
 }
 

@@ -10,6 +10,7 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,9 @@
 #include <tuple>
 #include <unordered_map>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace stage {
 
@@ -58,6 +62,30 @@ struct GlyphKeyHash {
     }
 };
 
+// RGBA pixels, white with the coverage as alpha, written a word at a time.
+void WhiteWithAlpha(const std::uint8_t* coverage, std::size_t n, std::uint8_t* rgba)
+{
+    static_assert(std::endian::native == std::endian::little, "the word holds the bytes R, G, B, A in that order");
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels a step: each coverage byte c becomes the bytes 255, 255, 255, c.
+    const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage + i));
+        const __m128i lo = _mm_unpacklo_epi8(ones, c), hi = _mm_unpackhi_epi8(ones, c);
+        __m128i* out = reinterpret_cast<__m128i*>(rgba + i * 4);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(ones, lo));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(ones, lo));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(ones, hi));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(ones, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t px = 0x00FFFFFFu | (static_cast<std::uint32_t>(coverage[i]) << 24);
+        std::memcpy(rgba + i * 4, &px, 4);
+    }
+}
+
 // A glyph placed in the atlas: its metrics and its picture's pixel rectangle (top row first).
 struct Glyph {
     CharacterInfo info;
@@ -83,10 +111,13 @@ struct Font::Impl {
     int atlasWidth = INITIAL_ATLAS_SIZE;
     int atlasHeight = INITIAL_ATLAS_SIZE;
     // Coverage, one byte a pixel, top row first; the texture's RGBA (white, coverage in alpha)
-    // is written from it for the rows changed since the last upload.
+    // is written from it for the rectangle changed since the last upload.
     std::vector<std::uint8_t> coverage;
     std::vector<Shelf> shelves;
-    int dirtyTop = 0, dirtyBottom = 0; // rows [dirtyTop, dirtyBottom) to upload
+    // The rectangle [dirtyLeft, dirtyRight) x [dirtyTop, dirtyBottom) to upload (empty when
+    // dirtyTop >= dirtyBottom).
+    int dirtyLeft = 0, dirtyRight = 0, dirtyTop = 0, dirtyBottom = 0;
+    std::vector<std::uint8_t> uploadBlock;  // reused between uploads
 
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
     std::unordered_map<GlyphKey, bool, GlyphKeyHash> missing;
@@ -110,22 +141,24 @@ struct Font::Impl {
             FT_Done_FreeType(library);
     }
 
-    void MarkDirty(int top, int bottom)
+    void MarkDirty(int left, int top, int right, int bottom)
     {
+        if (right <= left || bottom <= top)
+            return;
         if (dirtyTop >= dirtyBottom) {
-            dirtyTop = top;
-            dirtyBottom = bottom;
+            dirtyLeft = left, dirtyTop = top, dirtyRight = right, dirtyBottom = bottom;
         } else {
-            dirtyTop = std::min(dirtyTop, top);
-            dirtyBottom = std::max(dirtyBottom, bottom);
+            dirtyLeft = std::min(dirtyLeft, left), dirtyTop = std::min(dirtyTop, top);
+            dirtyRight = std::max(dirtyRight, right), dirtyBottom = std::max(dirtyBottom, bottom);
         }
     }
+    void MarkAllDirty() { MarkDirty(0, 0, atlasWidth, atlasHeight); }
 
     void ClearPixels()
     {
         coverage.assign(static_cast<std::size_t>(atlasWidth) * static_cast<std::size_t>(atlasHeight), 0);
         shelves.clear();
-        MarkDirty(0, atlasHeight);
+        MarkAllDirty();
     }
 
     bool SetSize(int size)
@@ -184,7 +217,7 @@ struct Font::Impl {
         coverage.swap(grown);
         atlasWidth = newWidth;
         atlasHeight = newHeight;
-        MarkDirty(0, atlasHeight);
+        MarkAllDirty();
         return true;
     }
 
@@ -276,7 +309,7 @@ struct Font::Impl {
             CopyBitmap(*bitmap, x, y);
         }
         FT_Bitmap_Done(library, &emboldened);
-        glyphs[key] = g;
+        glyphs.insert_or_assign(key, g);
         return Result::Added;
     }
 
@@ -300,27 +333,40 @@ struct Font::Impl {
                     dst[col] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
             }
         }
-        MarkDirty(y, y + static_cast<int>(bitmap.rows));
+        MarkDirty(x, y, x + static_cast<int>(bitmap.width), y + static_cast<int>(bitmap.rows));
     }
 
-    // Writes the changed rows into the texture (once per request, not per glyph).
+    // Writes the changed rectangle into the texture as one block (once per request, not per
+    // glyph), so that the sampler's copy is converted again over that rectangle alone.
     void Upload()
     {
         if (texture->width() != atlasWidth || texture->height() != atlasHeight) {
-            texture->Reinitialize(atlasWidth, atlasHeight, TextureFormat::RGBA32);
-            MarkDirty(0, atlasHeight);
+            // A new size: the whole picture, built in place and handed over.
+            std::vector<std::uint8_t> all(coverage.size() * 4);
+            WhiteWithAlpha(coverage.data(), coverage.size(), all.data());
+            texture->Replace(atlasWidth, atlasHeight, TextureFormat::RGBA32, std::move(all));
+            texture->Apply();
+            dirtyLeft = dirtyRight = dirtyTop = dirtyBottom = 0;
+            return;
         }
         if (dirtyTop >= dirtyBottom)
             return;
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(atlasWidth) * 4, 255);
-        for (int y = dirtyTop; y < dirtyBottom; ++y) {
-            const std::uint8_t* src = &coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(atlasWidth)];
-            for (int x = 0; x < atlasWidth; ++x)
-                row[static_cast<std::size_t>(x) * 4 + 3] = src[x];
-            texture->SetPixels(0, y, atlasWidth, 1, row);
+        const int left = std::clamp(dirtyLeft, 0, atlasWidth), right = std::clamp(dirtyRight, left, atlasWidth);
+        const int top = std::clamp(dirtyTop, 0, atlasHeight), bottom = std::clamp(dirtyBottom, top, atlasHeight);
+        dirtyLeft = dirtyRight = dirtyTop = dirtyBottom = 0;
+        const int w = right - left, h = bottom - top;
+        if (w == 0 || h == 0)
+            return;
+        uploadBlock.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        std::uint8_t* out = uploadBlock.data();
+        for (int y = top; y < bottom; ++y) {
+            const std::uint8_t* src = &coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(atlasWidth) +
+                                                static_cast<std::size_t>(left)];
+            WhiteWithAlpha(src, static_cast<std::size_t>(w), out);
+            out += static_cast<std::size_t>(w) * 4;
         }
+        texture->SetPixels(left, top, w, h, uploadBlock);
         texture->Apply();
-        dirtyTop = dirtyBottom = 0;
     }
 };
 
@@ -477,16 +523,22 @@ void Font::RequestCharactersInTexture(std::string_view utf8, int size, FontStyle
     int sizeBefore = m.atlasWidth * m.atlasHeight;
     std::vector<GlyphKey> thisRequest;
     bool rebuiltOnce = false;
+    // Room for every character of the text at once (a bounded guess: at most a code point a
+    // byte), so a long first request does not rehash the table again and again; grown at least
+    // twofold, so short requests do not rehash it each time either.
+    const std::size_t wanted = m.glyphs.size() + std::min<std::size_t>(utf8.size(), 1 << 16);
+    if (static_cast<float>(wanted) > static_cast<float>(m.glyphs.bucket_count()) * m.glyphs.max_load_factor())
+        m.glyphs.reserve(std::max(wanted, 2 * m.glyphs.size()));
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t ch = NextCodePoint(utf8, i);
         if (ch == '\n' || ch == '\r' || ch == '\t')
             continue;
         GlyphKey key{ch, size, styleBits};
-        if (m.glyphs.count(key)) {
+        if (m.glyphs.find(key) != m.glyphs.end()) {
             thisRequest.push_back(key);
             continue;
         }
-        if (m.missing.count(key))
+        if (!m.missing.empty() && m.missing.find(key) != m.missing.end())
             continue;
         Impl::Result r = m.Rasterise(key);
         if (r == Impl::Result::NoRoom && !rebuiltOnce) {

@@ -68,7 +68,32 @@ Ref<Scenode> HandlerOf(const Ref<Scenode>& target)
 
 struct EventSystem::Impl {
     std::map<int, Raycaster> raycasters;
+    std::map<int, ChangeToken> tokens;  // of the raycasters that have one
     int nextRaycasterId = 1;
+    // The raycasters' tokens when the mouse's hits were last found (valid: all were known).
+    std::vector<std::pair<int, std::uint64_t>> mouseTokens;
+    bool mouseTokensValid = false;
+
+    // Every raycaster's token, by id; false when one has none or cannot tell.
+    bool Tokens(std::vector<std::pair<int, std::uint64_t>>& out) const
+    {
+        out.clear();
+        for (const auto& [id, r] : raycasters) {
+            const auto t = tokens.find(id);
+            if (t == tokens.end() || !t->second)
+                return false;
+            std::uint64_t value = 0;
+            try {
+                value = t->second();
+            } catch (...) {
+                return false;
+            }
+            if (value == 0)
+                return false;
+            out.emplace_back(id, value);
+        }
+        return true;
+    }
     std::map<int, Data> pointers; // by pointer id
     Ref<Scenode> selected;
     bool processing = false;
@@ -95,16 +120,19 @@ EventSystem& EventSystem::current()
     return *system;
 }
 
-int EventSystem::AddRaycaster(Raycaster raycaster)
+int EventSystem::AddRaycaster(Raycaster raycaster, ChangeToken token)
 {
     int id = impl->nextRaycasterId++;
     impl->raycasters.emplace(id, std::move(raycaster));
+    if (token)
+        impl->tokens.emplace(id, std::move(token));
     return id;
 }
 
 void EventSystem::RemoveRaycaster(int id)
 {
     impl->raycasters.erase(id);
+    impl->tokens.erase(id);
 }
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results)
@@ -288,6 +316,7 @@ void EventSystem::Process()
 
     const std::vector<Touch>& touches = Input::touches();
     if (!touches.empty()) {
+        keep->mouseTokensValid = false;
         std::vector<Touch> frame = touches; // handlers cannot change Input, but stay safe
         for (const Touch& touch : frame) {
             bool created = false;
@@ -345,9 +374,21 @@ void EventSystem::Process()
         bool created = false;
         Data left = keep->GetPointer(-1, created);
         left->delta = created ? Vector2{} : Vector2{mouse.x - left->position.x, mouse.y - left->position.y};
+        const bool moved = created || mouse.x != left->position.x || mouse.y != left->position.y;
         left->position = mouse;
         left->button = InputButton::Left;
-        dispatch.Raycast(*left, scratch);
+        // A mouse at rest over unchanged targets keeps its hits: nothing could enter or exit.
+        bool anyButton = false;
+        for (int b = 0; b < 3; ++b)
+            anyButton = anyButton || Input::GetMouseButton(b) || Input::GetMouseButtonDown(b) || Input::GetMouseButtonUp(b);
+        const Vector2 wheel = Input::mouseScrollDelta();
+        std::vector<std::pair<int, std::uint64_t>> tokens;
+        const bool known = keep->Tokens(tokens);
+        const bool still = !moved && !anyButton && wheel.x == 0.0f && wheel.y == 0.0f;
+        if (!(still && known && keep->mouseTokensValid && tokens == keep->mouseTokens))
+            dispatch.Raycast(*left, scratch);
+        keep->mouseTokens = std::move(tokens);
+        keep->mouseTokensValid = known;
         const InputButton buttons[3] = {InputButton::Left, InputButton::Right, InputButton::Middle};
         for (int b = 0; b < 3; ++b) {
             Data data = left;
@@ -407,12 +448,14 @@ void EventSystem::Reset()
     if (!impl->processing) {
         impl->pointers.clear();
         impl->selected = nullptr;
+        impl->mouseTokensValid = false;
         return;
     }
     // Called from a handler: the pass in progress finishes over the old records (which it
     // holds), and the next frame starts from fresh ones.
     auto fresh = std::make_shared<Impl>();
     fresh->raycasters = impl->raycasters;
+    fresh->tokens = impl->tokens;
     fresh->nextRaycasterId = impl->nextRaycasterId;
     impl = fresh;
 }

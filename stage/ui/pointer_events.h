@@ -6,6 +6,7 @@
 // Dispatch goes to the first component implementing the handler on the hit scene object or,
 // failing that, on its nearest ancestor that has one (as the engine's event execution does).
 // A handler that throws is logged and the dispatch goes on.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,9 +100,15 @@ public:
     // The process-wide event system, made on first use.
     static EventSystem& current();
 
+    // A raycaster's change token: a value that stays the same only while its hits for a pointer
+    // that did not move stay the same; 0 when it cannot tell.
+    using ChangeToken = std::function<std::uint64_t()>;
+
     // Raycasters (the canvases' graphic raycaster, physics raycasters) register here; the
-    // results of all of them are merged, sorted topmost first.
-    int AddRaycaster(Raycaster raycaster);
+    // results of all of them are merged, sorted topmost first. When every raycaster has a change
+    // token, a mouse that did not move, with no button down, pressed or released and no scroll,
+    // keeps its last hits while every token stays the same (no raycast that frame).
+    int AddRaycaster(Raycaster raycaster, ChangeToken token = {});
     void RemoveRaycaster(int id);
     void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results);
 
