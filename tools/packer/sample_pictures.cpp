@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "stage/file_access.h"
+#include "tools/packer/sample_map.h"
 #include "stage/texture.h"
 
 namespace game {
@@ -60,7 +61,8 @@ bool WriteSamplePictures(const std::string& dir, std::string& error)
     const int green[3] = {60, 170, 90}, grey[3] = {120, 120, 130};
     return Save(root / "images" / "loadingPage" / "0.png", Backdrop(160, 90, dusk, ember), error) &&
            Save(root / "images" / "common" / "btnConfirm.png", Disc(32, green), error) &&
-           Save(root / "images" / "common" / "btnCancel.png", Disc(32, grey), error);
+           Save(root / "images" / "common" / "btnCancel.png", Disc(32, grey), error) &&
+           WriteSampleMap(dir, error);
 }
 
 } // namespace game
