@@ -10,6 +10,7 @@
 
 #include "launcher/config.h"
 #include "launcher/logo.h"
+#include "launcher/mouse_touch_input.h"
 #include "launcher/root.h"
 #include "platform/system_sdk.h"
 #include "resources/asset_caching.h"
@@ -163,6 +164,12 @@ int RunMainJob(const MainJobOptions& options)
         }
     }
 
+    // The input script replaces live input; live input from the window takes the mouse as a finger.
+    if (options.input)
+        stage::Input::SetBackend(options.input);
+    else if (frames.hasWindow())
+        stage::Input::SetBackend(std::make_shared<MouseTouchInput>(frames.windowInput()));
+
     stage::VirtualClock* virtualClock = options.virtualTime ? &stage::Player::UseVirtualClock() : nullptr;
     stage::GraphicRaycaster::RegisterWithEventSystem();
     RegisterBootScenes();
@@ -197,6 +204,8 @@ int RunMainJob(const MainJobOptions& options)
                 boot->SendMessage("onSdkMessage", R"({"msgtype":1,"msg":"hello from the platform host"})");
         }
         if (!frames.AfterFrame())
+            break;
+        if (options.afterFrame && !options.afterFrame())
             break;
     }
     const int status = root::declined ? root::EXIT_DECLINED : 0;
