@@ -176,7 +176,9 @@ int RunMainJob(const MainJobOptions& options)
     root::declined = false;
     stage::SceneManager::LoadScene("logo");
 
-    const double seconds = options.seconds < 0 && options.frames < 0 ? 10.0 : options.seconds;
+    // Without a budget a window plays until it is closed; a headless run lasts 10 s.
+    const double seconds =
+        options.seconds < 0 && options.frames < 0 ? (frames.hasWindow() ? -1.0 : 10.0) : options.seconds;
     const float frameSeconds = 1.0f / static_cast<float>(options.fps);
     const auto frameDuration = std::chrono::duration<double>(frameSeconds);
     auto next = std::chrono::steady_clock::now();

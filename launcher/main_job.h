@@ -24,7 +24,8 @@ struct MainJobOptions {
     // The packed sample ("<folder>/server", "<folder>/package"); empty: the build's own.
     std::string sampleDir;
     stage::RuntimePlatform platform = stage::RuntimePlatform::LinuxDesktop;
-    // Budget: seconds (< 0: none) and frames (< 0: none); with neither the run lasts 10 s.
+    // Budget: seconds (< 0: none) and frames (< 0: none); with neither a window plays until it
+    // is closed, a headless run lasts 10 s.
     double seconds = -1;
     int frames = -1;
     bool virtualTime = false;

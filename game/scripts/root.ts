@@ -93,10 +93,10 @@ say("drew a canvas with a text and an image");
 
 // The joystick: a pad whose knob may move 60 pixels from its centre.
 var pad = uiChild("Joystick", canvasNode, BOTTOM_LEFT, 48, 48, 180, 180);
-var padImage = pad.AddComponent(Stage.UI.Image.GetType()) as Stage.UI.Image;
+var padImage = pad.AddComponent(Stage.UI.RawImage.GetType()) as Stage.UI.RawImage;
 padImage.color = new Stage.Color(0.05, 0.08, 0.12, 0.45);
 var knob = uiChild("Knob", pad, CENTRE, 0, 0, 72, 72);
-var knobImage = knob.AddComponent(Stage.UI.Image.GetType()) as Stage.UI.Image;
+var knobImage = knob.AddComponent(Stage.UI.RawImage.GetType()) as Stage.UI.RawImage;
 knobImage.color = new Stage.Color(0.92, 0.94, 1.0, 0.85);
 knobImage.raycastTarget = false;
 var stick = pad.AddComponent(Game.JoystickListener.GetType()) as Game.JoystickListener;
@@ -300,12 +300,29 @@ function fail(what: string): void {
     say(what);
     loadingLine("地图加载失败");
 }
-var MAP_ASSETS = ["map/Cell.prefab", "raw/map/1.bytes", "images/unit/hero.png", "images/unit/shadow.png"];
-Game.ResLoader.BeginAssetRequest(Game.ResLoader.CreateAssetsRequest(Game.AssetPriority.High1, MAP_ASSETS), function (r: Game.AssetRequest) {
-    if (r.error) {
-        fail("loading the map failed: " + r.error);
-        return;
+// Loads the paths together; a failed attempt is tried again after 2 s, three times in all.
+function loadAll(paths: string[], what: string, done: () => void): void {
+    var attempt = 1;
+    function begin(): void {
+        Game.ResLoader.BeginAssetRequest(Game.ResLoader.CreateAssetsRequest(Game.AssetPriority.High1, paths), function (r: Game.AssetRequest) {
+            if (!r.error) {
+                done();
+                return;
+            }
+            if (attempt >= 3) {
+                fail("loading " + what + " failed " + attempt + " times: " + r.error);
+                return;
+            }
+            say("loading " + what + " failed (" + r.error + "); trying again in 2 s");
+            attempt++;
+            new Game.Timer("retry", 2000, 1, function () { begin(); });
+        });
     }
+    begin();
+}
+var MAP_ASSETS = ["map/Cell.prefab", "raw/map/1.bytes", "images/unit/hero.png", "images/unit/shadow.png",
+                  "images/ui/joystickPad.png", "images/ui/joystickKnob.png"];
+loadAll(MAP_ASSETS, "the map", function () {
     var cell = Game.ResLoader.LoadAsset("map/Cell.prefab");
     var data = Game.ResLoader.LoadAsset("raw/map/1.bytes");
     var hero = Game.ResLoader.LoadAsset("images/unit/hero.png");
@@ -315,6 +332,15 @@ Game.ResLoader.BeginAssetRequest(Game.ResLoader.CreateAssetsRequest(Game.AssetPr
         return;
     }
     figureMaterial.mainTexture = hero.Load("images/unit/hero.png") as Stage.Texture;
+    // The joystick's round pictures (until they arrive it shows as plain squares).
+    var padPicture = Game.ResLoader.LoadAsset("images/ui/joystickPad.png");
+    var knobPicture = Game.ResLoader.LoadAsset("images/ui/joystickKnob.png");
+    if (padPicture && knobPicture) {
+        padImage.texture = padPicture.Load("images/ui/joystickPad.png") as Stage.Texture;
+        knobImage.texture = knobPicture.Load("images/ui/joystickKnob.png") as Stage.Texture;
+        padImage.color = new Stage.Color(1, 1, 1, 1);
+        knobImage.color = new Stage.Color(1, 1, 1, 1);
+    }
     shadowMaterial.mainTexture = shade.Load("images/unit/shadow.png") as Stage.Texture;
     tileMap.SetTileData(MAP_WIDTH, MAP_HEIGHT, METER, new Game.ByteArray(data.bytes, null));
     say("tile data: " + tileMap.Columns + " x " + tileMap.Rows + " grid tiles of 20 px; start walkable: " +
@@ -343,11 +369,7 @@ Game.ResLoader.BeginAssetRequest(Game.ResLoader.CreateAssetsRequest(Game.AssetPr
     var first = loader.GetTileRes(MAP_ID, WINDOW_X, WINDOW_Y, MAP_WIDTH, MAP_HEIGHT);
     loadingLine("正在加载地图... (" + first.length + ")");
     say("fetching the small map and the first " + (first.length - 1) + " tiles round " + fmt(toPixel(unit.transform.position)));
-    Game.ResLoader.BeginAssetRequest(Game.ResLoader.CreateAssetsRequest(Game.AssetPriority.High1, first), function (t: Game.AssetRequest) {
-        if (t.error) {
-            fail("loading the first tiles failed: " + t.error);
-            return;
-        }
+    loadAll(first, "the first tiles", function () {
         loader.Load(MAP_ID, MAP_WIDTH, MAP_HEIGHT);
         mapReady = true;
         if (loadingView)

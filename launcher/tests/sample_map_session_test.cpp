@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -84,7 +85,9 @@ public:
 
     std::mutex lock;
     std::vector<std::string> logs;
-    bool mapShown = false;
+    // Set by the log handler, which may run on any thread.
+    std::atomic<bool> mapShown{false};
+    std::atomic<bool> mapFailed{false};
 
     std::shared_ptr<stage::ScriptedInput> input;
     fs::path frames;
@@ -109,16 +112,17 @@ public:
     {
         // Downloads and decoding run in real time beside the virtual clock: pace the frames a
         // little so that the walk does not outrun them by far.
-        std::this_thread::sleep_for(std::chrono::microseconds(700));
+        std::this_thread::sleep_for(std::chrono::microseconds(mapShown ? 700 : 2000));
         if (std::chrono::steady_clock::now() > deadline) {
             failures.push_back("the session did not end within its time (step " + std::to_string(step) + ")");
             return false;
         }
-        {
-            std::lock_guard g(lock);
-            if (!mapShown)
-                return true;
+        if (mapFailed) {
+            failures.push_back("the map did not load");
+            return false;
         }
+        if (!mapShown)
+            return true;
         if (!Find())
             return false;
         CheckFrame();
@@ -354,6 +358,8 @@ TEST(SampleMapSession, TapsAndJoystickDragsWalkTheUnitAcrossTilesWithTheGroundSt
         session.logs.push_back(m);
         if (m.find("[sample] map 1 shown") != std::string::npos)
             session.mapShown = true;
+        if (m.find("[sample] loading") != std::string::npos && m.find("failed 3 times") != std::string::npos)
+            session.mapFailed = true;
     });
     stage::EngineLog::SetPrintToStderr(std::getenv("SESSION_LOG") != nullptr);
 

@@ -437,8 +437,9 @@ Image SeaPicture(int tint)
             const float swell = 0.5f + 0.5f * std::sin(fy * 0.09f + std::sin(fx * 0.021f) * 2.2f);
             Colour c = Mix(deep, light, swell * 0.45f + 0.25f * ValueNoise(fx / 40.0f, fy / 25.0f, 101));
             const float crest = std::sin(fx * 0.05f + std::sin(fy * 0.07f) * 3.0f + fy * 0.31f);
-            if (crest > 0.985f && Rand01(x / 24, y / 6, 103) < 0.5f)
-                c = Mix(c, Colour{200, 226, 240}, 0.55f);
+            const float foam = std::clamp((crest - 0.95f) / 0.05f, 0.0f, 1.0f) *
+                               std::clamp((ValueNoise(fx / 50.0f, fy / 18.0f, 103) - 0.45f) * 4.0f, 0.0f, 1.0f);
+            c = Mix(c, Colour{200, 226, 240}, 0.5f * foam);
             Put(img, x, y, c);
         }
     return img;
