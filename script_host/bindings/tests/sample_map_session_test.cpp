@@ -4,36 +4,29 @@
 // clock, and driven by scripted taps and joystick drags. Every frame the walker must stand on a
 // walkable grid tile and the camera must be where the follower puts it; after each move the
 // ground round the walker must have streamed in (no tile in view left on its small-map
-// placeholder). Three frames are saved; QUVANE_UPDATE_DOCS=1 copies them to docs/.
+// placeholder). Three frames are saved; QUVANE_UPDATE_DOCS=1 copies them to docs/. (It lives
+// beside the other tests that run the sample's TypeScript and shares their fixture.)
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <mutex>
-#include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "launcher/main_job.h"
-#include "launcher/root.h"
 #include "map/tile_map.h"
 #include "map/webp_map_loader.h"
+#include "script_host/bindings/tests/example_fixture.h"
+#include "stage/application.h"
 #include "stage/engine_log.h"
-#include "stage/input.h"
-#include "stage/player.h"
 #include "stage/render/camera.h"
 #include "stage/render/frame_renderer.h"
-#include "stage/render/png_output.h"
 #include "stage/scenode.h"
-#include "stage/application.h"
 #include "stage/time.h"
 #include "tools/packer/packer.h"
 #include "tools/packer/sample_map.h"
@@ -42,7 +35,7 @@
 namespace game {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace example_test;
 
 // The sample's numbers (game/scripts/root.ts).
 constexpr float METER = 32.0f;
@@ -61,8 +54,8 @@ stage::Vector2 ToPixel(stage::Vector3 p)
 // The sample packed into `out` (server/ and package/), as the build target sample_content does.
 void PackSample(const fs::path& dir, const fs::path& out)
 {
-    const fs::path src = QUVANE_SOURCE_DIR;
-    ASSERT_TRUE(fs::exists(src / "game/node_modules/.bin/tsc")) << "the TypeScript compiler is missing: run tools/setup/setup.sh";
+    const fs::path src = SourceDir();
+    ASSERT_TRUE(HasTypeScript());
     std::string error;
     ASSERT_TRUE(WriteSamplePictures((dir / "pictures").string(), error)) << error;
     const std::string compile = "bash \"" + (src / "tools/compile_scripts.sh").string() + "\" --out \"" +
@@ -343,8 +336,8 @@ private:
 
 TEST(SampleMapSession, TapsAndJoystickDragsWalkTheUnitAcrossTilesWithTheGroundStreamingAndTheCameraFollowing)
 {
-    std::random_device rd;
-    const fs::path dir = fs::temp_directory_path() / ("sample_map_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
+    ScratchFolder scratch("sample_map");
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "frames");
     PackSample(dir, dir / "sample");
     if (HasFatalFailure())
@@ -375,6 +368,8 @@ TEST(SampleMapSession, TapsAndJoystickDragsWalkTheUnitAcrossTilesWithTheGroundSt
     job.input = input;
     job.afterFrame = [&session] { return session.AfterFrame(); };
     EXPECT_EQ(RunMainJob(job), 0);
+    // The player back to a fresh start (frame count, input, time) for the tests after this one.
+    stage::Player::Reset();
     stage::EngineLog::RemoveLogHandler(logId);
     stage::EngineLog::SetPrintToStderr(true);
 
@@ -398,18 +393,12 @@ TEST(SampleMapSession, TapsAndJoystickDragsWalkTheUnitAcrossTilesWithTheGroundSt
     // Frame 1 stands at the east shore: the right edge of the view is sea (the back layer or the
     // shallows), the walker's spot is dry land.
     ASSERT_EQ(session.saved.size(), 3u);
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    std::string error;
-    ASSERT_TRUE(stage::ReadPng(session.saved[0], w, h, rgba, error)) << error;
-    const std::uint8_t* edge = &rgba[(static_cast<std::size_t>(h / 2) * w + (w - 4)) * 4];
+    const auto edge = Pixel(session.saved[0], stage::Screen::width() - 4, stage::Screen::height() / 2);
     EXPECT_GT(edge[2], edge[0] + 40) << "no sea at the right edge of the first frame";
     if (std::getenv("QUVANE_UPDATE_DOCS") != nullptr)
         for (std::size_t i = 0; i < session.saved.size(); ++i)
-            fs::copy_file(session.saved[i], fs::path(QUVANE_SOURCE_DIR) / "docs" / fs::path(session.saved[i]).filename(),
+            fs::copy_file(session.saved[i], SourceDir() / "docs" / fs::path(session.saved[i]).filename(),
                           fs::copy_options::overwrite_existing);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 } // namespace
