@@ -14,6 +14,7 @@
 #include "launcher/root.h"
 #include "platform/system_sdk.h"
 #include "resources/asset_caching.h"
+#include "resources/res_loader.h"
 #include "stage/engine_log.h"
 #include "stage/player.h"
 #include "stage/scene_manager.h"
@@ -215,6 +216,11 @@ int RunMainJob(const MainJobOptions& options)
         (root::declined ? std::string(", the player declined to retry") : std::string()));
     stage::Player::Shutdown();
     root::timerContainer.Clear();
+    // What the game kept loaded (the pinned loading view and message box, the tables, tile
+    // assets) goes with it, so that the run ends with nothing left behind.
+    root::loadingText = nullptr;
+    ResLoader::ResetState();
+    AssetCaching::OnDestroy();
     server.Stop();
     return status;
 }
