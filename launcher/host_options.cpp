@@ -35,7 +35,8 @@ void AddHostOptions(CLI::App& app, HostOptions& o)
     app.set_version_flag("--version", std::string("quvane ") + util::QUVANE_VERSION_TEXT, "Print the version and exit");
 
     app.add_option("--seconds", o.seconds,
-                   "How long to run, in seconds of (virtual or real) time (default 10 unless --frames; 30 with --script)")
+                   "How long to run, in seconds of (virtual or real) time (default: until the window is closed, "
+                   "10 headless, unless --frames; 30 with --script)")
         ->check(CLI::Validator(CheckSeconds, "SECONDS"));
     app.add_option("--fps", o.fps, "Frames per second (default 60)")->check(CLI::Range(1, 1000));
     app.add_option("--remote-res-url", o.remoteResUrl,

@@ -13,7 +13,7 @@
 namespace game {
 
 struct HostOptions {
-    double seconds = -1; // unset: 10 s for the boot (unless --frames), 30 s for a script
+    double seconds = -1; // unset: the boot runs until its window closes (10 s headless) unless --frames; 30 s for a script
     bool virtualTime = false;
     bool realTime = false;
     int fps = 60;

@@ -10,9 +10,11 @@
 
 #include "launcher/config.h"
 #include "launcher/logo.h"
+#include "launcher/mouse_touch_input.h"
 #include "launcher/root.h"
 #include "platform/system_sdk.h"
 #include "resources/asset_caching.h"
+#include "resources/res_loader.h"
 #include "stage/engine_log.h"
 #include "stage/player.h"
 #include "stage/scene_manager.h"
@@ -163,13 +165,21 @@ int RunMainJob(const MainJobOptions& options)
         }
     }
 
+    // The input script replaces live input; live input from the window takes the mouse as a finger.
+    if (options.input)
+        stage::Input::SetBackend(options.input);
+    else if (frames.hasWindow())
+        stage::Input::SetBackend(std::make_shared<MouseTouchInput>(frames.windowInput()));
+
     stage::VirtualClock* virtualClock = options.virtualTime ? &stage::Player::UseVirtualClock() : nullptr;
     stage::GraphicRaycaster::RegisterWithEventSystem();
     RegisterBootScenes();
     root::declined = false;
     stage::SceneManager::LoadScene("logo");
 
-    const double seconds = options.seconds < 0 && options.frames < 0 ? 10.0 : options.seconds;
+    // Without a budget a window plays until it is closed; a headless run lasts 10 s.
+    const double seconds =
+        options.seconds < 0 && options.frames < 0 ? (frames.hasWindow() ? -1.0 : 10.0) : options.seconds;
     const float frameSeconds = 1.0f / static_cast<float>(options.fps);
     const auto frameDuration = std::chrono::duration<double>(frameSeconds);
     auto next = std::chrono::steady_clock::now();
@@ -198,12 +208,19 @@ int RunMainJob(const MainJobOptions& options)
         }
         if (!frames.AfterFrame())
             break;
+        if (options.afterFrame && !options.afterFrame())
+            break;
     }
     const int status = root::declined ? root::EXIT_DECLINED : 0;
     Say("stopped after " + std::to_string(run) + " frames" +
         (root::declined ? std::string(", the player declined to retry") : std::string()));
     stage::Player::Shutdown();
     root::timerContainer.Clear();
+    // What the game kept loaded (the pinned loading view and message box, the tables, tile
+    // assets) goes with it, so that the run ends with nothing left behind.
+    root::loadingText = nullptr;
+    ResLoader::ResetState();
+    AssetCaching::OnDestroy();
     server.Stop();
     return status;
 }

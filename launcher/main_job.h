@@ -4,9 +4,12 @@
 // game quits. Without a resource URL it serves the packed sample game from the embedded
 // development server on loopback (packing it first when the build has not), and boots it with
 // fresh data and package folders. Main thread only.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "stage/application.h"
+#include "stage/input.h"
 #include "stage/render/frame_output.h"
 
 namespace game {
@@ -21,7 +24,8 @@ struct MainJobOptions {
     // The packed sample ("<folder>/server", "<folder>/package"); empty: the build's own.
     std::string sampleDir;
     stage::RuntimePlatform platform = stage::RuntimePlatform::LinuxDesktop;
-    // Budget: seconds (< 0: none) and frames (< 0: none); with neither the run lasts 10 s.
+    // Budget: seconds (< 0: none) and frames (< 0: none); with neither a window plays until it
+    // is closed, a headless run lasts 10 s.
     double seconds = -1;
     int frames = -1;
     bool virtualTime = false;
@@ -29,6 +33,13 @@ struct MainJobOptions {
     // A window when a display exists unless headless; PNG frames on request.
     bool headless = false;
     stage::FrameOutputOptions output;
+    // Replayed input (an input script) instead of live input. Without it the window's input is
+    // live, with the left mouse button acting as a finger (launcher/mouse_touch_input.h), so that
+    // a click is a tap and a drag a swipe or a joystick drag, as on a phone.
+    std::shared_ptr<stage::InputBackend> input;
+    // Called after every frame (embedding hosts and tests watch the running game with it);
+    // false ends the run like a spent budget.
+    std::function<bool()> afterFrame;
 };
 
 // Exit statuses beside 0 (the budget was spent, or the game quit by itself).

@@ -45,9 +45,9 @@ namespace {
 
 using Options = game::HostOptions;
 
-// Pointer events reach UI graphics; with --input the scripted input replaces any live input.
-// False (with the reason printed) when the input script cannot be read.
-bool StartInput(const Options& options)
+// Pointer events reach UI graphics; with --input the scripted input (in `input`) replaces any
+// live input. False (with the reason printed) when the input script cannot be read.
+bool StartInput(const Options& options, std::shared_ptr<stage::ScriptedInput>& input)
 {
     stage::GraphicRaycaster::RegisterWithEventSystem();
     if (options.inputScript.empty())
@@ -59,13 +59,12 @@ bool StartInput(const Options& options)
     }
     std::ostringstream text;
     text << file.rdbuf();
-    auto input = std::make_shared<stage::ScriptedInput>();
+    input = std::make_shared<stage::ScriptedInput>();
     std::string error;
     if (!input->Load(text.str(), error)) {
         std::cerr << "quvane: " << options.inputScript << ": " << error << "\n";
         return false;
     }
-    stage::Input::SetBackend(std::move(input));
     return true;
 }
 
@@ -101,8 +100,11 @@ int RunScript(const Options& options)
     }
     run.callLimitSeconds = options.callSeconds;
     run.wallLimitSeconds = options.wallSeconds;
-    if (!StartInput(options))
+    std::shared_ptr<stage::ScriptedInput> input;
+    if (!StartInput(options, input))
         return 2;
+    if (input)
+        stage::Input::SetBackend(input);
     const int status = game::RunScriptFile(run);
     game::root::timerContainer.Clear();
     return status;
@@ -124,8 +126,10 @@ int RunBoot(const Options& options)
     job.fps = options.fps;
     job.headless = options.headless;
     job.output = options.frames;
-    if (!StartInput(options))
+    std::shared_ptr<stage::ScriptedInput> input;
+    if (!StartInput(options, input))
         return 2;
+    job.input = input;
     return game::RunMainJob(job);
 }
 

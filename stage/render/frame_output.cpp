@@ -59,6 +59,13 @@ bool FrameOutput::Start(const FrameOutputOptions& options, std::string& error)
     return true;
 }
 
+std::shared_ptr<InputBackend> FrameOutput::windowInput() const
+{
+    if (!window)
+        return nullptr;
+    return window->input();
+}
+
 bool FrameOutput::AfterFrame()
 {
     if (!started)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/input.h"
 #include "stage/render/raster.h"
 
 namespace stage {
@@ -43,6 +44,8 @@ public:
     int savedCount() const { return saved; }
     const std::vector<std::string>& savedFiles() const { return files; }
     bool hasWindow() const { return window != nullptr; }
+    // The open window's live input (Start installs it); none without a window.
+    std::shared_ptr<InputBackend> windowInput() const;
     const RenderFrame& lastFrame() const { return frame; }
 
 private:

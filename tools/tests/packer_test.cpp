@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "stage/web_request.h"
 #include "tools/dev_server/dev_server.h"
 #include "tools/packer/packer.h"
+#include "tools/packer/sample_map.h"
 #include "tools/packer/sample_pictures.h"
 #include "tools/tests/packer_fixture.h"
 
@@ -371,4 +373,67 @@ TEST(Packer, PacksTheSampleGame)
     auto tmpl = view->LoadAsset<stage::ObjectTemplate>("assets/assetsources/ui/LoadingView.prefab");
     ASSERT_TRUE(tmpl);
     EXPECT_EQ(tmpl->root.name, "LoadingView");
+
+    // The playable map: its picture cut into 10 × 7 raw WebP tile rows, served (not shipped)
+    // with its small map, back layers, tile data and cell template; the picture itself not packed.
+    for (int col = 0; col < 10; ++col)
+        for (int row = 0; row < 7; ++row) {
+            const std::string key = "raw/tiles/1/" + std::to_string(col) + "_" + std::to_string(row) + ".ab";
+            const ResInfo* tile = table->Find(key);
+            ASSERT_NE(tile, nullptr) << key;
+            EXPECT_TRUE(tile->raw) << key;
+            EXPECT_EQ(listed.count(tile->url), 0u) << key << " ships inside the package";
+        }
+    EXPECT_EQ(table->Find("raw/tiles/1/10_0.ab"), nullptr);
+    EXPECT_EQ(table->Find("raw/tiles/1/0_7.ab"), nullptr);
+    EXPECT_EQ(table->Find("maps/1.ab"), nullptr);
+    for (const char* key : {"map/smallmap/1.ab", "map/backlayer/1_1.ab", "map/backlayer/1_2.ab", "map/cell.ab",
+                            "images/unit/hero.ab", "images/unit/shadow.ab"}) {
+        const ResInfo* row = table->Find(key);
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_FALSE(row->raw) << key;
+    }
+    const ResInfo* data = table->Find("raw/map/1.ab");
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->raw);
+    EXPECT_EQ(data->size, 4 + SampleMap::COLUMNS * SampleMap::ROWS * 2);
+}
+
+// The sample map's tile data agrees with its picture: the start and the roads are walkable, the
+// lake, the houses and the sea are not, and the island the start lies on is numbered 1.
+TEST(SampleMap, TheTileDataMatchesThePicturesObstacles)
+{
+    const SampleMap map = DrawSampleMap();
+    ASSERT_EQ(map.picture.width, SampleMap::WIDTH);
+    ASSERT_EQ(map.picture.height, SampleMap::HEIGHT);
+    auto walkable = [&](int px, int py) {
+        return map.walkable[static_cast<std::size_t>(py / SampleMap::CELL) * SampleMap::COLUMNS + px / SampleMap::CELL] != 0;
+    };
+    auto alpha = [&](int px, int py) { return map.picture.pixels[(static_cast<std::size_t>(py) * SampleMap::WIDTH + px) * 4 + 3]; };
+    struct Place {
+        const char* what;
+        int x, y;
+        bool walkable;
+    };
+    const Place places[] = {{"the start", SampleMap::START_X, SampleMap::START_Y, true},
+                            {"the east road by the shore", 2290, 968, true},
+                            {"the village street", 1990, 528, true},
+                            {"a bridge over the river", 1210, 992, true},
+                            {"the lake", 820, 640, false},
+                            {"a house", 1845, 448, false},
+                            {"the open sea", 20, 20, false},
+                            {"the river", static_cast<int>(1060 + 150 * std::sin(600 / 190.0)), 1300, false}};
+    for (const Place& p : places)
+        EXPECT_EQ(walkable(p.x, p.y), p.walkable) << p.what;
+    EXPECT_EQ(alpha(20, 20), 0) << "the sea is transparent, for the back layer";
+    EXPECT_EQ(alpha(SampleMap::START_X, SampleMap::START_Y), 255);
+    const std::size_t start = static_cast<std::size_t>(SampleMap::START_Y / SampleMap::CELL) * SampleMap::COLUMNS +
+                              SampleMap::START_X / SampleMap::CELL;
+    EXPECT_EQ(map.islands[start], 1);
+    for (std::size_t i = 0; i < map.walkable.size(); ++i)
+        ASSERT_EQ(map.walkable[i] != 0, map.islands[i] != 0) << "tile " << i;
+    const std::vector<std::uint8_t> data = map.TileData();
+    ASSERT_EQ(data.size(), 4 + map.walkable.size() * 2);
+    EXPECT_EQ((std::vector<std::uint8_t>(data.begin(), data.begin() + 4)), (std::vector<std::uint8_t>{0, 20, 0, 20}));
+    EXPECT_EQ(data[4 + start * 2 + 1], 1);
 }
