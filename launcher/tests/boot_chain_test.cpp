@@ -27,6 +27,7 @@
 #include "platform/fake_java_bridge.h"
 #include "platform/system_sdk.h"
 #include "resources/asset_caching.h"
+#include "resources/buildin_asset_manager.h"
 #include "resources/res_loader.h"
 #include "script_host/elements_mapper.h"
 #include "script_host/engine.h"
@@ -137,6 +138,7 @@ protected:
         root::declined = false;
         root::reloadCount = 0;
         root::loadingText = nullptr;
+        BuildinAssetManager::SetIsReady(false);  // a new process has unpacked nothing yet
         if (!fs::exists(dir / "package/buildin.bytes"))
             fs::copy(dir / "out/package", dir / "package", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         stage::Application::SetPersistentDataPath((dir / "data").string());
@@ -686,6 +688,11 @@ TEST_F(BootChainTest, AHostKilledAtAnyMomentOfAnUpdateRestartsToAWholeVerifiedCa
             // An update: every script bundle changes.
             WriteBulkScripts(dir / "scripts", round + 100);
             Pack(++version);
+        } else if (round % 4 == 1) {
+            // A first start again, from an empty cache: the built-in unpack and its table write,
+            // the remote table's write and the first downloads are cut short too.
+            fs::remove_all(dir / "data");
+            fs::create_directories(dir / "data");
         }
         const int killAfterMs = static_cast<int>(random() % 250);
         const pid_t child = ::fork();
