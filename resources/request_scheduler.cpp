@@ -72,8 +72,10 @@ void WriteTag(const std::shared_ptr<ResInfo>& row)
 // and the writer can put several files on the disk with one sync. The walk still takes the
 // rows in order: it marks, counts and reports each row when it reaches it, exactly as if it had
 // fetched it then. A row fetched ahead is busy like any other, so other requests wait on it.
-// A walk that stops (an error, an abort, a disposed request, a stopped routine) drops the rest:
-// their downloads are disposed and their rows stay not downloaded.
+// A walk that stops at an error or an abort still lets the downloads it started ahead finish
+// (another request may be waiting on one of those rows) and marks the rows that arrived whole;
+// a disposed request (the cleaning pass) or a stopped routine drops them: their downloads are
+// disposed and their rows stay not downloaded.
 class FetchAhead {
 public:
     static constexpr std::size_t MAX_PARALLEL_DOWNLOADS = 6;
@@ -95,11 +97,26 @@ public:
             started.emplace_back(row, std::move(busy));
         }
     }
-    // Advances every download started ahead (their hand-over to the writer happens here).
-    void Poll()
+    // Advances every download started ahead (their hand-over to the writer happens here);
+    // whether any is still running.
+    bool Poll()
     {
+        bool running = false;
         for (auto& [row, busy] : started)
-            busy->operation->keepWaiting();
+            running |= busy->operation->keepWaiting();
+        return running;
+    }
+    // Marks the rows whose downloads ended without error (their files are whole on the disk),
+    // then drops every download.
+    void MarkFinished()
+    {
+        for (auto& [row, busy] : started) {
+            if (!busy->operation->keepWaiting() && !busy->operation->disposed() && busy->operation->error().empty()) {
+                row->downloaded = true;
+                WriteTag(row);
+            }
+        }
+        Drop();
     }
     // The download started ahead for `row`, with its busy mark; none when there is none.
     std::unique_ptr<BusyRow> Take(const ResInfo* row)
@@ -312,7 +329,9 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
-    ahead.Drop();
+    const bool disposed = !request->isLoading();
+    if (disposed)
+        ahead.Drop();
     // The walk's marks on the disk together.
     AssetCaching::SyncTableFile();
 
@@ -324,6 +343,11 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
     } else if (request->isLoading()) {
         loadQueueList[PriorityIndex(p)].push_back(request);
     }
+    // After an error or an abort: the downloads started ahead finish and what arrived is kept.
+    while (!disposed && ahead.Poll())
+        co_await stage::NextFrame();
+    ahead.MarkFinished();
+    AssetCaching::SyncTableFile();
     if (downloadingRequest == request)
         downloadingRequest = nullptr;
     DownloadNewAssetCheck();
@@ -388,12 +412,19 @@ stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> req
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
-    ahead.Drop();
+    const bool disposed = !request->isLoading();
+    if (disposed)
+        ahead.Drop();
     request->SetAheadLoadSize(0);
     AssetCaching::SyncTableFile();
     if (request->isLoading())
         request->ReportProgress(true);
     request->EndLoad();
+    // After an error or an abort: the downloads started ahead finish and what arrived is kept.
+    while (!disposed && ahead.Poll())
+        co_await stage::NextFrame();
+    ahead.MarkFinished();
+    AssetCaching::SyncTableFile();
     const AssetPriority p = request->priority;
     if (downloadRequestList[PriorityIndex(p)] == request)
         downloadRequestList[PriorityIndex(p)] = nullptr;

@@ -341,7 +341,7 @@ TEST_F(Schedule, AWalkAsksForItsNextRowsWhileOneIsHeldAndMarksThemInOrder)
     }
 }
 
-TEST_F(Schedule, AWalkThatStopsAtAFailedRowDropsTheRowsFetchedAhead)
+TEST_F(Schedule, AWalkThatStopsAtAFailedRowFinishesWhatItFetchedAheadAndAWaitingRequestGetsIt)
 {
     StartOnline();
     server.Remove(RemotePath(AssetCaching::AppendHash(font.key, RowOf(font).hashCode)));
@@ -350,20 +350,28 @@ TEST_F(Schedule, AWalkThatStopsAtAFailedRowDropsTheRowsFetchedAhead)
     ASSERT_EQ(request->ToString(), "common/font.ab common/tiles.ab map/a.ab ");
     bool called = false;
     ResLoader::BeginDownloadRequest(request, [&](DownloadRequest&) { called = true; });
-    ASSERT_TRUE(Pump([&] { return called; }));
+    ASSERT_TRUE(Pump([&] { return called && Hits(tiles) == 1; }));
     EXPECT_NE(request->error().find("404"), std::string::npos) << request->error();
+    EXPECT_FALSE(RowDownloaded(font.key));
+    // Another request wants the row still held: it waits on it rather than failing.
+    auto waiting = ResLoader::CreateDownloadRequest(AssetPriority::Low2, {std::string("common/tiles")}, false);
+    bool waitingCalled = false;
+    ResLoader::BeginDownloadRequest(waiting, [&](DownloadRequest&) { waitingCalled = true; });
+    Frames(5);
+    EXPECT_FALSE(waitingCalled);
     server.OpenGate();
-    Frames(20);
-    for (const auto& item : {font, tiles, mapA}) {
-        EXPECT_FALSE(ResLoader::assetbundlePathDictionary->Find(item.key)->downloaded) << item.key;
-        EXPECT_FALSE(ResLoader::assetbundlePathDictionary->Find(item.key)->isDownloadOrLoad) << item.key;
-        EXPECT_FALSE(RowDownloaded(item.key)) << item.key;
+    ASSERT_TRUE(Pump([&] {
+        return waitingCalled && !ResLoader::assetbundlePathDictionary->Find(tiles.key)->isDownloadOrLoad &&
+               !ResLoader::assetbundlePathDictionary->Find(mapA.key)->isDownloadOrLoad;
+    }));
+    EXPECT_EQ(waiting->error(), "");
+    for (const auto& item : {tiles, mapA}) {
+        SCOPED_TRACE(item.key);
+        EXPECT_EQ(Hits(item), 1);
+        EXPECT_TRUE(RowDownloaded(item.key));
+        EXPECT_EQ(ReadFile(Data(item.key)), StoredOf(item));
     }
-    // The rows are free: a new request fetches and marks them.
-    server.Put(RemotePath(AssetCaching::AppendHash(font.key, RowOf(font).hashCode)), ServedOf(font));
-    auto again = Load({"map/a"});
-    EXPECT_EQ(again->error(), "");
-    EXPECT_TRUE(RowDownloaded("map/a.ab"));
+    EXPECT_FALSE(RowDownloaded(font.key));
 }
 
 TEST_F(Schedule, TheMarksOfAWalkAreSyncedToTheDiskAndAFailedSyncOnlyWarns)
