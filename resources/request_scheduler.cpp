@@ -148,6 +148,13 @@ private:
     std::vector<std::pair<std::shared_ptr<ResInfo>, std::unique_ptr<BusyRow>>> started;
 };
 
+// Continues once every download started ahead has ended (at once when none runs). Built here,
+// outside the routines: see the note on lambdas in co_await expressions in stage/routine.h.
+stage::detail::WaitAwaiter AheadFinished(FetchAhead& ahead)
+{
+    return stage::WaitUntil([&ahead] { return !ahead.Poll(); });
+}
+
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 // "No error", named: coroutine bodies here build no temporaries for arguments (see Fetch).
@@ -266,6 +273,7 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
     };
     report(nullptr, 0.0f, false);
     FetchAhead ahead(request->priority);
+    bool disposed = false;
     // The walk's rows from entry `from` on, for the downloads started ahead.
     auto rowsFrom = [&request](int from) {
         std::vector<std::shared_ptr<ResInfo>> rows;
@@ -329,7 +337,7 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
-    const bool disposed = !request->isLoading();
+    disposed = !request->isLoading();
     if (disposed)
         ahead.Drop();
     // The walk's marks on the disk together.
@@ -344,8 +352,8 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
         loadQueueList[PriorityIndex(p)].push_back(request);
     }
     // After an error or an abort: the downloads started ahead finish and what arrived is kept.
-    while (!disposed && ahead.Poll())
-        co_await stage::NextFrame();
+    if (!disposed)
+        co_await AheadFinished(ahead);
     ahead.MarkFinished();
     AssetCaching::SyncTableFile();
     if (downloadingRequest == request)
@@ -358,6 +366,7 @@ stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> req
 {
     request->ReportProgress(false);
     FetchAhead ahead(request->priority);
+    bool disposed = false;
     auto rowsFrom = [&request](int from) {
         return std::vector<std::shared_ptr<ResInfo>>(request->requestList.begin() + from, request->requestList.end());
     };
@@ -412,7 +421,7 @@ stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> req
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
-    const bool disposed = !request->isLoading();
+    disposed = !request->isLoading();
     if (disposed)
         ahead.Drop();
     request->SetAheadLoadSize(0);
@@ -421,8 +430,8 @@ stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> req
         request->ReportProgress(true);
     request->EndLoad();
     // After an error or an abort: the downloads started ahead finish and what arrived is kept.
-    while (!disposed && ahead.Poll())
-        co_await stage::NextFrame();
+    if (!disposed)
+        co_await AheadFinished(ahead);
     ahead.MarkFinished();
     AssetCaching::SyncTableFile();
     const AssetPriority p = request->priority;

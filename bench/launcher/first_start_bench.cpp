@@ -141,6 +141,7 @@ Clock::time_point Seen(const std::string& part)
 struct BootTimes {
     double total = 0, toTable = 0, downloads = 0, scriptLoad = 0;
     double fetch = 0, decode = 0, write = 0, sync = 0, table = 0;
+    double files = 0, commits = 0, tableSyncs = 0;
 };
 
 double Ms(std::int64_t ns) { return static_cast<double>(ns) * 1e-6; }
@@ -191,6 +192,9 @@ BootTimes Boot(Fixture& f, const fs::path& data)
     t.write = Ms(stats.writeNs.load());
     t.sync = Ms(stats.syncNs.load());
     t.table = Ms(stats.tableNs.load());
+    t.files = static_cast<double>(stats.files.load());
+    t.commits = static_cast<double>(stats.commits.load());
+    t.tableSyncs = static_cast<double>(stats.tableSyncs.load());
     stage::Player::Reset();
     game::ResLoader::ResetState();
     game::AssetCaching::OnDestroy();
@@ -307,13 +311,14 @@ int main(int argc, char** argv)
     Fixture f;
     MakeContent(f);
     std::vector<double> first, baseline, durableBaseline, warm;
-    std::vector<std::vector<double>> parts(9);
+    std::vector<std::vector<double>> parts(11);
     Boot(f, f.dir / "warmup"); // page cache and first-use costs out of the figures
     for (int i = 0; i < reps; ++i) {
         const fs::path data = f.dir / ("data" + std::to_string(i));
         BootTimes t = Boot(f, data);
         first.push_back(t.total);
-        const double values[] = {t.toTable, t.downloads, t.scriptLoad, t.fetch, t.decode, t.write, t.sync, t.table};
+        const double values[] = {t.toTable, t.downloads, t.scriptLoad, t.fetch,   t.decode,
+                                 t.write,   t.sync,      t.table,      t.files, t.commits, t.tableSyncs};
         for (std::size_t k = 0; k < std::size(values); ++k)
             parts[k].push_back(values[k]);
         // The two baselines take turns going first.
@@ -338,6 +343,8 @@ int main(int argc, char** argv)
         "  busy: syncs and renames (writer)    ", "  busy: table file writes and syncs   "};
     const char* notes[] = {"unpack, cleaning, local table, view, table fetch", "fetches, decoding, writes, syncs",
                            "marks, bundle load, engine, registration, root script", "", "", "", "", "main thread"};
+    std::printf("  files made durable %.0f in %.0f group commits; %.0f syncs of the table file's marks (medians)\n",
+                Summarise(parts[8]).median, Summarise(parts[9]).median, Summarise(parts[10]).median);
     for (std::size_t k = 0; k < std::size(names); ++k) {
         const Stats s = Summarise(parts[k]);
         std::printf("%s  %8.1f [%.1f, %.1f]  %s\n", names[k], s.median, s.low, s.high, notes[k]);
