@@ -1,15 +1,17 @@
 #include "resources/asset_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <optional>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,6 +104,31 @@ private:
     std::int64_t written = 0;
     bool committed = false;
 };
+
+// Runs `work(i)` for every i below `count` on up to `MAX_SYNC_THREADS` threads (the caller's
+// among them) and returns when all are done. For the syncs of a group: syncs of files of one file
+// system issued together join the same journal commit, where one after the other each waits for
+// its own. `work` touches only what belongs to its index.
+constexpr std::size_t MAX_SYNC_THREADS = 4;
+void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+            work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < std::min(count, MAX_SYNC_THREADS); ++t) {
+        try {
+            helpers.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the others (this one at least) do the work
+        }
+    }
+    run();
+    for (std::thread& t : helpers)
+        t.join();
+}
 
 // Puts a folder's entries (the renames into it) on the disk; HostError when the system reports
 // a failure. A file system that cannot sync folders (EINVAL) keeps what it keeps.
@@ -474,15 +501,19 @@ void AssetWriter::Commit(std::span<AssetWriter* const> group)
     };
     // Every temporary on the disk first, then the renames, then each folder once: a file is
     // durable under its name only when its bytes and its folder's entry both are.
-    for (AssetWriter* w : group) {
-        if (!w->pending)
-            continue;
+    std::vector<std::string> syncErrors(group.size());
+    ParallelFor(group.size(), [&](std::size_t i) {
+        if (!group[i]->pending)
+            return;
         try {
-            w->pending->file.Sync();
+            group[i]->pending->file.Sync();
         } catch (const std::exception& e) {
-            fail(w, e);
+            syncErrors[i] = e.what();
         }
-    }
+    });
+    for (std::size_t i = 0; i < group.size(); ++i)
+        if (!syncErrors[i].empty())
+            fail(group[i], HostError(syncErrors[i]));
     std::vector<std::string> folders;
     for (AssetWriter* w : group) {
         if (!w->pending)
@@ -496,17 +527,22 @@ void AssetWriter::Commit(std::span<AssetWriter* const> group)
             fail(w, e);
         }
     }
-    // Deepest folders first, so a new folder's own entries are on the disk before its name is.
-    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    for (const std::string& folder : folders) {
+    // The folders in any order (together): no writer ends before all of its folders are synced.
+    std::vector<std::string> folderErrors(folders.size());
+    ParallelFor(folders.size(), [&](std::size_t i) {
         try {
-            SyncFolder(folder);
+            SyncFolder(folders[i]);
         } catch (const std::exception& e) {
-            for (AssetWriter* w : group)
-                if (w->pending &&
-                    std::find(w->pending->folders.begin(), w->pending->folders.end(), folder) != w->pending->folders.end())
-                    fail(w, e);
+            folderErrors[i] = e.what();
         }
+    });
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (folderErrors[i].empty())
+            continue;
+        for (AssetWriter* w : group)
+            if (w->pending && std::find(w->pending->folders.begin(), w->pending->folders.end(), folders[i]) !=
+                                  w->pending->folders.end())
+                fail(w, HostError(folderErrors[i]));
     }
     const std::int64_t now = CacheStats::Now();
     for (AssetWriter* w : group) {
