@@ -19,6 +19,7 @@
 #include "resources/asset_caching.h"
 #include "resources/cache_stats.h"
 #include "resources/content_digest.h"
+#include "resources/download_overlap.h"
 #include "resources/lzma_container.h"
 #include "util/host_error.h"
 #include "util/stream.h"
@@ -172,7 +173,7 @@ constexpr std::size_t MAX_GROUP_FILES = 32;
 constexpr std::int64_t MAX_GROUP_BYTES = std::int64_t(64) << 20;
 // Decoding helpers, and the largest decoded file they take (bigger ones are decoded by the
 // writer thread in chunks straight into their file, never whole in memory).
-constexpr std::size_t MAX_DECODE_HELPERS = 4;
+constexpr std::size_t MAX_DECODE_HELPERS = 16;
 constexpr std::int64_t MAX_PREDECODE_BYTES = std::int64_t(32) << 20;
 
 } // namespace
@@ -251,8 +252,7 @@ struct DecodeHelpers {
 
     static std::size_t ThreadCount()
     {
-        const unsigned cores = std::thread::hardware_concurrency();
-        return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, MAX_DECODE_HELPERS);
+        return std::min(DownloadOverlap::current.decodeHelpers, MAX_DECODE_HELPERS);
     }
     void Start()
     {
@@ -595,7 +595,7 @@ void AssetWriterThread::AddWriter(std::shared_ptr<AssetWriter> writer)
             small = false;  // the writer thread reports the bad header
         }
     }
-    if (work && small && !writer->predecode) {
+    if (work && small && !writer->predecode && Helpers().ThreadCount() > 0) {
         Helpers().Start();
         auto job = std::make_shared<Predecode>();
         job->input = std::move(writer->bytes);

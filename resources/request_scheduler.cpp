@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resources/asset_caching.h"
+#include "resources/download_overlap.h"
 #include "resources/res_loader.h"
 #include "resources/res_log.h"
 #include "resources/www_caching.h"
@@ -67,7 +68,7 @@ void WriteTag(const std::shared_ptr<ResInfo>& row)
 }
 
 // The next rows of a download walk fetched while the walk waits on the current one: up to
-// `MAX_PARALLEL_DOWNLOADS` run at once (over separate connections of the one transfer thread),
+// `DownloadOverlap::current.parallelDownloads` run at once (over separate connections of the one transfer thread),
 // so the server's and the network's latency overlap each other and the writer thread's work,
 // and the writer can put several files on the disk with one sync. The walk still takes the
 // rows in order: it marks, counts and reports each row when it reaches it, exactly as if it had
@@ -78,8 +79,6 @@ void WriteTag(const std::shared_ptr<ResInfo>& row)
 // disposed and their rows stay not downloaded.
 class FetchAhead {
 public:
-    static constexpr std::size_t MAX_PARALLEL_DOWNLOADS = 6;
-
     explicit FetchAhead(AssetPriority priority) : priority(priority) {}
 
     // Starts downloads for the rows after the current one, in order, until the limit is
@@ -87,7 +86,8 @@ public:
     // own current download.
     void Fill(const std::vector<std::shared_ptr<ResInfo>>& rows, bool running)
     {
-        for (std::size_t i = 1; i < rows.size() && started.size() + (running ? 1 : 0) < MAX_PARALLEL_DOWNLOADS; ++i) {
+        const std::size_t limit = std::max<std::size_t>(DownloadOverlap::current.parallelDownloads, 1);
+        for (std::size_t i = 1; i < rows.size() && started.size() + (running ? 1 : 0) < limit; ++i) {
             const std::shared_ptr<ResInfo>& row = rows[i];
             if (row->localCached() || row->isDownloadOrLoad || Has(row.get()))
                 continue;

@@ -32,6 +32,7 @@
 
 #include "launcher/config.h"
 #include "launcher/main_job.h"
+#include "resources/download_overlap.h"
 #include "launcher/root.h"
 #include "resources/asset_caching.h"
 #include "resources/cache_stats.h"
@@ -297,24 +298,16 @@ Stats Summarise(std::vector<double> v)
     return {v[v.size() / 2], v.front(), v.back()};
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One block of the report: first starts with the current download overlap, interleaved with the
+// baselines, and warm starts.
+void Report(Fixture& f, int reps, int round, const char* title)
 {
-    int reps = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
-    stage::EngineLog::SetPrintToStderr(false);
-    stage::EngineLog::AddLogHandler([](const std::string& m, const std::string&, stage::LogType) {
-        std::lock_guard lock(g_logLock);
-        g_logs.emplace_back(m, Clock::now());
-    });
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    Fixture f;
-    MakeContent(f);
+    g_baselineParts = {};
     std::vector<double> first, baseline, durableBaseline, warm;
     std::vector<std::vector<double>> parts(11);
-    Boot(f, f.dir / "warmup"); // page cache and first-use costs out of the figures
+    Boot(f, f.dir / ("warmup" + std::to_string(round))); // page cache and first-use costs out of the figures
     for (int i = 0; i < reps; ++i) {
-        const fs::path data = f.dir / ("data" + std::to_string(i));
+        const fs::path data = f.dir / ("data" + std::to_string(round) + "_" + std::to_string(i));
         BootTimes t = Boot(f, data);
         first.push_back(t.total);
         const double values[] = {t.toTable, t.downloads, t.scriptLoad, t.fetch,   t.decode,
@@ -333,13 +326,14 @@ int main(int argc, char** argv)
         fs::remove_all(data);
     }
     const Stats a = Summarise(first), b = Summarise(baseline), d = Summarise(durableBaseline), w = Summarise(warm);
-    std::printf("first start, empty cache, %zu files, %.1f MB served, %d interleaved repetitions (ms: median [min, max])\n",
-                f.files.size(), f.servedBytes / 1e6, reps);
+    std::printf("first start, empty cache, %zu files, %.1f MB served, %d interleaved repetitions (ms: median [min, max])\n"
+                "  %s\n",
+                f.files.size(), f.servedBytes / 1e6, reps, title);
     std::printf("  host first start to the root script  %8.1f [%.1f, %.1f]\n", a.median, a.low, a.high);
     const char* names[] = {
         "  wall: up to the remote table        ", "  wall: script downloads until durable",
         "  wall: then to the root script's line", "  busy: fetches (parallel, summed)    ",
-        "  busy: decoding (helpers, summed)    ", "  busy: file writes (writer thread)   ",
+        "  busy: decoding (threads, summed)    ", "  busy: file writes (writer thread)   ",
         "  busy: syncs and renames (writer)    ", "  busy: table file writes and syncs   "};
     const char* notes[] = {"unpack, cleaning, local table, view, table fetch", "fetches, decoding, writes, syncs",
                            "marks, bundle load, engine, registration, root script", "", "", "", "", "main thread"};
@@ -359,6 +353,31 @@ int main(int argc, char** argv)
                 d.high, a.median / d.median);
     std::printf("warm start (nothing to download) to the root script's first line %8.1f [%.1f, %.1f]\n", w.median, w.low,
                 w.high);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int reps = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
+    stage::EngineLog::SetPrintToStderr(false);
+    stage::EngineLog::AddLogHandler([](const std::string& m, const std::string&, stage::LogType) {
+        std::lock_guard lock(g_logLock);
+        g_logs.emplace_back(m, Clock::now());
+    });
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    Fixture f;
+    MakeContent(f);
+    // The resource layer's own limits (one download at a time, the writer thread decodes), then
+    // the overlap a host with cores to spare may allow.
+    Report(f, reps, 0, "downloads one after another, the writer thread decodes (the defaults)");
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    game::DownloadOverlap::current = {6, std::min<std::size_t>(4, cores > 1 ? cores - 1 : 1)};
+    char title[160];
+    std::snprintf(title, sizeof title, "downloads overlapped: %zu in flight, %zu decoding helpers (settings raised)",
+                  game::DownloadOverlap::current.parallelDownloads, game::DownloadOverlap::current.decodeHelpers);
+    Report(f, reps, 1, title);
+    game::DownloadOverlap::current = {};
     f.server.Stop();
     std::error_code ec;
     fs::remove_all(f.dir, ec);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include "resources/download_overlap.h"
 #include "resources/tests/loader_fixture.h"
 #include "util/stream.h"
 
@@ -29,6 +30,11 @@ protected:
         ASSERT_EQ(LoadConfig(true), "");
         ASSERT_EQ(LoadConfig(false), "");
     }
+    // Lets a walk keep several downloads in flight, as a host may configure, for one test.
+    struct OverlapDownloads {
+        OverlapDownloads() { DownloadOverlap::current = {6, 2}; }
+        ~OverlapDownloads() { DownloadOverlap::current = {}; }
+    };
     bool RowDownloaded(const std::string& key)
     {
         auto t = CachedTable();
@@ -313,6 +319,7 @@ TEST_F(Schedule, DownloadRequestFetchesWithoutLoading)
 
 TEST_F(Schedule, AWalkAsksForItsNextRowsWhileOneIsHeldAndMarksThemInOrder)
 {
+    OverlapDownloads overlap;
     StartOnline();
     // The first row's response is held back; the rows after it are asked for meanwhile.
     server.CloseGate("font");
@@ -343,6 +350,7 @@ TEST_F(Schedule, AWalkAsksForItsNextRowsWhileOneIsHeldAndMarksThemInOrder)
 
 TEST_F(Schedule, AWalkThatStopsAtAFailedRowFinishesWhatItFetchedAheadAndAWaitingRequestGetsIt)
 {
+    OverlapDownloads overlap;
     StartOnline();
     server.Remove(RemotePath(AssetCaching::AppendHash(font.key, RowOf(font).hashCode)));
     server.CloseGate("tiles");
