@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "resources/cache_stats.h"
 #include "resources/key_check.h"
 #include "resources/res_log.h"
 #include "resources/version_file.h"
@@ -25,6 +26,8 @@ std::optional<std::string> AssetCaching::buildinKey;
 std::string AssetCaching::platformStr = "android";
 bool AssetCaching::verifyDownloads = true;
 std::unique_ptr<FileStream> AssetCaching::abFileStream;
+int AssetCaching::unsyncedFlags = 0;
+std::int64_t AssetCaching::firstUnsyncedAt = 0;
 
 namespace {
 
@@ -296,6 +299,7 @@ void AssetCaching::OnInit()
 void AssetCaching::OnDestroy()
 {
     if (abFileStream) {
+        SyncTableFile();
         auto stream = std::move(abFileStream);
         try {
             stream->Close();
@@ -305,11 +309,27 @@ void AssetCaching::OnDestroy()
             res_log::Warning(std::string("SetFileDownloaded:") + e.what());
         }
     }
+    unsyncedFlags = 0;
+}
+
+void AssetCaching::SyncTableFile()
+{
+    if (unsyncedFlags == 0 || !abFileStream)
+        return;
+    CacheStatsTimer timing(CacheStats::Get().tableNs);
+    CacheStats::Add(CacheStats::Get().tableSyncs, 1);
+    unsyncedFlags = 0;
+    try {
+        abFileStream->Sync();
+    } catch (const std::exception& e) {
+        res_log::Warning(std::string("SetFileDownloaded:") + e.what());
+    }
 }
 
 void AssetCaching::SetFileDownloaded(std::int32_t offset, std::uint8_t value)
 {
     try {
+        CacheStatsTimer timing(CacheStats::Get().tableNs);
         OnInit();
         // A tag byte always lies past the file header and inside the file; anything else would
         // overwrite the header or grow the file.
@@ -318,14 +338,20 @@ void AssetCaching::SetFileDownloaded(std::int32_t offset, std::uint8_t value)
         abFileStream->SetPosition(offset);
         abFileStream->Write(&value, 1);
         abFileStream->Flush();
+        if (unsyncedFlags++ == 0)
+            firstUnsyncedAt = CacheStats::Now();
     } catch (const std::exception& e) {
         res_log::Warning(std::string("SetFileDownloaded:") + e.what());
     }
+    if (unsyncedFlags >= MAX_UNSYNCED_FLAGS ||
+        (unsyncedFlags > 0 && static_cast<double>(CacheStats::Now() - firstUnsyncedAt) * 1e-9 >= MAX_UNSYNCED_SECONDS))
+        SyncTableFile();
 }
 
 void AssetCaching::WriteTableFile(std::span<const std::uint8_t> bytes, std::optional<std::int32_t> version)
 {
     OnDestroy();
+    CacheStatsTimer timing(CacheStats::Get().tableNs);
     CreateDataFolder();
     const std::string tablePath = persistentDataPath() + "/" + TABLE_FILE_NAME;
     const std::string versionPath = persistentDataPath() + "/" + VERSION_FILE_NAME;

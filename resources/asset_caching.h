@@ -78,11 +78,22 @@ public:
     static bool SetVersion(std::int32_t value);
 
     // Writes the byte `value` at `offset` of the cached table file and flushes it. Errors are
-    // logged as a warning and otherwise ignored.
+    // logged as a warning and otherwise ignored. The byte is put on the disk by the next
+    // `SyncTableFile`, which runs here too once `MAX_UNSYNCED_FLAGS` bytes or
+    // `MAX_UNSYNCED_SECONDS` wait, so a batch of marks costs one sync. A mark is only ever
+    // written after its row's file is on the disk, so an unsynced mark lost in a power cut
+    // costs a download again, never a row marked downloaded without its file.
     static void SetFileDownloaded(std::int32_t offset, std::uint8_t value);
+    // Puts the in-place flag writes made since the last sync on the disk (fsync of the open
+    // table file). Nothing to do when none is pending. Errors are logged like a mark's.
+    static void SyncTableFile();
+    static bool HasUnsyncedFlags() { return unsyncedFlags > 0; }
+    static constexpr int MAX_UNSYNCED_FLAGS = 64;
+    static constexpr double MAX_UNSYNCED_SECONDS = 1.0;
     // Opens the existing cached table file for in-place writes, if not open yet.
     static void OnInit();
-    // Closes the in-place handle; every whole-file reader or writer of the table calls it first.
+    // Syncs pending flag writes and closes the in-place handle; every whole-file reader or
+    // writer of the table calls it first.
     static void OnDestroy();
     static bool IsTableFileOpen() { return abFileStream != nullptr; }
 
@@ -97,6 +108,8 @@ private:
     // Creates the data folder if missing; HostError on failure.
     static void CreateDataFolder();
     static std::unique_ptr<FileStream> abFileStream;
+    static int unsyncedFlags;            // flag writes since the last sync
+    static std::int64_t firstUnsyncedAt;  // CacheStats::Now() of the oldest of them
 };
 
 } // namespace game

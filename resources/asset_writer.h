@@ -1,7 +1,15 @@
 #pragma once
 // Cache writes: an `AssetWriter` stores one downloaded file under the data folder, decoding the
-// compressed container when asked; `AssetWriterThread` runs queued writers one by one on a single
+// compressed container when asked; `AssetWriterThread` runs queued writers in order on a single
 // background thread.
+//
+// Durability: a writer ends without error only once its file is whole on the disk under its
+// name (bytes synced, renamed over the target, folder synced), so a row marked downloaded after
+// `isDone` survives a power cut. The thread writes the writers queued behind each other first
+// and then syncs them together (one journal commit for the group rather than one per file);
+// every writer of a group ends when the group is on the disk. Decoding and the digest check of a
+// queued writer start at once on a few helper threads, so several downloads decode in parallel;
+// the writer thread still does every file write, in queue order.
 //
 // A writer's `_error` is written before `end`, which is published with release order and read
 // with acquire order, so the main thread sees the error of every finished writer.
@@ -10,6 +18,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +33,8 @@ enum class AssetDecompressType : std::int32_t {
     None = 0,  // store the fetched bytes as they are
     Lzma = 1,  // the bytes are a compressed container; store them decoded
 };
+
+struct Predecode;
 
 class AssetWriter : public std::enable_shared_from_this<AssetWriter> {
 public:
@@ -40,6 +51,7 @@ public:
                                                std::string sourceUrl = {});
     AssetWriter(const AssetWriter&) = delete;
     AssetWriter& operator=(const AssetWriter&) = delete;
+    ~AssetWriter();
 
     bool isDone() const { return end.load(std::memory_order_acquire); }
     // The error once the work is finished; empty before that and on success.
@@ -48,12 +60,22 @@ public:
     void Close();
     const std::string& targetPath() const { return url; }
 
-    // Does the work on the calling thread (the writer thread calls this).
+    // Does the work on the calling thread: `Write`, `Commit` of this writer alone, `Finish`.
     void Run();
 
 private:
     friend class AssetWriterThread;
+    struct Pending;
     AssetWriter(AssetDecompressType uncompressType, Bytes bytes, std::string url);
+    // Checks the digest and writes the (decoded) bytes to a temporary; a failure sets `_error`.
+    void Write();
+    // Puts the written temporaries of `group` on the disk and under their names; a failure sets
+    // that writer's `_error`.
+    static void Commit(std::span<AssetWriter* const> group);
+    // `Write` for a writer whose decoding a helper thread did: waits for it, writes the result.
+    void WritePredecoded();
+    // Releases the bytes and publishes `end`.
+    void Finish();
     // Ends a writer that will never run, with the error `why`.
     void Abandon(const std::string& why);
 
@@ -63,6 +85,11 @@ private:
     std::string url;     // full target path
     std::string expectedDigest;
     std::string sourceUrl;
+    std::unique_ptr<Pending> pending;  // between Write and Commit; the running thread's only
+    // The helper's decoding of `bytes` (which moved into it), when one does it. Set by
+    // AddWriter before the writer is queued; then the writer thread's.
+    std::shared_ptr<Predecode> predecode;
+    std::int64_t writtenBytes = 0;
     std::atomic<bool> end{false};
 };
 

@@ -18,7 +18,7 @@ DownloadRequest::~DownloadRequest() = default;
 
 std::int64_t DownloadRequest::loadSize() const
 {
-    std::int64_t size = _baseLoadSize;
+    std::int64_t size = _baseLoadSize + aheadLoadSize;
     if (_currentLoadWWW && _loadCount >= 0 && static_cast<std::size_t>(_loadCount) < requestList.size()) {
         const float part = static_cast<float>(requestList[static_cast<std::size_t>(_loadCount)]->size) *
                            _currentLoadWWW->progress();

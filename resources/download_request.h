@@ -37,6 +37,7 @@ public:
 
 private:
     std::int64_t highestDone = 0;
+    std::int64_t aheadLoadSize = 0;
     int lastTenth = -1;
     double lastTime = -1;
     bool ended = false;
@@ -67,6 +68,9 @@ public:
     void AddNewRequest(const Row& info);
     void BeginLoad(Callback onDone);
     void LoadNextBegin(stage::Ref<WWWCaching> load);
+    // The bytes received so far by the rows after the current one that the walk fetches ahead
+    // (see the scheduler); counted in `loadSize` until the walk reaches those rows.
+    void SetAheadLoadSize(std::int64_t bytes) { aheadLoadSize = bytes; }
     // The current row ended; without error it counts as done. The error replaces any earlier one.
     void LoadNextOver(const std::string& error);
     // Ends the request (only while loading); the callback sees `isLoading` false.
@@ -91,6 +95,7 @@ public:
 
 private:
     std::int64_t highestDone = 0;
+    std::int64_t aheadLoadSize = 0;
     PassProgressLine line;
 };
 

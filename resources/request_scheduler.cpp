@@ -4,11 +4,15 @@
 // A slot is freed only by the end of its routine, which then starts the next request of the same
 // kind and priority. A routine that outlives its request (the cleaning pass disposed it) winds
 // down without calling anybody and frees its slot only if the slot still holds its request.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "resources/asset_caching.h"
+#include "resources/download_overlap.h"
 #include "resources/res_loader.h"
 #include "resources/res_log.h"
 #include "resources/www_caching.h"
@@ -61,6 +65,94 @@ void WriteTag(const std::shared_ptr<ResInfo>& row)
     if (row->tagPos <= 0 || ResLoader::FindRow(row->url) != row)
         return;
     AssetCaching::SetFileDownloaded(row->tagPos, row->GetNewTag());
+}
+
+// The next rows of a download walk fetched while the walk waits on the current one: up to
+// `DownloadOverlap::current.parallelDownloads` run at once (over separate connections of the one transfer thread),
+// so the server's and the network's latency overlap each other and the writer thread's work,
+// and the writer can put several files on the disk with one sync. The walk still takes the
+// rows in order: it marks, counts and reports each row when it reaches it, exactly as if it had
+// fetched it then. A row fetched ahead is busy like any other, so other requests wait on it.
+// A walk that stops at an error or an abort still lets the downloads it started ahead finish
+// (another request may be waiting on one of those rows) and marks the rows that arrived whole;
+// a disposed request (the cleaning pass) or a stopped routine drops them: their downloads are
+// disposed and their rows stay not downloaded.
+class FetchAhead {
+public:
+    explicit FetchAhead(AssetPriority priority) : priority(priority) {}
+
+    // Starts downloads for the rows after the current one, in order, until the limit is
+    // reached. `rows` are the walk's rows from the current one on; `running` counts the walk's
+    // own current download.
+    void Fill(const std::vector<std::shared_ptr<ResInfo>>& rows, bool running)
+    {
+        const std::size_t limit = std::max<std::size_t>(DownloadOverlap::current.parallelDownloads, 1);
+        for (std::size_t i = 1; i < rows.size() && started.size() + (running ? 1 : 0) < limit; ++i) {
+            const std::shared_ptr<ResInfo>& row = rows[i];
+            if (row->localCached() || row->isDownloadOrLoad || Has(row.get()))
+                continue;
+            auto busy = std::make_unique<BusyRow>(row);
+            busy->operation = WWWCaching::Download(priority, row->url, row->hashCode, row->size,
+                                                   row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
+            started.emplace_back(row, std::move(busy));
+        }
+    }
+    // Advances every download started ahead (their hand-over to the writer happens here);
+    // whether any is still running.
+    bool Poll()
+    {
+        bool running = false;
+        for (auto& [row, busy] : started)
+            running |= busy->operation->keepWaiting();
+        return running;
+    }
+    // Marks the rows whose downloads ended without error (their files are whole on the disk),
+    // then drops every download.
+    void MarkFinished()
+    {
+        for (auto& [row, busy] : started) {
+            if (!busy->operation->keepWaiting() && !busy->operation->disposed() && busy->operation->error().empty()) {
+                row->downloaded = true;
+                WriteTag(row);
+            }
+        }
+        Drop();
+    }
+    // The download started ahead for `row`, with its busy mark; none when there is none.
+    std::unique_ptr<BusyRow> Take(const ResInfo* row)
+    {
+        auto it = std::find_if(started.begin(), started.end(), [row](const auto& e) { return e.first.get() == row; });
+        if (it == started.end())
+            return nullptr;
+        std::unique_ptr<BusyRow> busy = std::move(it->second);
+        started.erase(it);
+        return busy;
+    }
+    // Disposes every download started ahead and clears their rows' busy marks.
+    void Drop() { started.clear(); }
+    // The bytes the downloads started ahead have received, by their rows' sizes and progress.
+    std::int64_t ReceivedBytes() const
+    {
+        std::int64_t bytes = 0;
+        for (const auto& [row, busy] : started)
+            bytes += static_cast<std::int64_t>(static_cast<float>(row->size) * busy->operation->progress());
+        return bytes;
+    }
+
+private:
+    bool Has(const ResInfo* row) const
+    {
+        return std::any_of(started.begin(), started.end(), [row](const auto& e) { return e.first.get() == row; });
+    }
+    AssetPriority priority;
+    std::vector<std::pair<std::shared_ptr<ResInfo>, std::unique_ptr<BusyRow>>> started;
+};
+
+// Continues once every download started ahead has ended (at once when none runs). Built here,
+// outside the routines: see the note on lambdas in co_await expressions in stage/routine.h.
+stage::detail::WaitAwaiter AheadFinished(FetchAhead& ahead)
+{
+    return stage::WaitUntil([&ahead] { return !ahead.Poll(); });
 }
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
@@ -180,6 +272,15 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
         line.Report(now, finished, request->error());
     };
     report(nullptr, 0.0f, false);
+    FetchAhead ahead(request->priority);
+    bool disposed = false;
+    // The walk's rows from entry `from` on, for the downloads started ahead.
+    auto rowsFrom = [&request](int from) {
+        std::vector<std::shared_ptr<ResInfo>> rows;
+        for (int j = from; j < request->maxCount(); ++j)
+            rows.push_back(request->requestList[static_cast<std::size_t>(j)]->info());
+        return rows;
+    };
     for (int i = request->loadCount(); i < request->maxCount(); ++i) {
         stage::Ref<Asset> asset = request->requestList[static_cast<std::size_t>(i)];
         std::shared_ptr<ResInfo> row = asset->info();
@@ -187,9 +288,11 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
             rowDone(row);
             continue;
         }
-        if (row->isDownloadOrLoad) {
+        std::unique_ptr<BusyRow> fetched = ahead.Take(row.get());
+        if (!fetched && row->isDownloadOrLoad) {
             // Another routine fetches or reads it: wait for its outcome.
             while (row->isDownloadOrLoad && request->isLoading()) {
+                ahead.Poll();
                 report(nullptr, 0.0f, false);
                 co_await stage::NextFrame();
             }
@@ -203,13 +306,20 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
             continue;
         }
         {
-            BusyRow busy(row);
-            busy.operation = WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
-                                                  row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
+            if (!fetched) {
+                fetched = std::make_unique<BusyRow>(row);
+                fetched->operation =
+                    WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
+                                         row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
+            }
+            BusyRow& busy = *fetched;
+            const std::vector<std::shared_ptr<ResInfo>> rest = rowsFrom(i);
+            ahead.Fill(rest, true);
             // An aborted request goes on unobserved; a disposed one (the cleaning pass before a
             // new table) stops its download, so that no late write of old content can land over
             // a newer download of the same key.
             while (request->isLoading() && busy.operation->keepWaiting()) {
+                ahead.Poll();
                 report(row, busy.operation->progress(), false);
                 co_await stage::NextFrame();
             }
@@ -222,10 +332,16 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
                 WriteTag(row);
                 rowDone(row);
             }
+            fetched.reset();
         }
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
+    disposed = !request->isLoading();
+    if (disposed)
+        ahead.Drop();
+    // The walk's marks on the disk together.
+    AssetCaching::SyncTableFile();
 
     if (request->isLoading())
         report(nullptr, 0.0f, true);
@@ -235,6 +351,11 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
     } else if (request->isLoading()) {
         loadQueueList[PriorityIndex(p)].push_back(request);
     }
+    // After an error or an abort: the downloads started ahead finish and what arrived is kept.
+    if (!disposed)
+        co_await AheadFinished(ahead);
+    ahead.MarkFinished();
+    AssetCaching::SyncTableFile();
     if (downloadingRequest == request)
         downloadingRequest = nullptr;
     DownloadNewAssetCheck();
@@ -244,24 +365,48 @@ stage::Routine ResLoader::DownloadAssetsRoutine(stage::Ref<AssetRequest> request
 stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> request)
 {
     request->ReportProgress(false);
+    FetchAhead ahead(request->priority);
+    bool disposed = false;
+    auto rowsFrom = [&request](int from) {
+        return std::vector<std::shared_ptr<ResInfo>>(request->requestList.begin() + from, request->requestList.end());
+    };
     while (request->loadCount() < request->maxCount()) {
         std::shared_ptr<ResInfo> row = request->requestList[static_cast<std::size_t>(request->loadCount())];
+        std::unique_ptr<BusyRow> fetched;
+        if (!row->isBuildin() && !row->downloaded)
+            fetched = ahead.Take(row.get());
         if (row->isBuildin() || row->downloaded) {
             request->LoadNextOver(NO_ERROR);
-        } else if (row->isDownloadOrLoad) {
+        } else if (!fetched && row->isDownloadOrLoad) {
             while (row->isDownloadOrLoad) {
+                ahead.Poll();
+                request->SetAheadLoadSize(ahead.ReceivedBytes());
                 request->ReportProgress(false);
                 co_await stage::NextFrame();
             }
             request->LoadNextOver(row->downloaded ? NO_ERROR : DOWNLOAD_FAILED);
         } else {
-            BusyRow busy(row);
-            busy.operation = WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
-                                                  row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
+            if (!fetched) {
+                fetched = std::make_unique<BusyRow>(row);
+                fetched->operation =
+                    WWWCaching::Download(request->priority, row->url, row->hashCode, row->size,
+                                         row->raw ? AssetDecompressType::None : AssetDecompressType::Lzma);
+            }
+            BusyRow& busy = *fetched;
             request->LoadNextBegin(busy.operation);
+            if (request->isLoading()) {
+                const std::vector<std::shared_ptr<ResInfo>> rest = rowsFrom(request->loadCount());
+                ahead.Fill(rest, true);
+            }
+            request->SetAheadLoadSize(ahead.ReceivedBytes());
             while (busy.operation->keepWaiting()) {
-                if (request->isLoading())
+                if (request->isLoading()) {
+                    ahead.Poll();
+                    request->SetAheadLoadSize(ahead.ReceivedBytes());
                     request->ReportProgress(false);
+                } else {
+                    ahead.Drop();
+                }
                 co_await stage::NextFrame();
             }
             std::string error = busy.operation->error();
@@ -271,13 +416,24 @@ stage::Routine ResLoader::DownloadRequestRoutine(stage::Ref<DownloadRequest> req
             }
             if (request->isLoading())
                 request->LoadNextOver(error);
+            fetched.reset();
         }
         if (!request->error().empty() || !request->hasCallback())
             break;
     }
+    disposed = !request->isLoading();
+    if (disposed)
+        ahead.Drop();
+    request->SetAheadLoadSize(0);
+    AssetCaching::SyncTableFile();
     if (request->isLoading())
         request->ReportProgress(true);
     request->EndLoad();
+    // After an error or an abort: the downloads started ahead finish and what arrived is kept.
+    if (!disposed)
+        co_await AheadFinished(ahead);
+    ahead.MarkFinished();
+    AssetCaching::SyncTableFile();
     const AssetPriority p = request->priority;
     if (downloadRequestList[PriorityIndex(p)] == request)
         downloadRequestList[PriorityIndex(p)] = nullptr;
@@ -333,6 +489,7 @@ stage::Routine ResLoader::LoadAssetRoutine(int index, stage::Ref<AssetRequest> r
         auto forgetDownload = [&] {
             row->downloaded = false;
             WriteTag(row);
+            AssetCaching::SyncTableFile();
         };
         // A cached file that is there but damaged (a cut or bit-flipped bundle failing its
         // checks, a raw file of the wrong size) takes the path of a missing one: its downloaded

@@ -1,6 +1,7 @@
 #include "resources/www_caching.h"
 
 #include "resources/asset_caching.h"
+#include "resources/cache_stats.h"
 #include "resources/encrypt_ab.h"
 #include "resources/fetch_limits.h"
 #include "resources/content_digest.h"
@@ -76,6 +77,7 @@ void WWWCaching::StartDownload()
         return;
     }
     downloadUrl = AssetCaching::GetUrl(_fileName, hashCode);
+    fetchStart = CacheStats::Now();
     // Bounded by the row: its size caps the bytes and sets the deadline.
     www = stage::WebRequest::Get(downloadUrl,
                                  FetchLimits::current.ForRow(size, decompressType == AssetDecompressType::None));
@@ -132,6 +134,10 @@ void WWWCaching::StepDownload()
         return;
     }
     std::vector<std::uint8_t> received = www->TakeBytes();
+    CacheStats& stats = CacheStats::Get();
+    CacheStats::Add(stats.fetches, 1);
+    CacheStats::Add(stats.fetchBytes, static_cast<std::int64_t>(received.size()));
+    CacheStats::Add(stats.fetchNs, CacheStats::Now() - fetchStart);
     if (decompressType == AssetDecompressType::None && size > 0 &&
         static_cast<std::int64_t>(size) != static_cast<std::int64_t>(received.size())) {
         _error = "文件下载不完整 local:" + std::to_string(size) + "  server:" + std::to_string(received.size()) +

@@ -125,6 +125,7 @@ private:
     AssetPriority _priority = AssetPriority::Low1;
     CachingStatus _status = CachingStatus::Completed;
     std::string downloadUrl;
+    std::int64_t fetchStart = 0;  // CacheStats::Now() when the download started
     // Bytes of a byte read (kept after the web request is released).
     std::vector<std::uint8_t> readBytes;
 };

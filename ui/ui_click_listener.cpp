@@ -42,7 +42,7 @@ void UIClickListener::OnPointerDown(stage::PointerEventData&)
 void UIClickListener::OnPointerUp(stage::PointerEventData& data)
 {
     // The event and the object are stored before the test, click or not.
-    eventData = data;
+    eventData = std::make_shared<stage::PointerEventData>(data);
     target = stage::Ref<stage::Scenode>(scenode());
     if (!PassesReleaseTest(*scenode(), data, rect))
         return;

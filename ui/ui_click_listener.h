@@ -5,6 +5,7 @@
 // in the class's static `eventData` and `target`, which the callback reads. Bound as
 // "Game.UIClickListener". Main thread only (inside the pointer dispatch).
 #include <functional>
+#include <memory>
 
 #include "stage/behaviour.h"
 #include "stage/scenode.h"
@@ -25,8 +26,9 @@ class UIClickListener : public stage::GameBehaviour,
                         public stage::IPointerUpHandler {
     STAGE_COMPONENT(UIClickListener, stage::GameBehaviour)
 public:
-    // The last pointer event any click listener handled, and the object whose listener did.
-    static inline stage::PointerEventData eventData;
+    // The last pointer event any click listener handled (a record of its own per event, so a
+    // script holding one keeps what it saw), and the object whose listener did. None until then.
+    static inline std::shared_ptr<stage::PointerEventData> eventData;
     static inline stage::Ref<stage::Scenode> target;
 
     std::function<void()> onClick;

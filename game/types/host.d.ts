@@ -1380,6 +1380,7 @@ declare namespace Tween {
 declare namespace Game {
     class UIClickListener extends Stage.GameBehaviour {
         constructor();
+        static eventData: Stage.PointerEventData;
         static target: Stage.Scenode;
         onClick: (() => void) | null;
         rect: Stage.Rect;

@@ -142,6 +142,7 @@ protected:
         root::reloadCount = 0;
         BuildinAssetManager::SetIsReady(false);  // a new process has not unpacked yet
         root::loadingText = nullptr;
+        BuildinAssetManager::SetIsReady(false);  // a new process has unpacked nothing yet
         if (!fs::exists(dir / "package/buildin.bytes"))
             fs::copy(dir / "out/package", dir / "package", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         stage::Application::SetPersistentDataPath((dir / "data").string());
@@ -715,6 +716,11 @@ TEST_F(BootChainTest, AHostKilledAtAnyMomentOfAnUpdateRestartsToAWholeVerifiedCa
             // An update: every script bundle changes.
             WriteBulkScripts(dir / "scripts", round + 100);
             Pack(++version);
+        } else if (round % 4 == 1) {
+            // A first start again, from an empty cache: the built-in unpack and its table write,
+            // the remote table's write and the first downloads are cut short too.
+            fs::remove_all(dir / "data");
+            fs::create_directories(dir / "data");
         }
         const int killAfterMs = static_cast<int>(random() % 250);
         const pid_t child = ::fork();

@@ -352,6 +352,49 @@ TEST_F(WriterThreadTest, ManyQueuedWritersFinishInOrderWithTheirErrors)
     EXPECT_EQ(AssetWriterThread::PendingCount(), 0u);
 }
 
+TEST_F(WriterThreadTest, WritersQueuedTogetherFailOnTheirOwnAndLeaveNoTemporaries)
+{
+    // Queued at once, so that the thread writes them as one group and syncs them together: a
+    // good bundle, a stream cut short behind a valid header, a content not matching its digest,
+    // a target taken by a folder, a raw file, a good bundle in a new folder.
+    const Bytes a = Noise(30000, 1), b = Noise(20000, 2), raw = Noise(5000, 3);
+    Bytes cut = CompressLZMA(Noise(40000, 4), 1);
+    cut.resize(cut.size() / 2);
+    std::filesystem::create_directories(Data("g/taken.ab"));
+    const Bytes packedA = CompressLZMA(a, 1), packedB = CompressLZMA(b, 1);
+    struct Case {
+        AssetDecompressType type;
+        Bytes bytes;
+        std::string key, digest, errorStart;
+        Bytes stored;
+    };
+    std::vector<Case> cases = {
+        {AssetDecompressType::Lzma, packedA, "g/a.ab", ContentDigest(packedA), "", a},
+        {AssetDecompressType::Lzma, cut, "g/cut.ab", "", "AssetWriter ", {}},
+        {AssetDecompressType::Lzma, packedB, "g/forged.ab", ContentDigest(packedA), "download check failed", {}},
+        {AssetDecompressType::None, raw, "g/taken.ab", "", "AssetWriter cannot create", {}},
+        {AssetDecompressType::None, raw, "g/raw.ab", ContentDigest(raw), "", raw},
+        {AssetDecompressType::Lzma, packedB, "g/new/deeper/b.ab", "", "", b},
+    };
+    std::vector<std::shared_ptr<AssetWriter>> writers;
+    for (const Case& c : cases)
+        writers.push_back(AssetWriter::Create(c.type, c.bytes, c.key, true, AssetPriority::Low1, c.digest, "url"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].key);
+        while (!writers[i]->isDone())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (cases[i].errorStart.empty()) {
+            EXPECT_EQ(writers[i]->error(), "");
+            EXPECT_EQ(ReadFile(Data(cases[i].key)), cases[i].stored);
+        } else {
+            EXPECT_EQ(writers[i]->error().rfind(cases[i].errorStart, 0), 0u) << writers[i]->error();
+            EXPECT_FALSE(std::filesystem::is_regular_file(Data(cases[i].key)));
+        }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Data("g")))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
 TEST_F(WriterThreadTest, StoppingTheThreadEndsQueuedWritersWithAnError)
 {
     // Enough work queued that some is still waiting when the thread is stopped.

@@ -1,6 +1,11 @@
 // Scheduling and loading through the manager: built-in and cached reads, downloads checked and
 // written on the writer thread, shared bundles and dependencies, failures, aborts and disposal.
+#include <cerrno>
+#include <mutex>
+
+#include "resources/download_overlap.h"
 #include "resources/tests/loader_fixture.h"
+#include "util/stream.h"
 
 namespace game::testing {
 namespace {
@@ -25,6 +30,11 @@ protected:
         ASSERT_EQ(LoadConfig(true), "");
         ASSERT_EQ(LoadConfig(false), "");
     }
+    // Lets a walk keep several downloads in flight, as a host may configure, for one test.
+    struct OverlapDownloads {
+        OverlapDownloads() { DownloadOverlap::current = {6, 2}; }
+        ~OverlapDownloads() { DownloadOverlap::current = {}; }
+    };
     bool RowDownloaded(const std::string& key)
     {
         auto t = CachedTable();
@@ -305,6 +315,108 @@ TEST_F(Schedule, DownloadRequestFetchesWithoutLoading)
     EXPECT_TRUE(badCalled) << "an invalid path is reported, not silently skipped";
     auto missing = ResLoader::CreateDownloadRequest(AssetPriority::Low1, {std::string("map/zz")}, false);
     EXPECT_EQ(missing->error(), "资源路径不存在：map/zz.ab");
+}
+
+TEST_F(Schedule, AWalkAsksForItsNextRowsWhileOneIsHeldAndMarksThemInOrder)
+{
+    OverlapDownloads overlap;
+    StartOnline();
+    // The first row's response is held back; the rows after it are asked for meanwhile.
+    server.CloseGate("font");
+    auto request = ResLoader::CreateDownloadRequest(AssetPriority::Low1,
+                                                    {std::string("ui/loadingview"), std::string("map/a")}, false);
+    ASSERT_EQ(request->ToString(), "common/font.ab ui/loadingview.ab common/tiles.ab map/a.ab ");
+    bool called = false;
+    ResLoader::BeginDownloadRequest(request, [&](DownloadRequest&) { called = true; });
+    ASSERT_TRUE(Pump([&] { return Hits(view) == 1 && Hits(tiles) == 1 && Hits(mapA) == 1; }))
+        << "the later rows were not asked for while the first was held";
+    Frames(20);  // their files are written meanwhile, but the walk has not reached them
+    EXPECT_EQ(request->loadCount(), 0);
+    EXPECT_FALSE(called);
+    for (const auto& item : {view, font, tiles, mapA}) {
+        EXPECT_FALSE(ResLoader::assetbundlePathDictionary->Find(item.key)->downloaded) << item.key;
+        EXPECT_FALSE(RowDownloaded(item.key)) << item.key;
+    }
+    server.OpenGate();
+    ASSERT_TRUE(Pump([&] { return called; }));
+    EXPECT_EQ(request->error(), "");
+    for (const auto& item : {view, font, tiles, mapA}) {
+        SCOPED_TRACE(item.key);
+        EXPECT_EQ(Hits(item), 1);
+        EXPECT_EQ(ReadFile(Data(item.key)), StoredOf(item));
+        EXPECT_TRUE(RowDownloaded(item.key));
+    }
+}
+
+TEST_F(Schedule, AWalkThatStopsAtAFailedRowFinishesWhatItFetchedAheadAndAWaitingRequestGetsIt)
+{
+    OverlapDownloads overlap;
+    StartOnline();
+    server.Remove(RemotePath(AssetCaching::AppendHash(font.key, RowOf(font).hashCode)));
+    server.CloseGate("tiles");
+    auto request = ResLoader::CreateDownloadRequest(AssetPriority::Low1, {std::string("map/a")}, false);
+    ASSERT_EQ(request->ToString(), "common/font.ab common/tiles.ab map/a.ab ");
+    bool called = false;
+    ResLoader::BeginDownloadRequest(request, [&](DownloadRequest&) { called = true; });
+    ASSERT_TRUE(Pump([&] { return called && Hits(tiles) == 1; }));
+    EXPECT_NE(request->error().find("404"), std::string::npos) << request->error();
+    EXPECT_FALSE(RowDownloaded(font.key));
+    // Another request wants the row still held: it waits on it rather than failing.
+    auto waiting = ResLoader::CreateDownloadRequest(AssetPriority::Low2, {std::string("common/tiles")}, false);
+    bool waitingCalled = false;
+    ResLoader::BeginDownloadRequest(waiting, [&](DownloadRequest&) { waitingCalled = true; });
+    Frames(5);
+    EXPECT_FALSE(waitingCalled);
+    server.OpenGate();
+    ASSERT_TRUE(Pump([&] {
+        return waitingCalled && !ResLoader::assetbundlePathDictionary->Find(tiles.key)->isDownloadOrLoad &&
+               !ResLoader::assetbundlePathDictionary->Find(mapA.key)->isDownloadOrLoad;
+    }));
+    EXPECT_EQ(waiting->error(), "");
+    for (const auto& item : {tiles, mapA}) {
+        SCOPED_TRACE(item.key);
+        EXPECT_EQ(Hits(item), 1);
+        EXPECT_TRUE(RowDownloaded(item.key));
+        EXPECT_EQ(ReadFile(Data(item.key)), StoredOf(item));
+    }
+    EXPECT_FALSE(RowDownloaded(font.key));
+}
+
+TEST_F(Schedule, TheMarksOfAWalkAreSyncedToTheDiskAndAFailedSyncOnlyWarns)
+{
+    StartOnline();
+    const std::string table = Data("assetbundleconfiglist.ab");
+    std::mutex m;
+    std::vector<FileStream::Op> ops;  // guarded by m: the table file's writes and syncs
+    int failSyncWith = 0;             // guarded by m
+    FileStream::SetFaultHook([&](const std::string& path, FileStream::Op op) {
+        if (path != table || (op != FileStream::Op::Write && op != FileStream::Op::Sync))
+            return 0;
+        std::lock_guard lock(m);
+        ops.push_back(op);
+        return op == FileStream::Op::Sync ? failSyncWith : 0;
+    });
+    auto request = Load({"map/a"});
+    ASSERT_EQ(request->error(), "");
+    {
+        std::lock_guard lock(m);
+        ASSERT_FALSE(ops.empty());
+        EXPECT_EQ(ops.front(), FileStream::Op::Write);
+        EXPECT_EQ(ops.back(), FileStream::Op::Sync) << "the last mark was not put on the disk";
+        ops.clear();
+        failSyncWith = EIO;
+    }
+    EXPECT_FALSE(AssetCaching::HasUnsyncedFlags());
+
+    auto raw = Load({"raw/tiles/1/3_5.bytes"});
+    EXPECT_EQ(raw->error(), "") << "a failed sync of the marks is no failed download";
+    EXPECT_TRUE(Warned("SetFileDownloaded:"));
+    EXPECT_TRUE(ResLoader::assetbundlePathDictionary->Find(tile.key)->downloaded);
+    FileStream::SetFaultHook(nullptr);
+    {
+        std::lock_guard lock(m);
+        EXPECT_FALSE(ops.empty() || ops.back() != FileStream::Op::Sync);
+    }
 }
 
 TEST_F(Schedule, DisposedReadLeavesTheNextOwnersBusyMark)

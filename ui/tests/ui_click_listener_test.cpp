@@ -30,13 +30,13 @@ protected:
         canvas = Scenode::CreateUI("canvas");
         canvas->AddComponent<stage::Canvas>();
         UIClickListener::target = nullptr;
-        UIClickListener::eventData = {};
+        UIClickListener::eventData = nullptr;
     }
     void TearDown() override
     {
         stage::EventSystem::current().RemoveRaycaster(raycaster);
         UIClickListener::target = nullptr;
-        UIClickListener::eventData = {};
+        UIClickListener::eventData = nullptr;
         EngineTest::TearDown();
     }
     // A 40 x 40 button centred on (x, y) whose clicks are counted.
@@ -128,7 +128,8 @@ TEST_F(UIClickListenerTest, InitKeepsTheConfiguredRectangleAtEveryPress)
     EXPECT_EQ(clicks, 0);
     // The release outside the configured rectangle still stores the event and the object.
     EXPECT_EQ(UIClickListener::target.Get(), button->scenode());
-    EXPECT_EQ(UIClickListener::eventData.position.x, 90);
+    ASSERT_TRUE(UIClickListener::eventData);
+    EXPECT_EQ(UIClickListener::eventData->position.x, 90);
     base = stage::Time::frameCount() + 1;
     Press(0, {110, 60});
     Release(1, {110, 60});

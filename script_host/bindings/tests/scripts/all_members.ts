@@ -934,12 +934,13 @@ check(ped.used && !ped.IsPointerMoving() && ped.pointerId === 3 && ped.position.
       ped.eligibleForClick && !ped.dragging && ped.clickCount === 1 && ped.clickTime === 0.5 && ped.scrollDelta.x === 0 && ped.delta.y === 0 &&
       ped.pressEventCamera === null && ped.enterEventCamera === null && ped.pointerEnter === null && ped.pointerPress === null && ped.pointerDrag === null &&
       Stage.PointerEventData.GetType().Name === "PointerEventData", "PointerEventData");
+Game.UIClickListener.eventData = ped;
 Game.UIDragListener.eventData = ped;
 Game.UITouchListener.eventData = ped;
 Game.UIPointerDownListener.eventData = ped;
 Game.UIPointerUpListener.eventData = ped;
 Game.UIPointerExitListener.eventData = ped;
-check(Game.UIDragListener.eventData === ped && Game.UITouchListener.eventData === ped && Game.UIPointerDownListener.eventData === ped &&
+check(Game.UIClickListener.eventData === ped && Game.UIDragListener.eventData === ped && Game.UITouchListener.eventData === ped && Game.UIPointerDownListener.eventData === ped &&
       Game.UIPointerUpListener.eventData === ped && Game.UIPointerExitListener.eventData === ped, "listener eventData");
 
 // The pointer listeners, toggles, input listener and joystick.
