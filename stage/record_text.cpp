@@ -135,6 +135,14 @@ bool ParseRecordInt(const std::string& word, int& out)
     return ec == std::errc() && ptr == last && !word.empty();
 }
 
+bool ParseRecordBool(const std::string& word, bool& out)
+{
+    if (word != "true" && word != "false")
+        return false;
+    out = word == "true";
+    return true;
+}
+
 std::string FormatRecordFloat(float value)
 {
     char buffer[64];

@@ -23,6 +23,8 @@ std::string QuoteRecordWord(std::string_view word);
 // Parses a whole decimal float ("0.5", "-1e3"); false for anything else.
 bool ParseRecordFloat(const std::string& word, float& out);
 bool ParseRecordInt(const std::string& word, int& out);
+// "true" or "false"; false for anything else.
+bool ParseRecordBool(const std::string& word, bool& out);
 // Shortest text that reads back as the same float.
 std::string FormatRecordFloat(float value);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "diagnostics/log.h"
+#include "stage/record_text.h"
 #include "stage/scenode.h"
 #include "util/host_error.h"
 
@@ -268,14 +269,6 @@ stage::Scenode* ObjectAt(const stage::Component& self, const std::string& path)
     return own->Find(path).Get();
 }
 
-bool ParseBool(const std::string& value, bool& out)
-{
-    if (value != "true" && value != "false")
-        return false;
-    out = value == "true";
-    return true;
-}
-
 } // namespace
 
 bool ActiveToggle::SetTemplateField(const std::string& field, const std::string& value)
@@ -296,16 +289,16 @@ bool ActiveToggle::SetTemplateField(const std::string& field, const std::string&
         return true;
     }
     if (field == "isOn")
-        return ParseBool(value, m_IsOn);
+        return ParseRecordBool(value, m_IsOn);
     if (field == "interactable")
-        return ParseBool(value, interactable);
+        return ParseRecordBool(value, interactable);
     return UIBehaviour::SetTemplateField(field, value);
 }
 
 bool ActiveToggleGroup::SetTemplateField(const std::string& field, const std::string& value)
 {
     if (field == "allowSwitchOff")
-        return ParseBool(value, m_AllowSwitchOff);
+        return ParseRecordBool(value, m_AllowSwitchOff);
     return UIBehaviour::SetTemplateField(field, value);
 }
 

@@ -613,14 +613,6 @@ Ref<UIRect> RectAt(const Component& self, const std::string& path)
     return target ? target->GetComponent<UIRect>() : Ref<UIRect>();
 }
 
-bool ParseBool(const std::string& value, bool& out)
-{
-    if (value != "true" && value != "false")
-        return false;
-    out = value == "true";
-    return true;
-}
-
 } // namespace
 
 bool Slider::SetTemplateField(const std::string& field, const std::string& value)
@@ -655,7 +647,7 @@ bool Slider::SetTemplateField(const std::string& field, const std::string& value
     }
     if (field == "wholeNumbers") {
         bool on = false;
-        if (!ParseBool(value, on))
+        if (!ParseRecordBool(value, on))
             return false;
         SetWholeNumbers(on);
         return true;
@@ -673,11 +665,11 @@ bool ScrollRect::SetTemplateField(const std::string& field, const std::string& v
         return true;
     }
     if (field == "horizontal")
-        return ParseBool(value, horizontal);
+        return ParseRecordBool(value, horizontal);
     if (field == "vertical")
-        return ParseBool(value, vertical);
+        return ParseRecordBool(value, vertical);
     if (field == "inertia")
-        return ParseBool(value, inertia);
+        return ParseRecordBool(value, inertia);
     if (field == "movementType") {
         static const char* const NAMES[] = {"Unrestricted", "Elastic", "Clamped"};
         for (int i = 0; i < 3; ++i)
