@@ -289,16 +289,16 @@ bool ActiveToggle::SetTemplateField(const std::string& field, const std::string&
         return true;
     }
     if (field == "isOn")
-        return ParseRecordBool(value, m_IsOn);
+        return stage::ParseRecordBool(value, m_IsOn);
     if (field == "interactable")
-        return ParseRecordBool(value, interactable);
+        return stage::ParseRecordBool(value, interactable);
     return UIBehaviour::SetTemplateField(field, value);
 }
 
 bool ActiveToggleGroup::SetTemplateField(const std::string& field, const std::string& value)
 {
     if (field == "allowSwitchOff")
-        return ParseRecordBool(value, m_AllowSwitchOff);
+        return stage::ParseRecordBool(value, m_AllowSwitchOff);
     return UIBehaviour::SetTemplateField(field, value);
 }
 
