@@ -106,7 +106,9 @@ TEST_F(OutputPanelThreadsTest, FourThreadsLogWhileTheOpenPanelRefreshes)
     }
     for (auto& l : loggers)
         l.join();
-    Frames(5);
+    // More than the refresh interval, so this last refresh is not skipped (exactly 0.1 s can
+    // read as a little less in single precision).
+    Frames(6);
     panel.Update();
     Frames(10);  // the delayed layout and scroll calls run
 
