@@ -51,7 +51,7 @@ Vector3 Transform::lossyScale() const
 
 Matrix4x4 Transform::localToWorldMatrix() const
 {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRot, localScl);
+    const Matrix4x4 local = localMatrix();
     return parentTransform ? parentTransform->localToWorldMatrix() * local : local;
 }
 

@@ -48,6 +48,10 @@ public:
     Vector3 forward() const { return rotation() * Vector3::forward(); }
 
     Matrix4x4 localToWorldMatrix() const;
+    // Placement relative to the parent: localToWorldMatrix() is the parent's times this, so a
+    // walk down the hierarchy that carries the parent's matrix gets the same result without
+    // recomputing every ancestor.
+    Matrix4x4 localMatrix() const { return Matrix4x4::TRS(localPosition(), localRot, localScl); }
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
     // Local point to world point, and back.
     Vector3 TransformPoint(Vector3 point) const;

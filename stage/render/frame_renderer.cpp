@@ -216,7 +216,8 @@ DrawItem& FrameRenderer::AddGeometry(const RasterVertex* vertices, int vertexCou
                                      const int* indices, int indexCount,
                                      const ResolvedMaterial& material, const ClipRect& clip)
 {
-    DrawItem item;
+    // Built in place: the list's items keep their storage between frames.
+    DrawItem& item = drawList.items.emplace_back();
     item.kind = DrawItem::Kind::Geometry;
     item.target = target;
     item.firstVertex = static_cast<std::uint32_t>(drawList.vertices.size());
@@ -253,8 +254,7 @@ DrawItem& FrameRenderer::AddGeometry(const RasterVertex* vertices, int vertexCou
     item.state.uvOffset = material.uvOffset;
     item.state.tint = material.tint;
     item.state.clip = clip;
-    drawList.items.push_back(std::move(item));
-    return drawList.items.back();
+    return item;
 }
 
 bool FrameRenderer::AddWorldGeometry(Camera& camera, const Matrix4x4& localToWorld,

@@ -47,6 +47,10 @@ struct Pass {
     const Material* lastMaterial = nullptr;
     ResolvedMaterial lastResolved;
     bool lastUsedFallback = false;
+    // lastResolved with the last graphic's own texture (when lastUsedFallback): kept rather
+    // than copied for every graphic, so that runs of graphics on one texture take no new
+    // references.
+    ResolvedMaterial withFallback;
     // Scratch reused between graphics.
     std::vector<RasterVertex> raster;
     std::vector<Vector3> positions;
@@ -74,13 +78,12 @@ Rect IntersectRects(const Rect& a, const Rect& b)
 
 // The screen bounds (y up) of a graphic's rectangle placed by `m`: the corners through the
 // event camera, or as they are for overlay canvases. Unbounded when a corner lies behind the
-// camera (the exact test then decides).
-Rect ScreenBounds(const Graphic& g, const Matrix4x4& m, const Camera* camera)
+// camera (the exact test then decides). `r`, `local`: the graphic's rectangle transform (may be
+// none) and its rectangle.
+Rect ScreenBounds(const UIRect* r, const Rect& local, const Matrix4x4& m, const Camera* camera)
 {
-    const UIRect* r = g.rectTransform();
     if (r == nullptr)
         return Rect::MinMaxRect(-INFINITY, -INFINITY, INFINITY, INFINITY);
-    const Rect local = r->rect();
     const Vector3 corners[4] = {{local.xMin(), local.yMin(), 0}, {local.xMin(), local.yMax(), 0},
                                 {local.xMax(), local.yMax(), 0}, {local.xMax(), local.yMin(), 0}};
     Vector2 mn{INFINITY, INFINITY}, mx{-INFINITY, -INFINITY};
@@ -99,7 +102,7 @@ Rect ScreenBounds(const Graphic& g, const Matrix4x4& m, const Camera* camera)
 
 // A key of what a graphic's own hit test reads: its placement, its rectangle and the event
 // camera's view and projection (FNV-1a over their bits).
-std::uint64_t ShapeKey(const Graphic& g, const Matrix4x4& m, const Camera* camera)
+std::uint64_t ShapeKey(const UIRect* r, const Rect& local, const Matrix4x4& m, const Camera* camera)
 {
     std::uint64_t h = 14695981039346656037ull;
     auto mix = [&h](const float* f, std::size_t n) {
@@ -110,8 +113,7 @@ std::uint64_t ShapeKey(const Graphic& g, const Matrix4x4& m, const Camera* camer
         }
     };
     mix(m.m, 16);
-    if (const UIRect* r = g.rectTransform()) {
-        const Rect local = r->rect();
+    if (r != nullptr) {
         const float f[4] = {local.x, local.y, local.width, local.height};
         mix(f, 4);
     }
@@ -125,7 +127,8 @@ std::uint64_t ShapeKey(const Graphic& g, const Matrix4x4& m, const Camera* camer
     return h;
 }
 
-void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
+// `m`: the graphic's localToWorldMatrix, carried down by the walk.
+void EmitGraphic(Pass& pass, Graphic& g, const PassState& st, const Matrix4x4& m)
 {
     const VertexHelper& vh = g.UpdateMesh();
     const int depth = pass.depth++;
@@ -140,11 +143,11 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
         pass.lastResolved = ResolveMaterial(mat.Get(), nullptr);
         pass.lastUsedFallback = !pass.lastResolved.texture && (!mat || Shader::ProgramOf(mat->shaderName) != Shader::Program::UnlitColor);
         pass.lastMaterial = mat.Get();
+        pass.withFallback = pass.lastResolved;
     }
-    ResolvedMaterial material = pass.lastResolved;
-    if (pass.lastUsedFallback)
-        material.texture = fallback;
-    const Matrix4x4 m = g.transform()->localToWorldMatrix();
+    if (pass.lastUsedFallback && pass.withFallback.texture.Get() != fallback.Get())
+        pass.withFallback.texture = fallback;
+    const ResolvedMaterial& material = pass.lastUsedFallback ? pass.withFallback : pass.lastResolved;
     const int n = vh.currentVertCount();
     const float alpha = Clamp01(st.alpha);
     DrawItem* item = nullptr;
@@ -188,24 +191,30 @@ void EmitGraphic(Pass& pass, Graphic& g, const PassState& st)
         item->eventCamera = Ref<Camera>(pass.eventCamera);
         item->clipped = st.clipped && maskable;
         item->screenClip = st.screenClip;
+        const UIRect* rt = g.rectTransform();
+        const Rect local = rt ? rt->rect() : Rect{};
         // Overlay graphics that are neither turned nor sheared are hit exactly over their bounds.
         const bool exact = pass.eventCamera == nullptr && g.IsRectangleHitShape() && m(0, 1) == 0 && m(1, 0) == 0 &&
-                           m(2, 0) == 0 && m(2, 1) == 0 && g.rectTransform() != nullptr;
-        pass.renderer->AddRaycastTarget(*item, ScreenBounds(g, m, pass.eventCamera), exact, m(2, 3),
-                                        exact ? 0 : ShapeKey(g, m, pass.eventCamera));
+                           m(2, 0) == 0 && m(2, 1) == 0 && rt != nullptr;
+        pass.renderer->AddRaycastTarget(*item, ScreenBounds(rt, local, m, pass.eventCamera), exact, m(2, 3),
+                                        exact ? 0 : ShapeKey(rt, local, m, pass.eventCamera));
     }
 }
 
-void Walk(Pass& pass, Transform* t, PassState st)
+// `parentWorld`: the parent's localToWorldMatrix (nullptr at the walk's root), so that each
+// node's matrix costs one product instead of a walk up to the scene root.
+void Walk(Pass& pass, Transform* t, PassState st, const Matrix4x4* parentWorld)
 {
     Scenode* node = t->scenode();
     if (!node || !node->activeInHierarchy())
         return;
+    const Matrix4x4 world = parentWorld ? *parentWorld * t->localMatrix() : t->localToWorldMatrix();
     for (std::size_t i = 0; i < node->componentCount(); ++i) {
         Component* c = node->GetComponentAt(i);
         if (!c || c->IsDestroyed())
             continue;
-        if (c->Is<CanvasGroup>()) {
+        const TypeInfo& type = c->GetType();
+        if (type.IsA(CanvasGroup::StaticType())) {
             auto* g = static_cast<CanvasGroup*>(c);
             float a = std::isfinite(g->alpha) ? Clamp01(g->alpha) : 1.0f;
             if (g->ignoreParentGroups) {
@@ -215,7 +224,7 @@ void Walk(Pass& pass, Transform* t, PassState st)
                 st.alpha *= a;
                 st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
             }
-        } else if (c->Is<RectMask2D>() && static_cast<RectMask2D*>(c)->enabled()) {
+        } else if (type.IsA(RectMask2D::StaticType()) && static_cast<RectMask2D*>(c)->enabled()) {
             Rect r = RectTransformUtility::ScreenRect(static_cast<RectMask2D*>(c)->rectTransform(),
                                                       pass.eventCamera);
             st.screenClip = st.clipped ? IntersectRects(st.screenClip, r) : r;
@@ -225,11 +234,11 @@ void Walk(Pass& pass, Transform* t, PassState st)
     for (std::size_t i = 0; i < node->componentCount(); ++i) {
         Component* c = node->GetComponentAt(i);
         if (c && !c->IsDestroyed() && c->Is<Graphic>() && static_cast<Graphic*>(c)->isActiveAndEnabled())
-            EmitGraphic(pass, *static_cast<Graphic*>(c), st);
+            EmitGraphic(pass, *static_cast<Graphic*>(c), st, world);
     }
     for (std::size_t i = 0; i < t->childCount(); ++i)
         if (Transform* child = t->GetChild(i))
-            Walk(pass, child, st);
+            Walk(pass, child, st, &world);
 }
 
 bool LayerVisible(const Camera& camera, int layer)
@@ -242,7 +251,7 @@ Camera* LiveCamera(Camera* c) { return c && !c->IsDestroyed() && c->isActiveAndE
 void CanvasPass(FrameRenderer& renderer, Camera* camera, int width, int height)
 {
     LayoutRebuilder::RebuildMarked();
-    Pass pass{&renderer, nullptr, nullptr, width, height, {0, 0, width, height}, 0, nullptr, {}, false, {}, {}, {}, {}};
+    Pass pass{&renderer, nullptr, nullptr, width, height, {0, 0, width, height}, 0, nullptr, {}, false, {}, {}, {}, {}, {}};
     for (Canvas* canvas : Canvas::rootCanvases()) {
         if (!canvas->isActiveAndEnabled() || !canvas->transform())
             continue;
@@ -270,7 +279,7 @@ void CanvasPass(FrameRenderer& renderer, Camera* camera, int width, int height)
             else
                 canvas->UpdateRootPlacement(width, height);
         }
-        Walk(pass, canvas->transform(), PassState{});
+        Walk(pass, canvas->transform(), PassState{}, nullptr);
     }
 }
 
