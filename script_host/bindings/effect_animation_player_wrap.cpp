@@ -1,4 +1,4 @@
-// "Game.SpecialAnimationPlayer": a function name and string parameters for scripts.
+// "Game.SpecialAnimationPlayer" (`SpecialAnimationPlayerWrap`): a function name and string parameters for scripts.
 #include "script_host/bindings/motion_wraps.h"
 
 namespace game {
