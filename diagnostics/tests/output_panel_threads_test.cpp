@@ -5,78 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "diagnostics/output_panel.h"
+#include "diagnostics/tests/code_built_panel_widgets.h"
 #include "stage/tests/engine_fixture.h"
-#include "stage/ui/canvas.h"
-#include "stage/ui/controls.h"
-#include "stage/ui/image.h"
-#include "stage/ui/input_field.h"
 
 namespace game {
 namespace {
-
-// A console tree with every element the panel asks for; handlers are kept and reported bound.
-class CodeBuiltWidgets final : public OutPutPanelWidgets {
-public:
-    stage::Ref<stage::Scenode> InstantiateTemplate(std::string&) override
-    {
-        stage::Ref<stage::Scenode> root = stage::Scenode::CreateUI("outputPanel");
-        root->AddComponent<stage::Canvas>();
-        auto child = [](const char* name, stage::Scenode* parent) {
-            return stage::Scenode::CreateUI(name, parent->transform());
-        };
-        stage::Ref<stage::Scenode> frame = child("frame", root.Get());
-        for (const char* n : {"tabs", "btnHide", "btnDumpMem", "btnResetProfiler", "canDrag"})
-            child(n, frame.Get());
-        child("profilerLevel", frame.Get())->AddComponent<stage::Slider>();
-        for (const char* n : {"logPanel", "errlogPanel", "profilerPanel"}) {
-            stage::Ref<stage::Scenode> view = child(n, frame.Get());
-            view->AddComponent<stage::Image>();
-            view->AddComponent<stage::ScrollRect>();
-            child("text", view.Get())->AddComponent<stage::Text>();
-        }
-        child("btnShow", root.Get());
-        stage::Ref<stage::Scenode> prompt = child("pswpanel", root.Get());
-        child("btnConfirm", prompt.Get());
-        child("psw", prompt.Get())->AddComponent<stage::InputField>();
-        return root;
-    }
-    stage::Ref<stage::Scenode> Element(stage::Scenode& panel, const std::string& name) override
-    {
-        for (const char* path : {"", "frame/", "pswpanel/"})
-            if (stage::Ref<stage::Scenode> e = panel.Find(std::string(path) + name))
-                return e;
-        return nullptr;
-    }
-    bool OnClick(stage::Scenode& object, std::function<void()> handler) override
-    {
-        clicks[object.name()] = std::move(handler);
-        return true;
-    }
-    bool BindTabs(stage::Scenode&, std::function<void(int)> onChange) override
-    {
-        tabChange = std::move(onChange);
-        return true;
-    }
-    void SelectTab(stage::Scenode&, int index) override { tabChange(index); }
-    bool BindToggle(stage::Scenode&, std::function<void(bool)>) override { return true; }
-    void SetToggle(stage::Scenode&, bool) override {}
-    std::string DumpBoundObjects() override { return "no bound objects"; }
-
-    std::map<std::string, std::function<void()>> clicks;
-    std::function<void(int)> tabChange;
-};
 
 class OutputPanelThreadsTest : public stage::testing::EngineTest {};
 
 TEST_F(OutputPanelThreadsTest, FourThreadsLogWhileTheOpenPanelRefreshes)
 {
-    OutPutPanel::SetWidgets(std::make_shared<CodeBuiltWidgets>());
+    OutPutPanel::SetWidgets(std::make_shared<testing::CodeBuiltPanelWidgets>());
     OutPutPanel panel;
     panel.PreLoadUIRes();
     ASSERT_TRUE(panel.inited());
