@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 decoding for the text code: one code point at a time, never past the end.
+// UTF-8 for the text code: decoding one code point at a time, never past the end, and encoding.
+#include <string>
 #include <string_view>
 
 namespace stage {
@@ -48,6 +49,39 @@ inline char32_t NextCodePoint(std::string_view s, std::size_t& i)
     }
     i += static_cast<std::size_t>(extra) + 1;
     return cp;
+}
+
+// Writes `c` as 1 to 4 UTF-8 bytes into `out` (room for four) and returns how many. Written as
+// it stands: callers that must not pass surrogate halves or values past U+10FFFF replace them
+// first.
+inline std::size_t EncodeUtf8(char32_t c, char* out)
+{
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+inline void AppendUtf8(std::string& out, char32_t c)
+{
+    char bytes[4];
+    out.append(bytes, EncodeUtf8(c, bytes));
 }
 
 } // namespace stage

@@ -3,6 +3,7 @@
 #include "stage/ui/font.h"
 
 #include "stage/engine_log.h"
+#include "stage/ui/utf8.h"
 #include "stage/material.h"
 
 #include <ft2build.h>
@@ -22,21 +23,7 @@ namespace {
 std::string Utf8(char32_t c)
 {
     std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    stage::AppendUtf8(s, c);
     return s;
 }
 
